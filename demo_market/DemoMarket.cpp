@@ -1,0 +1,1 @@
+#include "demo_market/DemoMarket.h"

@@ -1,0 +1,32 @@
+// Time seams. Core classes that wait or time things take a Clock, so tests drive them with a fake
+// clock (tests/support/FakeClock.h) instead of sleeping.
+// Thread-safety: SystemClock is stateless and safe from any thread.
+#pragma once
+
+#include <chrono>
+
+namespace orvanta {
+
+class Clock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  virtual ~Clock() = default;
+  [[nodiscard]] virtual TimePoint Now() const = 0;
+  // Wall-clock time (for "power off at a set time" and dates shown to the user).
+  [[nodiscard]] virtual std::chrono::system_clock::time_point WallNow() const = 0;
+  virtual void SleepFor(std::chrono::milliseconds d) = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  [[nodiscard]] TimePoint Now() const override { return std::chrono::steady_clock::now(); }
+  [[nodiscard]] std::chrono::system_clock::time_point WallNow() const override {
+    return std::chrono::system_clock::now();
+  }
+  void SleepFor(std::chrono::milliseconds d) override;
+};
+
+// The process's real clock.
+[[nodiscard]] Clock& RealClock();
+
+}  // namespace orvanta

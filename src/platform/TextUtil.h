@@ -1,0 +1,32 @@
+// Small text helpers with the program's fixed conventions. Pure functions, thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta {
+
+// Splits at `sep`: an empty text has no pieces; consecutive separators give empty pieces; the
+// text after the last separator is a piece only when it is not empty. Pieces are not trimmed.
+[[nodiscard]] std::vector<std::string> SplitText(std::string_view text, std::string_view sep);
+// The same, as views into `text` (no copies; for large lists).
+[[nodiscard]] std::vector<std::string_view> SplitTextViews(std::string_view text,
+                                                           std::string_view sep);
+
+// Replaces every occurrence of `from` (non-empty) by `to`, scanning left to right; replaced text
+// is never scanned again.
+[[nodiscard]] std::string ReplaceAll(std::string_view text, std::string_view from,
+                                     std::string_view to);
+
+// Removes blanks, tabs, CR and LF from both ends.
+[[nodiscard]] std::string_view TrimBlanks(std::string_view text);
+
+// Integer read the way an edit box is read: the decimal number at the start (after blanks, with
+// an optional sign); 0 when the text is not a number or is out of range.
+[[nodiscard]] int ToIntOrZero(std::string_view text);
+
+// 1-based position of `needle` in `text` at or after 1-based `from`; -1 when absent.
+[[nodiscard]] long FindText(std::string_view text, std::string_view needle, long from = 1);
+
+}  // namespace orvanta

@@ -1,0 +1,42 @@
+// Process-wide state: one object created at start-up and handed to whoever needs it (no global
+// singletons). It lives until the process ends.
+//
+// Thread-safety: each member guards itself (atomics, or the model's own lock); the config name
+// is read and written through the accessors, which take a short lock.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "config/LoadProgress.h"
+#include "platform/Endpoints.h"
+
+namespace orvanta {
+
+struct AppState {
+  // Directory of the program file, without a trailing separator; dat.db, Config.ini and
+  // system/temp/Pic_List.html lie there.
+  std::string ProgramDirectory;
+  Endpoints endpoints;
+  bool demoMode = false;
+
+  LoadProgress load;
+  std::atomic<bool> SaveInProgress{false};
+
+  [[nodiscard]] std::string CurrentConfigName() const {
+    std::lock_guard lock(nameMutex_);
+    return currentConfigName_;
+  }
+  void SetCurrentConfigName(std::string name) {
+    std::lock_guard lock(nameMutex_);
+    currentConfigName_ = std::move(name);
+  }
+
+ private:
+  mutable std::mutex nameMutex_;
+  std::string currentConfigName_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,259 @@
+#include "app/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AppIcon.h"
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/HeaderBar.h"
+#include "app/PostToUi.h"
+#include "app/Version.h"
+
+namespace orvanta::ui {
+namespace {
+
+const char* const kPageCaptions[MainWindow::kPages] = {"发布信息", "标题设置", "内容管理", "图片设置",
+                                                       "段落设置", "参数设置", "排名优化"};
+const char* const kSavingFrames[] = {"稍等，系统正在保存配置信息", "稍等，系统正在保存配置信息.",
+                                     "稍等，系统正在保存配置信息..", "稍等，系统正在保存配置信息..."};
+
+}  // namespace
+
+QString TrayTipFor(const QString& caption) {
+  int dash = caption.lastIndexOf(QLatin1Char('-'));
+  return dash < 0 ? QString() : caption.mid(dash + 1);
+}
+
+MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(QStringLiteral("Orvanta-阿里巴巴"));
+  setWindowIcon(AppIcon());
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+
+  // `标签1` is the base of the header, as wide as the window; the header canvas sits on it.
+  auto* headerBase = new QLabel(central);
+  headerBase->setObjectName(QStringLiteral("标签1"));
+  headerBase->setFixedHeight(45);
+  auto* headerLayout = new QVBoxLayout(headerBase);
+  headerLayout->setContentsMargins(0, 0, 0, 0);
+  header_ = new HeaderBar(headerBase);
+  headerLayout->addWidget(header_);
+  layout->addWidget(headerBase);
+
+  tabs_ = new QTabWidget(central);
+  tabs_->setObjectName(QStringLiteral("选择夹1"));
+  for (int i = 0; i < kPages; ++i) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("选择夹1_page%1").arg(i));
+    tabs_->addTab(page, QString::fromUtf8(kPageCaptions[i]));
+  }
+  // The header is the page selector; the tab row itself stays hidden.
+  tabs_->tabBar()->hide();
+  tabs_->setDocumentMode(true);
+  layout->addWidget(tabs_, 1);
+  setCentralWidget(central);
+
+  BuildStatusBar();
+  connect(header_, &HeaderBar::objectPressed, this, &MainWindow::PressHeaderObject);
+
+  savingTimer_ = new QTimer(this);
+  savingTimer_->setInterval(1000);
+  connect(savingTimer_, &QTimer::timeout, this, &MainWindow::OnSavingTick);
+
+  resize(960, 646 + statusBar()->sizeHint().height());
+  setWindowTitle(windowTitle() + QStringLiteral("V") + CurrentVersion(state_.ProgramDirectory));
+}
+
+MainWindow::~MainWindow() {
+  if (tray_) tray_->hide();
+}
+
+QWidget* MainWindow::Page(int index) const {
+  return index >= 0 && index < kPages ? tabs_->widget(index) : nullptr;
+}
+
+void MainWindow::BuildStatusBar() {
+  auto* bar = statusBar();
+  bar->setObjectName(QStringLiteral("状态条"));
+  bar->setSizeGripEnabled(false);
+  const int widths[3] = {200, 330, 0};
+  const char* texts[3] = {"当前用户：未登陆", "当前配置：未保存", ""};
+  for (int i = 0; i < 3; ++i) {
+    statusParts_[i] = new QLabel(QString::fromUtf8(texts[i]), bar);
+    statusParts_[i]->setObjectName(QStringLiteral("状态条_%1").arg(i));
+    if (widths[i]) statusParts_[i]->setFixedWidth(widths[i]);
+    statusParts_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(statusParts_[i], widths[i] ? 0 : 1);
+  }
+}
+
+void MainWindow::ShowStatus(const QString& text) {
+  PostToUi([w = QPointer<MainWindow>(this), text] {
+    if (w) w->statusParts_[2]->setText(text);
+  });
+}
+
+void MainWindow::SetUserStatus(const QString& text) {
+  PostToUi([w = QPointer<MainWindow>(this), text] {
+    if (w) w->statusParts_[0]->setText(text);
+  });
+}
+
+void MainWindow::SetConfigStatus(const QString& text) {
+  PostToUi([w = QPointer<MainWindow>(this), text] {
+    if (w) w->statusParts_[1]->setText(text);
+  });
+}
+
+QString MainWindow::StatusText(int part) const {
+  return part >= 0 && part < 3 ? statusParts_[part]->text() : QString();
+}
+
+void MainWindow::EnsureSavingLabel() {
+  if (savingLabel_) return;
+  // The label belongs in front of the title list; until that group exists it sits on page 0.
+  QWidget* host = findChild<QWidget*>(QStringLiteral("标题列表_分组框"));
+  if (!host) host = Page(0);
+  savingLabel_ = new QLabel(QString::fromUtf8(kSavingFrames[3]), host);
+  savingLabel_->setObjectName(QStringLiteral("保存配置信息_标签"));
+  savingLabel_->setAlignment(Qt::AlignCenter);
+  savingLabel_->setGeometry(313, 212, 248, 64);
+  savingLabel_->setStyleSheet(QStringLiteral(
+      "background:#fff8e6;border:1px solid #f0a040;border-radius:6px;color:#7a4a00;"
+      "font-weight:bold;"));
+  savingLabel_->hide();
+}
+
+void MainWindow::LockMainWindow(bool showSavingLabel) {
+  PostToUi([w = QPointer<MainWindow>(this), showSavingLabel] {
+    if (!w) return;
+    w->EnsureSavingLabel();
+    w->savingLabel_->setVisible(showSavingLabel);
+    w->savingLabel_->raise();
+    w->header_->setEnabled(false);
+    w->tabs_->setEnabled(false);
+    for (const char* name : {"发布信息_按钮", "停止发布信息_按钮"})
+      if (auto* b = w->findChild<QWidget*>(QString::fromUtf8(name))) b->setEnabled(false);
+  });
+}
+
+void MainWindow::UnlockMainWindow() {
+  PostToUi([w = QPointer<MainWindow>(this)] {
+    if (!w) return;
+    w->EnsureSavingLabel();
+    w->savingLabel_->hide();
+    w->header_->setEnabled(true);
+    w->tabs_->setEnabled(true);
+    if (auto* b = w->findChild<QWidget*>(QStringLiteral("发布信息_按钮"))) b->setEnabled(true);
+    if (auto* b = w->findChild<QWidget*>(QStringLiteral("停止发布信息_按钮"))) b->setEnabled(false);
+  });
+}
+
+void MainWindow::SetSavingLabelText(const QString& text) {
+  PostToUi([w = QPointer<MainWindow>(this), text] {
+    if (!w) return;
+    w->EnsureSavingLabel();
+    w->savingLabel_->setText(text);
+  });
+}
+
+void MainWindow::StartSavingAnimation() {
+  PostToUi([w = QPointer<MainWindow>(this)] {
+    if (!w) return;
+    w->savingCounter_ = 0;
+    w->OnSavingTick();
+    w->savingTimer_->start();
+  });
+}
+
+void MainWindow::OnSavingTick() {
+  if (!state_.SaveInProgress.load()) {
+    savingTimer_->stop();
+    return;
+  }
+  // One dot more per second; counter 0 leaves the caption, so it rests on three dots twice.
+  savingCounter_ = savingCounter_ + 1 > 4 ? 0 : savingCounter_ + 1;
+  if (savingCounter_ >= 1) {
+    EnsureSavingLabel();
+    savingLabel_->setText(QString::fromUtf8(kSavingFrames[savingCounter_ - 1]));
+  }
+}
+
+void MainWindow::PressHeaderObject(int object) {
+  if (object < 1 || object > HeaderBar::kObjects || !header_->isEnabled()) return;
+  for (auto& hook : beforeSwitchHooks_) hook(header_->SelectedObject());
+  // The login object selects the parameter page as object 6 would, then opens the login window.
+  int shown = object == 8 ? 6 : object;
+  header_->Select(shown);
+  tabs_->setCurrentIndex(HeaderBar::PageOf(shown));
+  if (object == 8 && loginRequested_) loginRequested_();
+}
+
+void MainWindow::AddBeforeHeaderSwitchHook(std::function<void(int)> hook) {
+  beforeSwitchHooks_.push_back(std::move(hook));
+}
+void MainWindow::SetLoginRequestedHook(std::function<void()> hook) {
+  loginRequested_ = std::move(hook);
+}
+void MainWindow::SetSaveOnCloseHook(std::function<bool()> hook) { saveOnClose_ = std::move(hook); }
+void MainWindow::SetCloseWithoutConfigHook(std::function<void()> hook) {
+  closeWithoutConfig_ = std::move(hook);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (state_.SaveInProgress.load()) {
+    e->ignore();
+    return;
+  }
+  if (state_.CurrentConfigName().empty()) {
+    if (closeWithoutConfig_) closeWithoutConfig_();
+    e->accept();
+    emit closeAccepted();
+    return;
+  }
+  auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
+                            QMessageBox::Yes | QMessageBox::No);
+  if (answer == QMessageBox::Yes && saveOnClose_ && saveOnClose_()) {
+    e->ignore();  // the closing save destroys the window when it is done
+    return;
+  }
+  e->accept();
+  emit closeAccepted();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    ShowTrayIcon();
+    QTimer::singleShot(0, this, &QWidget::hide);
+  }
+}
+
+void MainWindow::ShowTrayIcon() {
+  if (!tray_) {
+    tray_ = new QSystemTrayIcon(AppIcon(), this);
+    tray_->setObjectName(QStringLiteral("托盘图标"));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::Trigger) return;  // left button released
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      showNormal();
+      activateWindow();
+    });
+  }
+  tray_->setToolTip(TrayTipFor(windowTitle()));
+  tray_->show();
+}
+
+}  // namespace orvanta::ui

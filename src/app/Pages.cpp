@@ -1,0 +1,81 @@
+#include "app/Pages.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+
+namespace orvanta::ui {
+namespace {
+
+QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  return b;
+}
+
+QGroupBox* Group(const char* name, const char* caption, QWidget* parent) {
+  auto* g = new QGroupBox(QString::fromUtf8(caption), parent);
+  g->setObjectName(QString::fromUtf8(name));
+  return g;
+}
+
+// Page 0 "发布信息": the title list on the left; publishing control, configuration buttons and the
+// captcha area on the right.
+void BuildPublishPage(MainWindow& window, AppState& /*state*/) {
+  QWidget* page = window.Page(0);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(6, 6, 6, 6);
+
+  // Left: the title list panel goes here.
+  auto* titleArea = new QVBoxLayout;
+  titleArea->setObjectName(QStringLiteral("titleArea"));
+  row->addLayout(titleArea, 1);
+
+  auto* side = new QVBoxLayout;
+  row->addLayout(side);
+
+  auto* publish = Group("发布控制_分组框", "发布控制：", page);
+  auto* pl = new QVBoxLayout(publish);
+  auto* interval = new QHBoxLayout;
+  interval->addWidget(new QLabel(QStringLiteral("发布间隔："), publish));
+  auto* from = new QLineEdit(QStringLiteral("8"), publish);
+  from->setObjectName(QStringLiteral("发布间隔起始_编辑框"));
+  from->setFixedWidth(48);
+  auto* to = new QLineEdit(QStringLiteral("20"), publish);
+  to->setObjectName(QStringLiteral("发布间隔结束_编辑框"));
+  to->setFixedWidth(48);
+  interval->addWidget(from);
+  interval->addWidget(new QLabel(QStringLiteral("至"), publish));
+  interval->addWidget(to);
+  interval->addWidget(new QLabel(QStringLiteral("秒"), publish));
+  pl->addLayout(interval);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button("发布信息_按钮", "开始发布", publish));
+  auto* stop = Button("停止发布信息_按钮", "停止发布", publish);
+  stop->setEnabled(false);
+  buttons->addWidget(stop);
+  pl->addLayout(buttons);
+  side->addWidget(publish);
+
+  auto* config = Group("配置管理_分组框", "配置管理：", page);
+  auto* cl = new QHBoxLayout(config);
+  cl->addWidget(Button("导入配置_按钮", "导入配置", config));
+  cl->addWidget(Button("配置另存_按钮", "配置另存", config));
+  cl->addWidget(Button("保存配置_按钮", "保存配置", config));
+  side->addWidget(config);
+  side->addStretch(1);
+}
+
+}  // namespace
+
+void PopulatePages(MainWindow& window, AppState& state) {
+  BuildPublishPage(window, state);
+}
+
+}  // namespace orvanta::ui

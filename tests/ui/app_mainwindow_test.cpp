@@ -1,0 +1,218 @@
+// The main window frame: start-up, header navigation, status bar, lock, saving animation, close.
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/HeaderBar.h"
+#include "app/MainWindow.h"
+#include "app/Pages.h"
+#include "app/Startup.h"
+#include "support/TempDir.h"
+
+using orvanta::AppState;
+using orvanta::testing::TempDir;
+using namespace orvanta::ui;
+using Picture = HeaderBar::Picture;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startupShowsTheMainWindowWhenTheLoadFinishes();
+  void startupBarFollowsTheTitleLoad();
+  void captionEndsInVWithoutConfigIni();
+  void headerSelectsPagesAndPictures();
+  void loginObjectSelectsTheParameterPage();
+  void lockDisablesHeaderAndPages();
+  void savingAnimationCyclesDots();
+  void closeRules();
+  void trayTip();
+};
+
+void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
+  TempDir dir;
+  dir.Write("Config.ini", "[Config]\r\nVer=2.5.1\r\n");
+  AppState state;
+  state.ProgramDirectory = dir.Path();
+  Startup startup(state, StartupTimings{5, 5, 10, 5});
+  QSignalSpy finished(&startup, &Startup::finished);
+  startup.Begin();
+  QVERIFY(startup.Splash() && startup.Splash()->isVisible());
+  QVERIFY(!startup.Window()->isVisible());
+  QVERIFY(finished.wait(5000));
+  QVERIFY(startup.Splash() == nullptr);
+  MainWindow* w = startup.Window();
+  QVERIFY(w->isVisible());
+  QCOMPARE(w->windowTitle(), QStringLiteral("Orvanta-阿里巴巴V2.5.1"));
+  QCOMPARE(w->Tabs()->count(), 7);
+  const QStringList captions = {"发布信息", "标题设置", "内容管理", "图片设置",
+                                "段落设置", "参数设置", "排名优化"};
+  for (int i = 0; i < 7; ++i) QCOMPARE(w->Tabs()->tabText(i), captions[i]);
+  QCOMPARE(w->Tabs()->currentIndex(), 0);
+  QCOMPARE(w->StatusText(0), QStringLiteral("当前用户：未登陆"));
+  QCOMPARE(w->StatusText(2), QString());
+  QVERIFY(w->findChild<QWidget*>(QStringLiteral("状态条")));
+  QVERIFY(w->findChild<QWidget*>(QStringLiteral("动画框1")));
+}
+
+void MainWindowTest::startupBarFollowsTheTitleLoad() {
+  TempDir dir;
+  AppState state;
+  state.ProgramDirectory = dir.Path();
+  Startup startup(state, StartupTimings{1, 1, 20, 1});
+  // A load of 10 rows that arrive one at a time: the bar steps through the percentages.
+  startup.SetLoadConfiguration([&state] { state.load.TitlesTotal = 10; });
+  QList<int> seen;
+  connect(&startup, &Startup::progressChanged, this, [&](int p) {
+    seen << p;
+    int loaded = state.load.TitlesLoaded + 1;
+    state.load.TitlesLoaded = loaded;
+    if (loaded >= 10) state.load.ConfigLoadFinished = true;
+  });
+  QSignalSpy finished(&startup, &Startup::finished);
+  startup.Begin();
+  QVERIFY(finished.wait(5000));
+  QVERIFY(seen.size() >= 3);
+  QCOMPARE(seen.last(), 100);
+  for (int i = 1; i < seen.size(); ++i) QVERIFY(seen[i] >= seen[i - 1]);
+  QVERIFY(seen.contains(10) && seen.contains(50));
+}
+
+void MainWindowTest::captionEndsInVWithoutConfigIni() {
+  TempDir dir;
+  AppState state;
+  state.ProgramDirectory = dir.Path();
+  MainWindow w(state);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Orvanta-阿里巴巴V"));
+}
+
+void MainWindowTest::headerSelectsPagesAndPictures() {
+  AppState state;
+  MainWindow w(state);
+  HeaderBar* h = w.Header();
+  // At creation object 1 looks selected, but nothing is recorded as selected: hovering and
+  // leaving it shows its normal picture.
+  QCOMPARE(h->PictureOf(1), Picture::Selected);
+  QCOMPARE(h->SelectedObject(), 0);
+  h->ObjectEntered(1);
+  QCOMPARE(h->PictureOf(1), Picture::Hover);
+  h->ObjectLeft(1);
+  QCOMPARE(h->PictureOf(1), Picture::Normal);
+
+  struct Case {
+    int object, page;
+  } cases[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {1, 0}};
+  for (const auto& c : cases) {
+    QTest::mouseClick(h, Qt::LeftButton, {}, HeaderBar::ObjectRect(c.object).center());
+    QCOMPARE(w.Tabs()->currentIndex(), c.page);
+    QCOMPARE(h->SelectedObject(), c.object);
+    for (int o = 1; o <= 8; ++o)
+      QCOMPARE(h->PictureOf(o), o == c.object ? Picture::Selected : Picture::Normal);
+  }
+  // Objects 3 and 8 use their selected picture for hover; the selected object stays selected.
+  h->ObjectEntered(3);
+  QCOMPARE(h->PictureOf(3), Picture::Selected);
+  h->ObjectLeft(3);
+  QCOMPARE(h->PictureOf(3), Picture::Normal);
+  h->ObjectEntered(1);
+  h->ObjectLeft(1);
+  QCOMPARE(h->PictureOf(1), Picture::Selected);
+
+  // Leaving the content page through the header runs the hooks with the page being left.
+  QList<int> left;
+  w.AddBeforeHeaderSwitchHook([&](int from) { left << from; });
+  w.PressHeaderObject(3);
+  w.PressHeaderObject(1);
+  QCOMPARE(left, (QList<int>{1, 3}));
+}
+
+void MainWindowTest::loginObjectSelectsTheParameterPage() {
+  AppState state;
+  MainWindow w(state);
+  int loginRequests = 0;
+  w.SetLoginRequestedHook([&] { ++loginRequests; });
+  QTest::mouseClick(w.Header(), Qt::LeftButton, {}, HeaderBar::ObjectRect(8).center());
+  QCOMPARE(w.Tabs()->currentIndex(), 5);
+  QCOMPARE(w.Header()->PictureOf(6), Picture::Selected);
+  QCOMPARE(w.Header()->PictureOf(8), Picture::Normal);
+  QCOMPARE(loginRequests, 1);
+}
+
+void MainWindowTest::lockDisablesHeaderAndPages() {
+  AppState state;
+  MainWindow w(state);
+  PopulatePages(w, state);
+  w.LockMainWindow(true);
+  auto* label = w.findChild<QLabel*>(QStringLiteral("保存配置信息_标签"));
+  QVERIFY(label && !label->isHidden());
+  QVERIFY(!w.Header()->isEnabled());
+  QVERIFY(!w.Tabs()->isEnabled());
+  // While locked, header clicks do nothing.
+  w.PressHeaderObject(4);
+  QCOMPARE(w.Tabs()->currentIndex(), 0);
+  w.UnlockMainWindow();
+  QVERIFY(label->isHidden());
+  QVERIFY(w.Header()->isEnabled() && w.Tabs()->isEnabled());
+  QVERIFY(w.findChild<QWidget*>(QStringLiteral("发布信息_按钮"))->isEnabled());
+  QVERIFY(!w.findChild<QWidget*>(QStringLiteral("停止发布信息_按钮"))->isEnabled());
+
+  // From a worker thread the calls arrive through the event loop.
+  std::thread([&] {
+    w.LockMainWindow(false);
+    w.ShowStatus(QStringLiteral("来自工作线程"));
+  }).join();
+  QTRY_VERIFY(!w.Tabs()->isEnabled());
+  QTRY_COMPARE(w.StatusText(2), QStringLiteral("来自工作线程"));
+  QVERIFY(label->isHidden());
+}
+
+void MainWindowTest::savingAnimationCyclesDots() {
+  AppState state;
+  MainWindow w(state);
+  state.SaveInProgress = true;
+  w.LockMainWindow(true);
+  w.StartSavingAnimation();
+  auto* label = w.findChild<QLabel*>(QStringLiteral("保存配置信息_标签"));
+  QCOMPARE(label->text(), QStringLiteral("稍等，系统正在保存配置信息"));
+  QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("稍等，系统正在保存配置信息."), 2500);
+  state.SaveInProgress = false;
+  w.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
+  QTest::qWait(1200);
+  QCOMPARE(label->text(), QStringLiteral("保存配置完毕！"));
+}
+
+void MainWindowTest::closeRules() {
+  AppState state;
+  state.SetCurrentConfigName("默认配置");
+  MainWindow w(state);
+  w.show();
+  QSignalSpy accepted(&w, &MainWindow::closeAccepted);
+
+  // While a save runs the close is refused without a question.
+  state.SaveInProgress = true;
+  testing::TakeShownTexts();
+  QVERIFY(!w.close());
+  QVERIFY(testing::TakeShownTexts().isEmpty());
+  state.SaveInProgress = false;
+
+  // Yes with a save that starts keeps the window open; No lets it close.
+  w.SetSaveOnCloseHook([] { return true; });
+  testing::SetNextAnswer(QMessageBox::Yes);
+  QVERIFY(!w.close());
+  QCOMPARE(testing::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
+  QCOMPARE(accepted.count(), 0);
+  testing::SetNextAnswer(QMessageBox::No);
+  QVERIFY(w.close());
+  QCOMPARE(accepted.count(), 1);
+}
+
+void MainWindowTest::trayTip() {
+  QCOMPARE(TrayTipFor(QStringLiteral("Orvanta-阿里巴巴V1.0")), QStringLiteral("阿里巴巴V1.0"));
+  QCOMPARE(TrayTipFor(QStringLiteral("无横线")), QString());
+  QCOMPARE(TrayTipFor(QStringLiteral("a-b-c")), QStringLiteral("c"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "app_mainwindow_test.moc"

@@ -8,10 +8,15 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace orvanta::ui {
 namespace {
 
 void ApplySkin(QApplication& app) {
+  // Resources compiled into a static library must be registered by hand.
+  InitResources();
   QFile qss(QStringLiteral(":/style/orvanta.qss"));
   if (qss.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(qss.readAll()));
 }

@@ -1,0 +1,116 @@
+#include "market/FormEncoding.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Encoding.h"
+
+namespace orvanta {
+namespace {
+
+std::string NormalizeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Decodes one UTF-8 sequence at `i`; returns its length (1 for an invalid byte, code point -1).
+size_t NextCodePoint(std::string_view s, size_t i, long& codePoint) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (len > s.size() - i || !IsValidUtf8(s.substr(i, len))) {
+    codePoint = -1;
+    return 1;
+  }
+  if (len == 1) {
+    codePoint = c;
+  } else {
+    codePoint = c & (0xFF >> (len + 1));
+    for (size_t k = 1; k < len; ++k) codePoint = (codePoint << 6) | (s[i + k] & 0x3F);
+  }
+  return len;
+}
+
+// GBK bytes of the text; characters GBK lacks become "&#N;" as browsers write them.
+std::string ToGbkWithReferences(std::string_view utf8) {
+  std::string whole = Utf8ToGbk(utf8);
+  // The converter writes "?" for what it cannot map: when the count of "?" did not grow, every
+  // character mapped and the fast result stands.
+  if (std::count(whole.begin(), whole.end(), '?') == std::count(utf8.begin(), utf8.end(), '?')) {
+    return whole;
+  }
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    long cp = 0;
+    size_t len = NextCodePoint(utf8, i, cp);
+    std::string_view piece = utf8.substr(i, len);
+    if (cp < 0x80) {
+      out += cp < 0 ? '?' : static_cast<char>(cp);
+    } else {
+      std::string gbk = Utf8ToGbk(piece);
+      if (gbk == "?") {
+        out += "&#" + std::to_string(cp) + ";";
+      } else {
+        out += gbk;
+      }
+    }
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+FormCharset FormCharsetFromLabel(std::string_view label) {
+  std::string lower;
+  for (char c : label) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* gbk : {"gbk", "gb2312", "gb18030", "x-gbk", "cp936", "windows-936", "chinese",
+                          "csgb2312", "gb_2312-80"}) {
+    if (lower == gbk) return FormCharset::Gbk;
+  }
+  return FormCharset::Utf8;
+}
+
+std::string FormUrlEncode(std::string_view utf8, FormCharset charset) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string normalized = NormalizeLineBreaks(utf8);
+  std::string bytes = charset == FormCharset::Gbk ? ToGbkWithReferences(normalized) : normalized;
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string EncodeFormBody(const std::vector<FormEntry>& entries, FormCharset charset) {
+  std::string body;
+  for (const auto& [name, value] : entries) {
+    if (!body.empty()) body += '&';
+    body += FormUrlEncode(name, charset);
+    body += '=';
+    body += FormUrlEncode(value, charset);
+  }
+  return body;
+}
+
+}  // namespace orvanta

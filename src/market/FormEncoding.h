@@ -1,0 +1,35 @@
+// The form data set of a submitted HTML form, serialised as a browser sends it with
+// enctype application/x-www-form-urlencoded.
+//
+// Rules (as Chromium applies them): line breaks in names and values become CR LF; every character
+// is encoded in the form's charset; a character that charset cannot hold becomes "&#N;" (N its
+// code point in decimal) before encoding; then every byte outside [A-Za-z0-9*-._] is written as
+// %XX (upper-case hex) and a space as "+"; pairs are "name=value" joined by "&".
+//
+// Pure functions, thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvanta {
+
+enum class FormCharset { Utf8, Gbk };
+
+using FormEntry = std::pair<std::string, std::string>;  // UTF-8 name and value
+
+// The charset a form is encoded in, from a document's or form's charset label ("GBK", "gb2312",
+// "UTF-8", ...). The GBK family (gbk, gb2312, gb18030, x-gbk, cp936, windows-936) gives Gbk;
+// everything else UTF-8.
+[[nodiscard]] FormCharset FormCharsetFromLabel(std::string_view label);
+
+// Percent-encodes one UTF-8 text in the charset.
+[[nodiscard]] std::string FormUrlEncode(std::string_view utf8, FormCharset charset);
+
+// The whole body.
+[[nodiscard]] std::string EncodeFormBody(const std::vector<FormEntry>& entries,
+                                         FormCharset charset);
+
+}  // namespace orvanta

@@ -1,1 +1,277 @@
 #include "demo_market/DemoMarket.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "demo_market/DemoState.h"
+#include "demo_market/DemoText.h"
+
+namespace orvanta::demo {
+
+namespace {
+
+// Long enough for any test that waits on a stalled request; Stop() ends it at once.
+constexpr auto kStallLimit = std::chrono::minutes(10);
+constexpr size_t kRequestLogLimit = 20000;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string HostWithoutPort(const std::string& header) {
+  if (!header.empty() && header.front() == '[') {  // [::1]:port
+    size_t close = header.find(']');
+    return Lower(header.substr(0, close == std::string::npos ? header.size() : close + 1));
+  }
+  return Lower(header.substr(0, header.find(':')));
+}
+
+Endpoints WithDemoDefaults(Endpoints hosts) {
+  if (hosts.PortalHost.empty()) hosts.PortalHost = kDemoPortalHost;
+  if (hosts.PortalDomain.empty()) hosts.PortalDomain = kDemoPortalDomain;
+  return hosts;
+}
+
+}  // namespace
+
+struct DemoMarket::Impl {
+  explicit Impl(const Endpoints& hosts) : state(WithDemoDefaults(hosts)) {
+    AddLoginRoutes(routes);
+    AddOfferRoutes(routes);
+    AddToolRoutes(routes);
+    SeedOffers(state);
+    SeedAlbums(state);
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res);
+  std::vector<Site> SitesFor(const std::string& host) const;
+  Fault FaultFor(const std::string& path) const;
+  // Waits up to `limit` or until Stop(); true when stopped.
+  bool WaitOrStop(std::chrono::milliseconds limit);
+
+  State state;
+  std::vector<Route> routes;  // read-only once serving
+
+  std::unique_ptr<httplib::Server> server;
+  std::thread listener;
+
+  mutable std::mutex faultMu;
+  std::map<std::string, Fault> faults;  // GUARDED_BY(faultMu)
+
+  std::mutex stopMu;
+  std::condition_variable stopCv;
+  bool stopping = false;  // GUARDED_BY(stopMu)
+};
+
+std::vector<Site> DemoMarket::Impl::SitesFor(const std::string& host) const {
+  std::vector<Site> sites;
+  for (Site site : {Site::Home, Site::Login, Site::Member, Site::Offer, Site::Album, Site::Portal,
+                    Site::Ping, Site::Search}) {
+    std::string own = Lower(state.HostOf(site));
+    if (!own.empty() && own == host) sites.push_back(site);
+  }
+  return sites;
+}
+
+Fault DemoMarket::Impl::FaultFor(const std::string& path) const {
+  std::lock_guard lock(faultMu);
+  Fault found;
+  size_t best = 0;
+  for (const auto& [prefix, fault] : faults) {
+    if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best) {
+      best = prefix.size();
+      found = fault;
+    }
+  }
+  return found;
+}
+
+bool DemoMarket::Impl::WaitOrStop(std::chrono::milliseconds limit) {
+  std::unique_lock lock(stopMu);
+  return stopCv.wait_for(lock, limit, [this] { return stopping; });
+}
+
+void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
+  Call call(req);
+  call.host = HostWithoutPort(req.get_header_value("Host"));
+  size_t mark = req.target.find('?');
+  std::string rawPath = req.target.substr(0, mark);
+  call.query = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+  call.path = PercentDecode(rawPath);
+  call.params = ParseForm(call.query);
+  call.cookies = ParseCookieHeader(req.get_header_value("Cookie"));
+
+  bool isDemoPage = call.path.rfind("/__demo/", 0) == 0;
+  if (!isDemoPage) {
+    std::lock_guard lock(state.mu);
+    state.requests.push_back(RecordedRequest{req.method, call.host, rawPath, call.query, req.body,
+                                             req.get_header_value("Cookie")});
+    if (state.requests.size() > kRequestLogLimit) {
+      state.requests.erase(state.requests.begin(), state.requests.begin() + kRequestLogLimit / 2);
+    }
+  }
+
+  Fault fault = isDemoPage ? Fault{} : FaultFor(call.path);
+  switch (fault.kind) {
+    case Fault::Fail500:
+      res.status = 500;
+      res.set_content("<html><body>500 Internal Server Error</body></html>",
+                      "text/html; charset=utf-8");
+      return;
+    case Fault::Stall:
+      WaitOrStop(kStallLimit);
+      res.status = 503;
+      res.set_content("stalled", "text/plain");
+      return;
+    case Fault::Slow:
+      if (WaitOrStop(std::chrono::milliseconds(std::max(0, fault.delayMs)))) {
+        res.status = 503;
+        return;
+      }
+      break;
+    case Fault::None:
+      break;
+  }
+
+  std::vector<Site> sites = SitesFor(call.host);
+  call.hostMode = !sites.empty();
+  for (const Route& route : routes) {
+    if (route.method != req.method || route.path != call.path) continue;
+    bool reachable = !call.hostMode || route.site == Site::Demo ||
+                     std::find(sites.begin(), sites.end(), route.site) != sites.end();
+    if (!reachable) continue;
+    route.handler(state, call, res);
+    return;
+  }
+  SendHtml(res, PageFrame("404", "<p>页面不存在：" + HtmlEscape(call.path) + "</p>", false), false,
+           404);
+}
+
+DemoMarket::DemoMarket() : DemoMarket(Endpoints{}) {}
+
+DemoMarket::DemoMarket(const Endpoints& hosts) : impl_(std::make_unique<Impl>(hosts)) {}
+
+DemoMarket::~DemoMarket() {
+  Stop();
+}
+
+bool DemoMarket::Start(int port) {
+  if (impl_->server) return false;
+  {
+    std::lock_guard lock(impl_->stopMu);
+    impl_->stopping = false;
+  }
+  auto server = std::make_unique<httplib::Server>();
+  // One request per connection and a short wait for the first one: an idle or kept-alive
+  // connection would otherwise hold a worker, and Stop() would wait for it.
+  server->set_keep_alive_max_count(1);
+  server->set_keep_alive_timeout(1);
+  server->set_payload_max_length(64 * 1024 * 1024);
+  Impl* impl = impl_.get();
+  auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
+    impl->Handle(req, res);
+  };
+  server->Get(".*", handler);
+  server->Post(".*", handler);
+
+  int bound = 0;
+  if (port == 0) {
+    bound = server->bind_to_any_port("127.0.0.1");
+    if (bound <= 0) return false;
+  } else {
+    if (!server->bind_to_port("127.0.0.1", port)) return false;
+    bound = port;
+  }
+  impl_->state.port = bound;
+  impl_->server = std::move(server);
+  httplib::Server* raw = impl_->server.get();
+  impl_->listener = std::thread([raw] { raw->listen_after_bind(); });
+  return true;
+}
+
+void DemoMarket::Stop() {
+  if (!impl_ || !impl_->server) return;
+  {
+    std::lock_guard lock(impl_->stopMu);
+    impl_->stopping = true;
+  }
+  impl_->stopCv.notify_all();
+  impl_->server->stop();
+  if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->server.reset();
+}
+
+int DemoMarket::Port() const {
+  return impl_->state.port;
+}
+
+std::string DemoMarket::BaseUrl() const {
+  return "http://" + ConnectTo();
+}
+
+std::string DemoMarket::ConnectTo() const {
+  return "127.0.0.1:" + std::to_string(impl_->state.port);
+}
+
+const Endpoints& DemoMarket::Hosts() const {
+  return impl_->state.hosts;
+}
+
+void DemoMarket::SetFault(const std::string& pathPrefix, Fault f) {
+  std::lock_guard lock(impl_->faultMu);
+  if (f.kind == Fault::None) {
+    impl_->faults.erase(pathPrefix);
+  } else {
+    impl_->faults[pathPrefix] = f;
+  }
+}
+
+void DemoMarket::SetSuccessText(const std::string& utf8Text) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.successText = utf8Text;
+}
+
+void DemoMarket::SetPassword(const std::string& account, const std::string& password) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.passwords[account] = password;
+}
+
+void DemoMarket::SetUpdateInfo(const UpdateInfo& info) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.update = info;
+}
+
+std::vector<RecordedRequest> DemoMarket::Requests() const {
+  std::lock_guard lock(impl_->state.mu);
+  return {impl_->state.requests.begin(), impl_->state.requests.end()};
+}
+
+std::string DemoMarket::RecordJson() const {
+  return BuildRecordJson(impl_->state);
+}
+
+void DemoMarket::ClearRecord() {
+  State& s = impl_->state;
+  std::lock_guard lock(s.mu);
+  s.recOffers.clear();
+  s.recPings.clear();
+  s.recDeletions.clear();
+  s.recRefreshes.clear();
+  s.recLogins.clear();
+  s.requests.clear();
+}
+
+Endpoints DemoEndpoints(const DemoMarket& market) {
+  Endpoints endpoints = market.Hosts();
+  endpoints.ConnectToOverride = market.ConnectTo();
+  endpoints.UpdateServiceUrl = market.BaseUrl() + kUpdateInfoPath;
+  return endpoints;
+}
+
+}  // namespace orvanta::demo

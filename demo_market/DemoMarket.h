@@ -1,3 +1,99 @@
-// The demo marketplace: serves, on a loopback port, the pages and answers the program relies on.
-// (Filled in by the platform work; this header is the public entry.)
+// The demo marketplace: one loopback HTTP server that stands in for every outside site the
+// program talks to (marketplace login, offer form and submission, offer management, albums, the
+// portal's member script, the ping service, the search pages and the update information), so
+// that a new user can try the whole program without an account and tests can run offline.
+//
+// All sites are served from one port. A request is routed by its Host header when that names one
+// of the configured hosts; any other Host (127.0.0.1, localhost, ...) reaches every site and the
+// path alone decides. What the server received is recorded for tests (Requests, RecordJson, and
+// the page "/__demo/record.json").
+//
+// Demo account: kDemoAccount / kDemoPassword (more with SetPassword). A wrong password makes the
+// account need the picture code shown on the login frame until its next successful login.
+//
+// Thread-safety: every public member may be called from any thread while the server runs;
+// Start/Stop must not race each other.
 #pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Endpoints.h"
+
+namespace orvanta::demo {
+
+inline constexpr const char* kDemoAccount = "demo";
+inline constexpr const char* kDemoPassword = "demo123";
+inline constexpr const char* kDefaultSuccessText = "恭喜您，信息发布成功";
+// Update information, answered on every host (JSON, see UpdateInfo).
+inline constexpr const char* kUpdateInfoPath = "/orvanta/update.json";
+inline constexpr const char* kRecordPath = "/__demo/record.json";
+// Demo portal host and domain (the real portal has no public default).
+inline constexpr const char* kDemoPortalHost = "portal.demo.test";
+inline constexpr const char* kDemoPortalDomain = "demo.test";
+
+struct Fault {
+  enum Kind { None, Fail500, Stall, Slow } kind = None;
+  int delayMs = 0;
+};
+
+struct RecordedRequest {
+  // host: the Host header without its port. path: as sent (not decoded). query: the raw text
+  // after "?". body: the raw bytes. cookie: the Cookie header.
+  std::string method, host, path, query, body, cookie;
+};
+
+// Served at kUpdateInfoPath as {"version","notes","url","forced"}. The default version is the
+// one the build ships in Config.ini, so `orvanta --demo` starts without an update prompt.
+struct UpdateInfo {
+  std::string version = "1.0.0";
+  std::string notes = "演示更新说明\r\n1. 修正若干问题";
+  std::string url;  // empty: the demo's own download page
+  bool forced = false;
+};
+
+class DemoMarket {
+ public:
+  DemoMarket();  // hosts = orvanta::Endpoints defaults
+  explicit DemoMarket(const orvanta::Endpoints& hosts);
+  ~DemoMarket();  // Stop()
+  DemoMarket(const DemoMarket&) = delete;
+  DemoMarket& operator=(const DemoMarket&) = delete;
+
+  // Listens on 127.0.0.1 only; port 0 picks a free port. Serves on its own threads. False when
+  // the port cannot be bound or the server already runs.
+  [[nodiscard]] bool Start(int port = 0);
+  // Returns promptly, also while a Stall fault holds a request.
+  void Stop();
+  int Port() const;
+  std::string BaseUrl() const;    // "http://127.0.0.1:<port>"
+  std::string ConnectTo() const;  // "127.0.0.1:<port>" for Endpoints::ConnectToOverride
+  // The hosts it serves (the constructor's, with the demo portal filled in when empty).
+  const orvanta::Endpoints& Hosts() const;
+
+  // Requests whose path starts with pathPrefix get the fault (the longest prefix wins; kind
+  // None removes it). Faulted requests are still recorded.
+  void SetFault(const std::string& pathPrefix, Fault f);
+  void SetSuccessText(const std::string& utf8Text);
+  void SetPassword(const std::string& account, const std::string& password);
+  void SetUpdateInfo(const UpdateInfo& info);
+
+  std::vector<RecordedRequest> Requests() const;
+  // {"offers":[...],"pings":[...],"deletions":[...],"refreshes":[...],"logins":[...]}
+  std::string RecordJson() const;
+  void ClearRecord();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Endpoints with every host pointed at one running demo: the real marketplace host names are
+// kept (cookies per domain behave as on the real site) and ConnectToOverride sends every
+// connection to the demo; the portal gets kDemoPortalHost, the update service the demo's
+// kUpdateInfoPath.
+orvanta::Endpoints DemoEndpoints(const DemoMarket& market);
+
+}  // namespace orvanta::demo

@@ -1,0 +1,53 @@
+// The content subsystem's process-wide state: the description library, the additional labels,
+// the sentence and paragraph pools (whose no-repeat memories live as long as the process), and
+// the title list as seen by the expansion. One instance lives in AppState.
+//
+// Thread-safety: every member guards itself; the title source is swapped under a short lock and
+// held by each expansion for its duration.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "content/ContentLibrary.h"
+#include "content/LabelList.h"
+#include "content/Placeholders.h"
+#include "content/TextPool.h"
+#include "content/TitleSource.h"
+
+namespace orvanta {
+
+class ContentState {
+ public:
+  ContentLibrary library;
+  LabelList labels;
+  TextPool sentences{TextPool::Kind::kSentences};    // text of `tab4_1_edit`
+  TextPool paragraphs{TextPool::Kind::kParagraphs};  // text of `tab4_2_edit`
+
+  // The title list behind 【插入标题】 and 【随机标题】 (null: no titles).
+  void SetTitleSource(std::shared_ptr<const TitleSource> titles) {
+    std::lock_guard lock(titlesMutex_);
+    titles_ = std::move(titles);
+  }
+  [[nodiscard]] std::shared_ptr<const TitleSource> Titles() const {
+    std::lock_guard lock(titlesMutex_);
+    return titles_;
+  }
+
+  [[nodiscard]] std::string ExpandPlaceholders(std::string_view text) {
+    auto titles = Titles();
+    return orvanta::ExpandPlaceholders(text, {sentences, paragraphs, labels, titles.get()});
+  }
+  [[nodiscard]] std::string ChooseDescription(std::string_view kind = "html") {
+    auto titles = Titles();
+    return orvanta::ChooseDescription(library, {sentences, paragraphs, labels, titles.get()}, kind);
+  }
+
+ private:
+  mutable std::mutex titlesMutex_;
+  std::shared_ptr<const TitleSource> titles_;  // GUARDED_BY(titlesMutex_)
+};
+
+}  // namespace orvanta

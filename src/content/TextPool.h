@@ -1,0 +1,67 @@
+// A pool of random text pieces: the sentence pool (pieces between "。") or the paragraph pool
+// (pieces between empty lines, "\r\n\r\n"). The user edits the pool's text; the expansion draws
+// one piece at a time and never gives the same piece twice in a row.
+//
+// The text is split once per change and the pieces are kept until the text changes again, so a
+// draw costs one random number and one copy of the piece, whatever the size of the pool.
+//
+// LastPick() is the 1-based number of the piece drawn last (0 before the first draw). It lives as
+// long as the pool and is never reset, not even when the text changes or a configuration loads.
+//
+// Thread-safety: every member is safe to call from any thread. The text and its pieces are
+// guarded by a mutex (readers take a shared snapshot); the last pick is an atomic. Two threads
+// drawing at the same moment may both avoid the same previous piece; no stricter order is kept.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta {
+
+class TextPool {
+ public:
+  enum class Kind {
+    kSentences,   // separator "。"; every "\r\n" is removed from the piece drawn
+    kParagraphs,  // separator "\r\n\r\n"; pieces keep their inner line breaks
+  };
+
+  explicit TextPool(Kind kind) : kind_(kind) {}
+  TextPool(const TextPool&) = delete;
+  TextPool& operator=(const TextPool&) = delete;
+
+  // Replaces the pool's text (CR LF line breaks). Setting the same text again keeps the pieces.
+  void SetText(std::string text);
+  [[nodiscard]] std::string Text() const;
+  // Grows by one at every change of the text.
+  [[nodiscard]] uint64_t Version() const;
+  // Number of pieces of the current text.
+  [[nodiscard]] size_t PieceCount() const;
+
+  // RandomSentence / RandomParagraph: draws a piece number r from 1..n; with n > 1 it draws again
+  // while r equals LastPick(); stores r as LastPick() and returns piece r. An empty pool gives
+  // the empty text (the first draw is still made, as the generator's sequence depends on it).
+  [[nodiscard]] std::string Draw();
+
+  [[nodiscard]] int LastPick() const { return lastPick_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Pieces {
+    std::string text;
+    std::vector<std::string_view> views;  // into `text`
+  };
+  std::shared_ptr<const Pieces> Snapshot() const;
+
+  const Kind kind_;
+  mutable std::mutex mutex_;
+  std::string text_;                              // GUARDED_BY(mutex_)
+  uint64_t version_ = 0;                          // GUARDED_BY(mutex_)
+  mutable std::shared_ptr<const Pieces> pieces_;  // GUARDED_BY(mutex_); null until needed
+  std::atomic<int> lastPick_{0};
+};
+
+}  // namespace orvanta

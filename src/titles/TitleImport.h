@@ -1,0 +1,42 @@
+// Reading title files (one title per line) and the line rules of the title list.
+//
+// A file is read as UTF-8 when its bytes are valid UTF-8 (a leading byte order mark is dropped),
+// otherwise as GBK. Lines end at "\r\n" or at a bare "\n". Files that are not text (NUL bytes),
+// larger than kMaxTitleFileBytes or unreadable are refused with a message and add nothing.
+//
+// Thread-safety: pure functions over their arguments; ImportTitleFile appends through the
+// thread-safe TitleList, in batches, so a view following the list sees the rows arrive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta {
+
+class TitleList;
+
+// Large enough for several million titles; a bigger file is almost certainly not a title list.
+inline constexpr uint64_t kMaxTitleFileBytes = uint64_t{512} << 20;
+
+struct TitleFileResult {
+  bool ok = false;
+  size_t added = 0;
+  std::string error;  // user-facing text when !ok
+};
+
+// Splits at "\r\n" and at a bare "\n": an empty text has no pieces, consecutive breaks give
+// empty pieces, a final break gives no trailing piece. Pieces are not trimmed.
+[[nodiscard]] std::vector<std::string_view> SplitTitleLines(std::string_view text);
+
+// Decoded text of a title file's bytes (UTF-8 or GBK as above), or an error message.
+[[nodiscard]] bool DecodeTitleBytes(std::string_view bytes, std::string* text, std::string* error);
+
+// Reads the file at `path` (UTF-8 path) and appends one row per non-empty line.
+[[nodiscard]] TitleFileResult ImportTitleFile(const std::string& path, TitleList& list);
+
+// Appends one row per non-empty line of already decoded text; returns the rows added.
+size_t ImportTitleText(std::string_view text, TitleList& list);
+
+}  // namespace orvanta

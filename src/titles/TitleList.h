@@ -1,0 +1,166 @@
+// The title list: the rows a publishing run works through, one offer per row, and which of them
+// are selected.
+//
+// A row (`TitleRow`) has four cells: 序号 (number), 标题 (title), 发布类型 (publish type) and 状态
+// (status). Row indexes are 0-based in display order. Numbers are never renumbered: a row added
+// gets the row count right after it was added, so deletions leave gaps and later additions can
+// repeat a number.
+//
+// Storage is compact for lists of a million titles: titles live in one chunked text arena,
+// publish types and statuses (few distinct texts, mostly empty) are interned, and a row record is
+// 24 bytes.
+//
+// Thread-safety: every member function is safe to call from any thread; one mutex inside guards
+// the rows and the selection. Accessors return copies or run a callback under the lock (keep such
+// callbacks short and never call back into the list from them). Observers are called on the
+// thread that made the change, after the data lock is released, one at a time; an observer must
+// not add or remove observers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "titles/TextArena.h"
+
+namespace orvanta {
+
+struct TitleRow {
+  long number = 0;          // 序号
+  std::string title;        // 标题
+  std::string publishType;  // 发布类型
+  std::string status;       // 状态
+};
+
+// A row as stored by a configuration (number is assigned on append).
+struct TitleRowInput {
+  std::string_view title;
+  std::string_view publishType;
+  std::string_view status;
+};
+
+// What changed, for observers. Rows [first, first + count).
+struct TitleListChange {
+  enum Kind {
+    kAppended,      // rows appended at the end
+    kCellsChanged,  // publish type / status of existing rows
+    kReset,         // rows removed or replaced: indexes before the change mean nothing now
+    kSelection,     // the selection changed
+  };
+  Kind kind;
+  size_t first = 0;
+  size_t count = 0;
+};
+
+class TitleList {
+ public:
+  using Observer = std::function<void(const TitleListChange&)>;
+
+  TitleList();
+  ~TitleList();
+  TitleList(const TitleList&) = delete;
+  TitleList& operator=(const TitleList&) = delete;
+
+  // ---- observers
+  int AddObserver(Observer observer);
+  // Blocks until a running notification has returned, so the observer's owner may go away after.
+  void RemoveObserver(int id);
+
+  // ---- reading
+  [[nodiscard]] size_t RowCount() const;
+  [[nodiscard]] std::optional<TitleRow> Row(size_t index) const;
+  // Title of a row; empty when the index is out of range.
+  [[nodiscard]] std::string Title(size_t index) const;
+  // Copies of every row (for saving).
+  [[nodiscard]] std::vector<TitleRow> Rows() const;
+  // Runs `fn(index, number, title, publishType, status)` for rows [first, last) under the lock;
+  // the views are valid only during the call.
+  void ForEachRow(size_t first, size_t last,
+                  const std::function<void(size_t, long, std::string_view, std::string_view,
+                                           std::string_view)>& fn) const;
+  // Bumped whenever rows are removed or replaced (not on appends or cell writes).
+  [[nodiscard]] uint64_t StructureVersion() const;
+
+  // ---- adding (each returns the index of the first row added)
+  size_t AppendTitle(std::string_view title);
+  size_t AppendTitles(std::span<const std::string_view> titles);
+  size_t AppendRows(std::span<const TitleRowInput> rows);
+  // Replaces every row (a configuration load): rows numbered 1..n, selection cleared.
+  void Assign(std::span<const TitleRowInput> rows);
+
+  // ---- cells; false when the row does not exist (it may have been deleted meanwhile)
+  bool SetPublishType(size_t index, std::string_view text);
+  bool SetStatus(size_t index, std::string_view text);
+  // Empties every 状态 cell; 发布类型 cells keep their text.
+  void ClearStatuses();
+
+  // ---- removing
+  // Deletes the selected rows; returns how many were deleted.
+  size_t DeleteSelected();
+  void Clear();
+
+  // ---- selection
+  void SetSelected(size_t index, bool selected);
+  // Sets rows [first, last] (inclusive, clamped) selected or not.
+  void SetRangeSelected(size_t first, size_t last, bool selected);
+  // Selects exactly this row (others deselected).
+  void SelectOnly(size_t index);
+  // `DeselectAllTitles`.
+  void ClearSelection();
+  [[nodiscard]] bool IsSelected(size_t index) const;
+  // The first selected row, -1 when none: the row being published.
+  [[nodiscard]] long FirstSelected() const;
+  [[nodiscard]] size_t SelectedCount() const;
+  [[nodiscard]] std::vector<size_t> SelectedRows() const;
+  // Selected rows as inclusive [first, last] runs, ascending.
+  [[nodiscard]] std::vector<std::pair<size_t, size_t>> SelectedRanges() const;
+
+  // `CurrentTitle`: title of the first selected row plus one blank (just " " when none).
+  [[nodiscard]] std::string CurrentTitle() const;
+  // `RandomTitle`: title of a uniformly drawn row plus one blank; empty when the list is empty.
+  [[nodiscard]] std::string RandomTitle() const;
+
+ private:
+  struct Rec {
+    const char* text;  // into arena_
+    uint32_t length : 31;
+    uint32_t selected : 1;
+    uint32_t number;
+    uint32_t type;    // into pool_, 0 = empty
+    uint32_t status;  // into pool_, 0 = empty
+  };
+  static_assert(sizeof(Rec) == 24);
+
+  // REQUIRES: mutex_ held.
+  void AppendLocked(std::string_view title, std::string_view type, std::string_view status);
+  uint32_t InternLocked(std::string_view text);
+  void CompactArenaLocked();
+  void CompactPoolLocked();
+  std::string_view TitleLocked(const Rec& r) const { return {r.text, r.length}; }
+  long FirstSelectedLocked() const;
+
+  void Notify(const TitleListChange& change);
+
+  mutable std::mutex mutex_;
+  std::vector<Rec> rows_;
+  TextArena arena_;
+  size_t liveBytes_ = 0;
+  std::vector<std::string> pool_;
+  std::unordered_map<std::string, uint32_t> poolIds_;
+  size_t selectedCount_ = 0;
+  mutable size_t firstSelectedHint_ = 0;  // no row before it is selected
+  uint64_t structureVersion_ = 0;
+
+  std::mutex observerMutex_;
+  std::vector<std::pair<int, Observer>> observers_;
+  int nextObserverId_ = 1;
+};
+
+}  // namespace orvanta

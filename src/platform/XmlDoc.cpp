@@ -24,20 +24,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The encoding named in a leading XML declaration, lower case; empty when none.
-std::string DeclaredEncoding(std::string_view text) {
-  text = TrimBlanks(StripUtf8Bom(text.substr(0, 1024)));
-  if (!text.starts_with("<?xml")) return {};
-  std::string decl = Lower(text.substr(0, text.find("?>")));
-  size_t at = decl.find("encoding");
-  if (at == std::string::npos) return {};
-  size_t quote = decl.find_first_of("\"'", at);
-  if (quote == std::string::npos) return {};
-  size_t close = decl.find(decl[quote], quote + 1);
-  if (close == std::string::npos) return {};
-  return decl.substr(quote + 1, close - quote - 1);
-}
-
 bool IsGbkName(const std::string& encoding) {
   return encoding == "gbk" || encoding == "gb2312" || encoding == "gb18030" ||
          encoding == "cp936" || encoding == "x-gbk";
@@ -161,7 +147,7 @@ bool XmlDoc::LoadXml(const std::string& text) {
   if (text.size() > kMaxXmlBytes) return false;
   std::string utf8;
   std::string_view input = StripUtf8Bom(text);
-  if (IsGbkName(DeclaredEncoding(input)) && !IsValidUtf8(input)) {
+  if (!IsValidUtf8(input)) {
     utf8 = GbkToUtf8(input);
     input = utf8;
   }

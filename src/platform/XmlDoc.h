@@ -6,10 +6,11 @@
 // an a. A path that matches nothing gives an empty node and every operation on it fails quietly
 // (false, 0, empty text). No operation throws.
 //
-// Texts in and out are UTF-8. `LoadXml`/`LoadFile` also accept GBK bytes when the declaration
-// says encoding "gbk", "gb2312", "gb18030" or "cp936" (a text that is valid UTF-8 is taken as
-// UTF-8 whatever it declares, since the database hands back UTF-8). `导出到文件` writes GBK bytes
-// when the declaration says so, UTF-8 otherwise. Texts above 64 MB are refused.
+// Texts in and out are UTF-8. `LoadXml`/`LoadFile` take a text that is valid UTF-8 as UTF-8
+// whatever its declaration says (the database hands back UTF-8 texts declaring "gbk"), and any
+// other text as GBK bytes (the program's documents declare encoding="gbk"). `导出到文件` writes
+// GBK bytes when the declaration names gbk, gb2312, gb18030 or cp936, UTF-8 otherwise. Texts
+// above 64 MB are refused.
 //
 // "Node text" is the value of a node's first child: the text of <a>text</a>, empty for <a/>.
 //

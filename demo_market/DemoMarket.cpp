@@ -44,6 +44,7 @@ struct DemoMarket::Impl {
   explicit Impl(const Endpoints& hosts) : state(WithDemoDefaults(hosts)) {
     AddLoginRoutes(routes);
     AddOfferRoutes(routes);
+    AddAlbumRoutes(routes);
     AddToolRoutes(routes);
     SeedOffers(state);
     SeedAlbums(state);
@@ -142,7 +143,11 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
   std::vector<Site> sites = SitesFor(call.host);
   call.hostMode = !sites.empty();
   for (const Route& route : routes) {
-    if (route.method != req.method || route.path != call.path) continue;
+    if (route.method != req.method) continue;
+    bool prefix = !route.path.empty() && route.path.back() == '*';
+    bool matches = prefix ? call.path.rfind(route.path.substr(0, route.path.size() - 1), 0) == 0
+                          : route.path == call.path;
+    if (!matches) continue;
     bool reachable = !call.hostMode || route.site == Site::Demo ||
                      std::find(sites.begin(), sites.end(), route.site) != sites.end();
     if (!reachable) continue;

@@ -109,7 +109,7 @@ using Handler = std::function<void(State&, const Call&, httplib::Response&)>;
 struct Route {
   Site site;
   std::string method;  // "GET" or "POST"
-  std::string path;
+  std::string path;    // a final "*" matches any rest
   Handler handler;
 };
 
@@ -118,6 +118,7 @@ std::string BuildRecordJson(const State& state);
 
 void AddLoginRoutes(std::vector<Route>& routes);
 void AddOfferRoutes(std::vector<Route>& routes);
+void AddAlbumRoutes(std::vector<Route>& routes);
 void AddToolRoutes(std::vector<Route>& routes);
 
 // Seeds offers and albums. REQUIRES: mu held (or State not yet shared).

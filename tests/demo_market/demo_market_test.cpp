@@ -2,15 +2,27 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <boost/regex.hpp>
+
 #include <chrono>
+#include <set>
 #include <regex>
 #include <thread>
 
 #include "demo_market/DemoMarket.h"
 #include "platform/Encoding.h"
+#include "platform/TextUtil.h"
 
 namespace orvanta::demo {
 namespace {
+
+constexpr const char* kManage = "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage";
+
+// All matches of a pattern as the offer collection and the inclusion query run them.
+std::vector<boost::smatch> MatchAll(const std::string& text, const std::string& pattern) {
+  boost::regex re(pattern, boost::regex::perl | boost::regex::icase);
+  return {boost::sregex_iterator(text.begin(), text.end(), re), boost::sregex_iterator()};
+}
 
 class DemoMarketTest : public ::testing::Test {
  protected:
@@ -90,6 +102,16 @@ TEST_F(DemoMarketTest, EveryPageAnswersWithItsMarkers) {
        ">同意协议条款，我要发布</a>", true, true},
       {hosts.MarketplaceOfferHost, "/offer/post/editor_content.htm", "contenteditable=\"true\"",
        true, false},
+      {hosts.MarketplaceOfferHost, kManage, "name=\"itemid[]\"", true, true},
+      {hosts.MarketplaceAlbumHost, "/album/album_list.htm", "name=\"albumId\" value=\"1001\" />",
+       true, true},
+      {hosts.MarketplaceAlbumHost, "/album/image_list.htm?album_id=1001",
+       "<input name='_csrf_token' type='hidden' value='", true, true},
+      {hosts.PortalHost, "/member/my022.php?action=delete&itemid=1", "信息不存在", true, false},
+      {hosts.BaiduSearchHost, "/s?q2=%61&lm=0&q6=demo.test", "百度为您找到相关结果约", false,
+       false},
+      {hosts.BaiduSearchHost, kUpdateInfoPath, "\"version\":\"1.0.0\"", false, false},
+      {"127.0.0.1", kRecordPath, "\"offers\":[", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host + c.target + " " + c.marker);
@@ -232,6 +254,134 @@ TEST_F(DemoMarketTest, FaultsFailDelayAndStall) {
   client.join();
   // Only catches a hang: the stalled request alone would hold for ten minutes.
   EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
+  std::string session = LogIn();
+  auto posted = Post(hosts.MarketplaceOfferHost, "/offer/post/fill_product_info.htm",
+                     "subject=New+offer&details=d&pictureUrl=http://i/a.jpg&", session);
+  ASSERT_TRUE(posted);
+  const std::string row =
+      "<tr onmouseover=\"this.className='on';\" onmouseout=\"this.className='';\" "
+      "align=\"center\">[\\s\\S]*?</tr>";
+  const std::string date =
+      "[\\s\\S]*?name=\"itemid\\[\\]\" value=\"([\\s\\S]*?)\"[\\s\\S]*?target=\"_blank\" "
+      "class=\"t\">([\\s\\S]*?)</a>[\\s\\S]*?title=\"[\\s\\S]*?\">([\\s\\S]*?)</td>";
+  std::set<std::string> ids;
+  for (int page = 1; page <= 3; ++page) {
+    auto res = Get(hosts.MarketplaceOfferHost,
+                   kManage + std::string("&page=") + std::to_string(page), session);
+    ASSERT_TRUE(res);
+    std::string text = GbkToUtf8(res->body);
+    auto rows = MatchAll(text, row);
+    EXPECT_EQ(rows.size(), page < 3 ? 20u : 6u) << page;
+    for (const auto& r : rows) {
+      auto cells = MatchAll(r.str(), date);
+      ASSERT_EQ(cells.size(), 1u);
+      EXPECT_FALSE(cells[0].str(1).empty());
+      EXPECT_TRUE(boost::regex_match(cells[0].str(3), boost::regex("\\d{4}-\\d\\d-\\d\\d")));
+      if (page == 1 && ids.empty()) {
+        EXPECT_EQ(cells[0].str(2), "New offer");  // newest first
+      }
+      ids.insert(cells[0].str(1));
+    }
+  }
+  EXPECT_EQ(ids.size(), 46u);
+
+  // A deletion through the portal takes the offer off the list and is recorded.
+  std::string first = *ids.begin();
+  auto del = Get(hosts.PortalHost, "/member/my022.php?mid=5&action=delete&itemid=" + first);
+  ASSERT_TRUE(del);
+  EXPECT_NE(GbkToUtf8(del->body).find("删除成功"), std::string::npos);
+  auto page1 = Get(hosts.MarketplaceOfferHost, kManage, session);
+  EXPECT_EQ(page1->body.find("value=\"" + first + "\""), std::string::npos);
+  EXPECT_NE(market.RecordJson().find("\"itemid\":\"" + first + "\",\"mid\":\"5\""),
+            std::string::npos);
+
+  // Refresh: a redirect for a known offer, "更新失败" without one for an unknown.
+  httplib::Client client("127.0.0.1", market.Port());
+  auto refresh =
+      client.Post("/member/my022.php?mid=5&status=3&action=refresh", {{"Host", hosts.PortalHost}},
+                  "itemid[]=" + *ids.rbegin(), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(refresh);
+  EXPECT_EQ(refresh->status, 302);
+  refresh =
+      client.Post("/member/my022.php?mid=5&status=3&action=refresh", {{"Host", hosts.PortalHost}},
+                  "itemid[]=" + first, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(refresh);
+  EXPECT_EQ(refresh->status, 200);
+  EXPECT_NE(GbkToUtf8(refresh->body).find("更新失败"), std::string::npos);
+}
+
+TEST_F(DemoMarketTest, AlbumImagesNeedTheSessionToken) {
+  std::string session = LogIn();
+  auto list = Get(hosts.MarketplaceAlbumHost, "/album/album_list.htm", session);
+  ASSERT_TRUE(list);
+  auto albums =
+      MatchAll(list->body, "<input type=\"hidden\" name=\"albumId\" value=\"([\\s\\S]*?)\" />");
+  ASSERT_EQ(albums.size(), 2u);
+  std::string album = albums[0].str(1);
+  auto page = Get(hosts.MarketplaceAlbumHost, "/album/image_list.htm?album_id=" + album, session);
+  ASSERT_TRUE(page);
+  auto tokens =
+      MatchAll(page->body, "<input name='_csrf_token' type='hidden' value='([\\s\\S]*?)'>");
+  ASSERT_FALSE(tokens.empty());
+
+  const std::string target =
+      "/album/ajax/image_detail_list.json?_input_charset=UTF-8&_ts=1395339363231&opts=imgOriginal";
+  for (const std::string& token : std::vector<std::string>{tokens[0].str(1), "forged"}) {
+    auto res = Post(
+        hosts.MarketplaceAlbumHost, target,
+        "_csrf_token=" + token + "&album_id=" + album + "&source=picman&start=1&end=100", session);
+    ASSERT_TRUE(res);
+    size_t images = MatchAll(res->body, "\"imgOriginal\":\"http://[^\"]+\"").size();
+    if (token == "forged") {
+      EXPECT_EQ(res->body.find("dataList"), std::string::npos);
+    } else {
+      EXPECT_EQ(images, 100u);  // of 150
+    }
+  }
+}
+
+TEST_F(DemoMarketTest, PingAnswersZeroOnlyForAWellFormedExtendedPing) {
+  const std::string good =
+      "<?xml version=\"1.0\" encoding=\"gb2312\"?><methodCall>\r\n<methodName>weblogUpdates."
+      "extendedPing</methodName>\r\n<params>\r\n<param>\r\n<value><string>RUzed</string></value>"
+      "\r\n</param>\r\n<param>\r\n<value><string>http://portal.demo.test/</string></value>\r\n"
+      "</param>\r\n<param>\r\n<value><string>http://portal.demo.test/member/my022.php?action="
+      "delete&amp;itemid=7</string></value>\r\n</param>\r\n<param>\r\n<value><string></string>"
+      "</value>\r\n</param>\r\n</params>\r\n</methodCall>\r\n";
+  struct Case {
+    std::string body, answer;
+  };
+  for (const Case& c : {Case{good, "<int>0</int>"}, Case{"<methodCall>", "<int>1</int>"},
+                        Case{ReplaceAll(good, "extendedPing", "ping"), "<int>1</int>"}}) {
+    auto res = Post(hosts.BaiduPingHost, "/ping/RPC2", c.body);
+    ASSERT_TRUE(res);
+    EXPECT_NE(res->body.find(c.answer), std::string::npos) << c.body;
+  }
+  EXPECT_NE(
+      market.RecordJson().find(
+          "\"articleUrl\":\"http://portal.demo.test/member/my022.php?action=delete&itemid=7\""),
+      std::string::npos);
+}
+
+TEST_F(DemoMarketTest, SearchCountsDifferPerPeriod) {
+  std::set<std::string> counts;
+  for (const char* lm : {"0", "360", "30", "7", "1"}) {
+    // The keyword 中文 as GBK percent groups, the way the inclusion query sends it.
+    auto res = Get(hosts.BaiduSearchHost, std::string("/s?q1=&q2=%D6%D0%CE%C4&q3=&q4=&rn=10&lm=") +
+                                              lm + "&ct=0&ft=&q5=&q6=demo.test&tn=baiduadv");
+    ASSERT_TRUE(res);
+    auto found = MatchAll(res->body, "百度为您找到相关结果([\\s\\S]*?)个");
+    ASSERT_EQ(found.size(), 1u) << lm;
+    if (std::string(lm) == "0") {
+      EXPECT_TRUE(boost::regex_match(found[0].str(1), boost::regex("约\\d{1,3}(,\\d{3})*")));
+    }
+    EXPECT_NE(res->body.find("中文"), std::string::npos);
+    counts.insert(found[0].str(1));
+  }
+  EXPECT_EQ(counts.size(), 5u);
 }
 
 }  // namespace

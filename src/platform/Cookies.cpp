@@ -76,23 +76,29 @@ size_t Find(std::string_view text, std::string_view needle, size_t from, bool ca
 std::string MergeCookies(std::string& older, std::string& newer) {
   older = RemoveBlanks(older);
   newer = RemoveBlanks(newer);
-  std::vector<std::string_view> items;
+  const std::vector<std::string_view> newItems = SplitTextViews(newer, ";");
+  const std::vector<std::string_view> oldItems = SplitTextViews(older, ";");
   std::unordered_set<std::string_view> names;
-  for (std::string_view item : SplitTextViews(newer, ";")) {
-    items.push_back(item);
-    names.insert(CookieName(item));
-  }
-  for (std::string_view item : SplitTextViews(older, ";")) {
-    if (names.insert(CookieName(item)).second) items.push_back(item);
-  }
-  std::string result;
+  names.reserve(newItems.size() + oldItems.size());
+  for (std::string_view item : newItems) names.insert(CookieName(item));
+  // An old item is taken only under a name not seen yet, so exact duplicates can only occur among
+  // the new items.
   std::unordered_set<std::string_view> seen;
-  for (std::string_view item : items) {
+  seen.reserve(newItems.size());
+  std::string result;
+  result.reserve(newer.size() + older.size() + oldItems.size());
+  auto append = [&result](std::string_view item) {
     // Empty items come from ";;" or from a Set-Cookie line that yielded nothing; sending them
     // back would only put "; ;" into the Cookie header.
-    if (item.empty() || EndsWithDeleted(item) || !seen.insert(item).second) continue;
+    if (item.empty() || EndsWithDeleted(item)) return;
     if (!result.empty()) result += "; ";
     result += item;
+  };
+  for (std::string_view item : newItems) {
+    if (seen.insert(item).second) append(item);
+  }
+  for (std::string_view item : oldItems) {
+    if (names.insert(CookieName(item)).second) append(item);
   }
   older = result;
   return result;

@@ -1,0 +1,85 @@
+#include "market/ui/BrowserProfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QNetworkCookie>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include "market/MarketState.h"
+#include "platform/HttpClient.h"
+
+namespace orvanta::ui {
+namespace {
+
+BrowserCookie ToBrowserCookie(const QNetworkCookie& c) {
+  BrowserCookie out;
+  out.name = c.name().toStdString();
+  out.value = c.value().toStdString();
+  out.domain = c.domain().toStdString();
+  out.path = c.path().toStdString();
+  out.httpOnly = c.isHttpOnly();
+  out.secure = c.isSecure();
+  out.expiresUtc = c.isSessionCookie() ? 0 : c.expirationDate().toSecsSinceEpoch();
+  return out;
+}
+
+QNetworkCookie ToNetworkCookie(const BrowserCookie& c) {
+  QNetworkCookie out(QByteArray::fromStdString(c.name), QByteArray::fromStdString(c.value));
+  out.setDomain(QString::fromStdString(c.domain));
+  out.setPath(QString::fromStdString(c.path));
+  out.setHttpOnly(c.httpOnly);
+  out.setSecure(c.secure);
+  return out;
+}
+
+}  // namespace
+
+BrowserProfile::BrowserProfile(MarketState& market, const QString& storagePath, QObject* parent)
+    : QObject(parent), market_(market) {
+  QDir().mkpath(storagePath);
+  profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("orvanta"));
+  profile_->setPersistentStoragePath(storagePath);
+  profile_->setCachePath(storagePath + QStringLiteral("/cache"));
+  profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  SetBrowserUserAgent(QString::fromLatin1(DefaultUserAgent));
+  QWebEngineCookieStore* store = profile_->cookieStore();
+  connect(store, &QWebEngineCookieStore::cookieAdded, this, &BrowserProfile::OnCookieAdded);
+  connect(store, &QWebEngineCookieStore::cookieRemoved, this, &BrowserProfile::OnCookieRemoved);
+  store->loadAllCookies();
+}
+
+BrowserProfile::~BrowserProfile() = default;
+
+QString BrowserProfile::DefaultStoragePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/browser");
+}
+
+bool BrowserProfile::SetBrowserUserAgent(const QString& userAgent) {
+  if (!profile_ || userAgent.isEmpty()) return false;
+  profile_->setHttpUserAgent(userAgent);
+  return profile_->httpUserAgent() == userAgent;
+}
+
+std::string BrowserProfile::ReadBrowserCookies(const std::string& host) const {
+  return market_.browserCookies.ReadBrowserCookies(host, QDateTime::currentSecsSinceEpoch());
+}
+
+void BrowserProfile::ExpireBrowserCookies(const std::string& host) {
+  for (const BrowserCookie& c :
+       market_.browserCookies.TakeForExpiry(host, QDateTime::currentSecsSinceEpoch())) {
+    profile_->cookieStore()->deleteCookie(ToNetworkCookie(c));
+  }
+}
+
+void BrowserProfile::OnCookieAdded(const QNetworkCookie& cookie) {
+  market_.browserCookies.Add(ToBrowserCookie(cookie));
+}
+
+void BrowserProfile::OnCookieRemoved(const QNetworkCookie& cookie) {
+  market_.browserCookies.Remove(ToBrowserCookie(cookie));
+}
+
+}  // namespace orvanta::ui

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/LoadProgress.h"
+#include "content/ContentState.h"
 #include "platform/Endpoints.h"
 
 namespace orvanta {
@@ -24,6 +25,9 @@ struct AppState {
 
   LoadProgress load;
   std::atomic<bool> SaveInProgress{false};
+
+  // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
+  ContentState content;
 
   [[nodiscard]] std::string CurrentConfigName() const {
     std::lock_guard lock(nameMutex_);

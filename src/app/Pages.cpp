@@ -9,6 +9,8 @@
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "content/ui/ContentPanel.h"
+#include "content/ui/SourcesPanel.h"
 
 namespace orvanta::ui {
 namespace {
@@ -76,6 +78,8 @@ void BuildPublishPage(MainWindow& window, AppState& /*state*/) {
 
 void PopulatePages(MainWindow& window, AppState& state) {
   BuildPublishPage(window, state);
+  BuildContentPage(window, state);
+  BuildSourcesPage(window, state);
 }
 
 }  // namespace orvanta::ui

@@ -104,6 +104,11 @@ std::string MergeCookies(std::string& older, std::string& newer) {
   return result;
 }
 
+std::string MergedCookies(std::string_view older, std::string_view newer) {
+  std::string o(older), n(newer);
+  return MergeCookies(o, n);
+}
+
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, long from, bool caseSensitive) {
   const std::string start = ReplaceAll(startMarker, "#引号", "\"");

@@ -23,6 +23,10 @@ namespace orvanta {
 // which is returned. Linear in the size of both texts.
 std::string MergeCookies(std::string& older, std::string& newer);
 
+// The same merge for callers that keep their inputs: returns what MergeCookies would store in
+// `older`.
+[[nodiscard]] std::string MergedCookies(std::string_view older, std::string_view newer);
+
 // The text after the first occurrence of `startMarker` (searched from the 1-based position
 // `from`) and before the next occurrence of `endMarker`; empty when either is missing. In both
 // markers "#引号" stands for a double quote. ASCII letters match in either case unless

@@ -33,6 +33,7 @@ TEST(MergeCookies, FollowsTheCookieTextRules) {
     EXPECT_EQ(MergeCookies(older, newer), c.merged) << c.older << " + " << c.newer;
     EXPECT_EQ(older, c.merged);
     EXPECT_EQ(newer.find(' '), std::string::npos);
+    EXPECT_EQ(MergedCookies(c.older, c.newer), c.merged);
   }
 }
 

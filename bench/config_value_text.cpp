@@ -44,7 +44,8 @@ struct Totals {
   int rows = 0;
 };
 
-Totals ParseAndReadAll(std::string text) {
+// The title-list load as written: every read goes through a path.
+Totals ReadByPath(std::string text) {
   orvanta::ValueTextReader reader(std::move(text));
   Totals t;
   int n = reader.ChildCount("@1/");
@@ -60,8 +61,29 @@ Totals ParseAndReadAll(std::string text) {
   return t;
 }
 
-void BM_TitleListValueText(benchmark::State& state) {
-  const std::string text = MakeTitleList(kRows);
+// The same reads through node handles: no path texts to build and parse.
+Totals ReadByNode(std::string text) {
+  orvanta::ValueTextReader reader(std::move(text));
+  Totals t;
+  auto root = reader.Root();
+  int n = reader.ChildCount(root);
+  for (int i = 1; i <= n; ++i) {
+    auto row = reader.Child(root, i);
+    int cells = reader.ChildCount(row);
+    for (int c = 1; c <= cells; ++c) {
+      auto cell = reader.Child(row, c);
+      std::string_view name = reader.Name(cell);
+      std::string value = name == "biaoti" ? orvanta::UnescapeMarkup(reader.TextView(cell))
+                                           : std::string(reader.TextView(cell));
+      t.bytes += value.size();
+    }
+    t.rows = i;
+  }
+  return t;
+}
+
+void RunTitleList(benchmark::State& state, Totals (*read)(std::string), const char* label) {
+  static const std::string text = MakeTitleList(kRows);
   double worst = 0;
   double worstCpu = 0;
   for (auto _ : state) {
@@ -70,7 +92,7 @@ void BM_TitleListValueText(benchmark::State& state) {
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     double cpuStart = CpuSeconds();
-    Totals t = ParseAndReadAll(std::move(copy));
+    Totals t = read(std::move(copy));
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     worstCpu = std::max(worstCpu, CpuSeconds() - cpuStart);
@@ -79,13 +101,20 @@ void BM_TitleListValueText(benchmark::State& state) {
     worst = std::max(worst, seconds);
   }
   state.counters["rows"] = kRows;
-  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
   std::printf(
-      "title list value text, %d rows (%.1f MB): parse + read all rows %.3f s wall, %.3f s CPU "
-      "(budget %.1f s: %.0f%% of budget by CPU time)\n",
-      kRows, text.size() / 1e6, worst, worstCpu, kBudgetSeconds, worstCpu / kBudgetSeconds * 100);
+      "title list value text, %d rows (%.1f MB), %s: parse + read all rows, worst of %d: "
+      "%.3f s wall, %.3f s CPU (budget %.1f s: %.0f%% of budget by CPU time)\n",
+      kRows, text.size() / 1e6, label, static_cast<int>(state.iterations()), worst, worstCpu,
+      kBudgetSeconds, worstCpu / kBudgetSeconds * 100);
 }
-BENCHMARK(BM_TitleListValueText)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TitleListByPath(benchmark::State& state) {
+  RunTitleList(state, ReadByPath, "reads by path");
+}
+void BM_TitleListByNode(benchmark::State& state) {
+  RunTitleList(state, ReadByNode, "reads by node");
+}
+BENCHMARK(BM_TitleListByPath)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TitleListByNode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

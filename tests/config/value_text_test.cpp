@@ -133,6 +133,20 @@ TEST(ValueTextReader, TextsThatDoNotParseYieldNothing) {
   }
 }
 
+TEST(ValueTextReader, EveryCutShortTextYieldsNothing) {
+  // A save cut off anywhere (before the final "</data>" is complete) never reads as data, and
+  // no read runs past the end of the text.
+  for (const std::string* full : {&kTitles, &kContent, &kSources, &kImages, &kLogin}) {
+    for (size_t cut = 0; cut < full->size(); ++cut) {
+      ValueTextReader reader(full->substr(0, cut));
+      ASSERT_FALSE(reader.IsParsed()) << *full << " cut at " << cut;
+      EXPECT_EQ(reader.ChildCount("@1/@1"), 0);
+      EXPECT_EQ(reader.Text("@1/@1/@1"), "");
+    }
+    EXPECT_TRUE(ValueTextReader(*full).IsParsed());
+  }
+}
+
 TEST(ValueTextReader, ToleratesLooseTextAndReplacesOnLoad) {
   // A "<" that cannot open markup is text; a second top-level element is ignored.
   ValueTextReader reader("<data><t>1 < 2 <= 3</t></data><other/>");

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <thread>
 
 #include "config/ConfigStore.h"
 #include "support/TempDir.h"
@@ -210,6 +215,22 @@ TEST_F(ConfigStoreTest, LowLevelStatementsBindValuesAndRunOneStatementOnly) {
   EXPECT_TRUE(store_.Query("select * from 没有的表").empty());
   EXPECT_TRUE(store_.Close());
   EXPECT_EQ(store_.LastInsertId(), 0);
+}
+
+TEST_F(ConfigStoreTest, AnotherConnectionsWriteIsWaitedForNotFailed) {
+  // A second connection (another copy of the program) holds the write lock for a moment.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store_.DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  EXPECT_TRUE(store_.UpdateConfigValues("默认配置", ValuesFor(components_, "later")));
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(store_.EffectiveValue("默认配置", "附加标签"), "<data>later-11</data>");
 }
 
 // Without a usable database every operation fails quietly and nothing is created.

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <string>
 
+#include "config/ConfigStore.h"
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
 #include "platform/Endpoints.h"
+#include "titles/TitleList.h"
 
 namespace orvanta {
 
@@ -23,8 +25,15 @@ struct AppState {
   Endpoints endpoints;
   bool demoMode = false;
 
+  // The one database object, opened on ProgramDirectory + "/dat.db" at start.
+  std::unique_ptr<ConfigStore> configStore;
   LoadProgress load;
   std::atomic<bool> SaveInProgress{false};
+
+  // The title list: rows and selection, shared by the pages, the publishing run and loads.
+  TitleList titleList;
+  // True while a publishing run is active (the title list refuses deletions then).
+  std::atomic<bool> PublishRunActive{false};
 
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;

@@ -9,6 +9,8 @@
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "titles/ui/TitleGeneratorPanel.h"
+#include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 
@@ -29,7 +31,7 @@ QGroupBox* Group(const char* name, const char* caption, QWidget* parent) {
 
 // Page 0 "发布信息": the title list on the left; publishing control, configuration buttons and the
 // captcha area on the right.
-void BuildPublishPage(MainWindow& window, AppState& /*state*/) {
+void BuildPublishPage(MainWindow& window, AppState& state) {
   QWidget* page = window.Page(0);
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(6, 6, 6, 6);
@@ -37,6 +39,7 @@ void BuildPublishPage(MainWindow& window, AppState& /*state*/) {
   // Left: the title list panel goes here.
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
+  titleArea->addWidget(new TitleListPanel(window, state, page));
   row->addLayout(titleArea, 1);
 
   auto* side = new QVBoxLayout;
@@ -74,10 +77,19 @@ void BuildPublishPage(MainWindow& window, AppState& /*state*/) {
   side->addStretch(1);
 }
 
+// Page 1 "标题设置": the title generator.
+void BuildTitleSettingsPage(MainWindow& window, AppState& state) {
+  QWidget* page = window.Page(1);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(new TitleGeneratorPanel(window, state, page));
+}
+
 }  // namespace
 
 void PopulatePages(MainWindow& window, AppState& state) {
   BuildPublishPage(window, state);
+  BuildTitleSettingsPage(window, state);
   BuildContentPage(window, state);
   BuildSourcesPage(window, state);
 }

@@ -1,6 +1,7 @@
 #include "titles/TextArena.h"
 
 #include <cstring>
+#include <new>
 
 namespace orvanta {
 
@@ -9,14 +10,16 @@ std::string_view TextArena::Add(std::string_view text) {
   bytes_ += text.size();
   // Long texts get a block of their own so they do not waste the rest of a chunk.
   if (text.size() > kChunk / 8) {
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-    std::memcpy(chunks_.back().get(), text.data(), text.size());
-    return {chunks_.back().get(), text.size()};
+    chunks_.push_back(BigBuffer(text.size()));
+    if (!chunks_.back().data()) throw std::bad_alloc();
+    std::memcpy(chunks_.back().data(), text.data(), text.size());
+    return {chunks_.back().data(), text.size()};
   }
   if (text.size() > left_) {
     // Keep the current chunk last so later small texts still fill it up.
-    auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-    cursor_ = chunk.get();
+    BigBuffer chunk(kChunk);
+    if (!chunk.data()) throw std::bad_alloc();
+    cursor_ = chunk.data();
     left_ = kChunk;
     chunks_.push_back(std::move(chunk));
   }

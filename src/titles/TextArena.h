@@ -6,9 +6,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "titles/BigBuffer.h"
 
 namespace orvanta {
 
@@ -25,8 +26,9 @@ class TextArena {
   void Clear();
 
  private:
-  static constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  // Big enough to hold whole huge pages (see BigBuffer); untouched parts cost no memory.
+  static constexpr size_t kChunk = size_t{8} << 20;
+  std::vector<BigBuffer> chunks_;
   char* cursor_ = nullptr;
   size_t left_ = 0;
   size_t bytes_ = 0;

@@ -1,6 +1,7 @@
 #include "titles/TitleGenerator.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "titles/TextArena.h"
@@ -114,7 +115,11 @@ void ForEachCombination(const TitleGeneratorInput& in, Fn&& fn) {
 // Exact set of titles: open addressing over views into an arena the set owns.
 class TitleSet {
  public:
-  TitleSet() { slots_.resize(1024); }
+  explicit TitleSet(size_t expected) {
+    size_t n = 1024;
+    while (n * 7 / 10 < expected) n *= 2;
+    slots_.resize(n);
+  }
 
   // Adds the title and sets `stored` to its copy; false when it was already present.
   bool Insert(std::string_view title, std::string_view* stored) {
@@ -124,7 +129,7 @@ class TitleSet {
       *stored = {};
       return true;
     }
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    if ((count_ + 1) * 10 > slots_.size() * 7) Grow();
     size_t h = std::hash<std::string_view>{}(title);
     size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
@@ -191,7 +196,17 @@ std::vector<std::string> CombineTitles(const TitleGeneratorInput& input) {
 
 size_t GenerateTitles(const TitleGeneratorInput& input, TitleList& list,
                       const std::function<void(size_t)>& progress) {
-  TitleSet seen;
+  // Sized for the existing rows plus the combinations (capped), so it rarely has to grow.
+  auto words = [](const std::vector<std::string>& w) { return std::max<size_t>(w.size(), 1); };
+  const std::string_view pattern = input.pattern;
+  size_t combos = 0;
+  if (pattern.find(kWordPlaceholder3) != std::string_view::npos)
+    combos = words(input.words1) * words(input.words2) * words(input.words3);
+  else if (pattern.find(kWordPlaceholder2) != std::string_view::npos)
+    combos = words(input.words1) * words(input.words2);
+  else if (pattern.find(kWordPlaceholder1) != std::string_view::npos)
+    combos = words(input.words1);
+  TitleSet seen(std::min<size_t>(list.RowCount() + combos, size_t{1} << 21));
   std::string_view ignored;
   // Existing titles, read in slices so the list's lock is never held for long.
   constexpr size_t kSlice = 65536;

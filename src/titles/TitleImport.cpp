@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <memory>
+#include <algorithm>
 
 #include "platform/Encoding.h"
+#include "titles/BigBuffer.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -15,6 +16,8 @@ namespace {
 
 // Rows per append: keeps the list's lock short so the GUI thread can draw in between.
 constexpr size_t kBatch = 32768;
+// GBK bytes decoded at a time.
+constexpr size_t kGbkBlock = size_t{4} << 20;
 
 // Calls fn(line) for each line of `text` under the splitting rules above.
 template <typename Fn>
@@ -92,10 +95,14 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
     return result;
   }
   auto size = static_cast<size_t>(st.st_size);
-  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+  BigBuffer buffer(size + 1);
+  if (!buffer.data()) {
+    result.error = FileError(path, "内存不足");
+    return result;
+  }
   size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd, buffer.get() + got, size - got);
+    ssize_t n = ::read(fd, buffer.data() + got, size - got);
     if (n < 0) {
       result.error = FileError(path, "无法读取文件");
       return result;
@@ -103,19 +110,28 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
     if (n == 0) break;  // the file shrank meanwhile: take what is there
     got += static_cast<size_t>(n);
   }
-  std::string_view bytes(buffer.get(), got);
+  std::string_view bytes(buffer.data(), got);
   if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     result.error = FileError(path, "文件不是文本文件");
     return result;
   }
-  // Valid UTF-8 is used in place; only GBK needs a decoded copy.
+  // Valid UTF-8 is used in place; GBK is decoded block by block, so no decoded copy of the
+  // whole file is ever held.
   std::string_view body = StripUtf8Bom(bytes);
-  std::string decoded;
-  if (body.size() == bytes.size() && !IsValidUtf8(body)) {
-    decoded = GbkToUtf8(bytes);
-    body = decoded;
+  if (body.size() != bytes.size() || IsValidUtf8(body)) {
+    result.added = ImportTitleText(body, list);
+  } else {
+    while (!bytes.empty()) {
+      // A "\n" byte is never part of a GBK character, so blocks may end after any of them.
+      size_t cut = std::min(bytes.size(), kGbkBlock);
+      if (cut < bytes.size()) {
+        size_t nl = bytes.find('\n', cut);
+        cut = nl == std::string_view::npos ? bytes.size() : nl + 1;
+      }
+      result.added += ImportTitleText(GbkToUtf8(bytes.substr(0, cut)), list);
+      bytes.remove_prefix(cut);
+    }
   }
-  result.added = ImportTitleText(body, list);
   result.ok = true;
   return result;
 }

@@ -91,6 +91,13 @@ uint32_t TitleList::InternLocked(std::string_view text) {
   return id;
 }
 
+void TitleList::ReserveLocked(size_t more) {
+  // Grow geometrically: reserving the exact size batch after batch would copy the rows each time.
+  size_t need = rows_.size() + more;
+  if (need > rows_.capacity())
+    rows_.reserve(std::max(need, rows_.capacity() + rows_.capacity() / 2));
+}
+
 void TitleList::AppendLocked(std::string_view title, std::string_view type,
                              std::string_view status) {
   if (title.size() > kMaxTitleBytes) title = title.substr(0, kMaxTitleBytes);
@@ -116,7 +123,7 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
   {
     std::lock_guard lock(mutex_);
     first = rows_.size();
-    rows_.reserve(first + titles.size());
+    ReserveLocked(titles.size());
     for (std::string_view t : titles) AppendLocked(t, {}, {});
   }
   if (!titles.empty()) Notify({TitleListChange::kAppended, first, titles.size()});
@@ -128,7 +135,7 @@ size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
   {
     std::lock_guard lock(mutex_);
     first = rows_.size();
-    rows_.reserve(first + rows.size());
+    ReserveLocked(rows.size());
     for (const TitleRowInput& r : rows) AppendLocked(r.title, r.publishType, r.status);
   }
   if (!rows.empty()) Notify({TitleListChange::kAppended, first, rows.size()});

@@ -139,6 +139,7 @@ class TitleList {
   static_assert(sizeof(Rec) == 24);
 
   // REQUIRES: mutex_ held.
+  void ReserveLocked(size_t more);
   void AppendLocked(std::string_view title, std::string_view type, std::string_view status);
   uint32_t InternLocked(std::string_view text);
   void CompactArenaLocked();

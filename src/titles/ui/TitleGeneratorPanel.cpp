@@ -1,0 +1,138 @@
+#include "titles/ui/TitleGeneratorPanel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/AppState.h"
+#include "app/EditHelpers.h"
+#include "app/MainWindow.h"
+#include "app/PostToUi.h"
+#include "titles/TitleGenerator.h"
+#include "titles/TitleList.h"
+#include "titles/ui/TitleListPanel.h"
+
+namespace orvanta::ui {
+namespace {
+
+std::string Utf8(const QString& s) {
+  QByteArray b = s.toUtf8();
+  return std::string(b.constData(), size_t(b.size()));
+}
+
+struct WordBox {
+  const char* group;
+  const char* caption;
+  const char* edit;
+  const char* text;
+};
+constexpr WordBox kWordBoxes[3] = {
+    {"分组框1", "字符1", "字符1_编辑框", "北京\n上海\n天津\n厦门"},
+    {"分组框2", "字符2", "字符2_编辑框", "麦当劳\n肯德基\n家乐福"},
+    {"分组框3", "字符3", "字符3_编辑框",
+     "要多久\n要多长时间\n远不远？\n打的要多少钱？\n坐公交要多久？\n开车要多久？\n有直达车吗？"},
+};
+
+// Status updates from the generation: often enough to look alive, rare enough not to flood the
+// GUI thread with a million of them.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+
+}  // namespace
+
+TitleGeneratorPanel::TitleGeneratorPanel(MainWindow& window, AppState& state, QWidget* parent)
+    : QWidget(parent), window_(window), state_(state) {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("标题格式："), this);
+  label->setObjectName(QStringLiteral("标签5"));
+  pattern_ = new QLineEdit(QStringLiteral("从内蒙古到【字符1】在到【字符2】【字符3】"), this);
+  pattern_->setObjectName(QStringLiteral("标题格式_编辑框"));
+  top->addWidget(label);
+  top->addWidget(pattern_, 1);
+  const char* placeholders[3] = {"字符1_按钮", "字符2_按钮", "字符3_按钮"};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(QStringLiteral("【字符%1】").arg(i + 1), this);
+    b->setObjectName(QString::fromUtf8(placeholders[i]));
+    // The pattern box keeps the focus (and with it its selection) while a button is clicked.
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, b] { InsertAtCaret(pattern_, b->text()); });
+    top->addWidget(b);
+  }
+  layout->addLayout(top);
+
+  auto* lists = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    const WordBox& w = kWordBoxes[i];
+    auto* group = new QGroupBox(QString::fromUtf8(w.caption), this);
+    group->setObjectName(QString::fromUtf8(w.group));
+    auto* gl = new QVBoxLayout(group);
+    words_[i] = new QPlainTextEdit(QString::fromUtf8(w.text), group);
+    words_[i]->setObjectName(QString::fromUtf8(w.edit));
+    gl->addWidget(words_[i]);
+    lists->addWidget(group, 1);
+  }
+  SelectAllOnFirstClick(words_[0]);
+  layout->addLayout(lists, 1);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  generate_ = new QPushButton(QStringLiteral("加入标题列表"), this);
+  generate_->setObjectName(QStringLiteral("加入标题列表_按钮"));
+  connect(generate_, &QPushButton::clicked, this, &TitleGeneratorPanel::StartGeneration);
+  bottom->addWidget(generate_);
+  layout->addLayout(bottom);
+}
+
+void TitleGeneratorPanel::SetCountCaption(size_t rows) {
+  // The generator's own format: no blank before 条, one after it.
+  if (auto* panel = window_.findChild<TitleListPanel*>(QStringLiteral("标题列表_分组框")))
+    panel->SetCountCaption(QStringLiteral("共：%1条 ").arg(qulonglong(rows)));
+}
+
+void TitleGeneratorPanel::StartGeneration() {
+  if (generating_) return;
+  generating_ = true;
+  generate_->setText(QStringLiteral("正在处理"));
+  generate_->setEnabled(false);
+
+  TitleGeneratorInput input;
+  input.pattern = Utf8(pattern_->text());
+  input.words1 = SplitWordList(Utf8(words_[0]->toPlainText()));
+  input.words2 = SplitWordList(Utf8(words_[1]->toPlainText()));
+  input.words3 = SplitWordList(Utf8(words_[2]->toPlainText()));
+
+  QPointer<TitleGeneratorPanel> self(this);
+  TitleList& list = state_.titleList;
+  QThreadPool::globalInstance()->start([self, &list, input = std::move(input)] {
+    auto last = std::chrono::steady_clock::now();
+    GenerateTitles(input, list, [&](size_t rows) {
+      auto now = std::chrono::steady_clock::now();
+      if (now - last < kProgressEvery) return;
+      last = now;
+      PostToUi([self, rows] {
+        if (!self) return;
+        self->window_.ShowStatus(QStringLiteral("正在生成标题数据：%1条").arg(qulonglong(rows)));
+        self->SetCountCaption(rows);
+      });
+    });
+    PostToUi([self] {
+      if (!self) return;
+      size_t rows = self->state_.titleList.RowCount();
+      self->generating_ = false;
+      self->generate_->setText(QStringLiteral("加入标题"));
+      self->generate_->setEnabled(true);
+      self->window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)));
+      self->SetCountCaption(rows);
+    });
+  });
+}
+
+}  // namespace orvanta::ui

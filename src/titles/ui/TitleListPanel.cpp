@@ -1,0 +1,204 @@
+#include "titles/ui/TitleListPanel.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/EditHelpers.h"
+#include "app/MainWindow.h"
+#include "app/PostToUi.h"
+#include "titles/TitleImport.h"
+#include "titles/TitleList.h"
+#include "titles/TitleListSource.h"
+#include "titles/ui/TitleTableModel.h"
+
+namespace orvanta::ui {
+namespace {
+
+QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  return b;
+}
+
+std::string Utf8(const QString& s) {
+  QByteArray b = s.toUtf8();
+  return std::string(b.constData(), size_t(b.size()));
+}
+
+}  // namespace
+
+TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral("标题列表"), parent), window_(window), state_(state) {
+  setObjectName(QStringLiteral("标题列表_分组框"));
+  // Descriptions read the current and a random title from this list.
+  state_.content.SetTitleSource(std::make_shared<TitleListSource>(state_.titleList));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* bar = new QHBoxLayout;
+  auto* importButton = Button("导入标题_按钮", "导入标题", this);
+  auto* deleteButton = Button("删除选中_按钮", "删除选中", this);
+  auto* otherButton = Button("其他操作_按钮", "其他操作", this);
+  count_ = new QLabel(QStringLiteral("共：0 条"), this);
+  count_->setObjectName(QStringLiteral("列表总条数_标签"));
+  bar->addWidget(importButton);
+  bar->addWidget(deleteButton);
+  bar->addWidget(otherButton);
+  bar->addStretch(1);
+  bar->addWidget(count_);
+  layout->addLayout(bar);
+
+  importMenu_ = new QMenu(QStringLiteral("导入标题"), this);
+  importMenu_->addAction(QStringLiteral("来自文本文件(大批量)"), this,
+                         &TitleListPanel::ImportFromFile);
+  importMenu_->addAction(QStringLiteral("手动填写"), this, &TitleListPanel::ShowManualEntry);
+  otherMenu_ = new QMenu(QStringLiteral("其他操作"), this);
+  otherMenu_->addAction(QStringLiteral("清空列表"), this, &TitleListPanel::ClearList);
+  otherMenu_->addSeparator();
+  otherMenu_->addAction(QStringLiteral("清空状态"), this, &TitleListPanel::ClearStatus);
+  // Both menus pop up at the mouse, without a nested event loop.
+  connect(importButton, &QPushButton::clicked, this,
+          [this] { importMenu_->popup(QCursor::pos()); });
+  connect(otherButton, &QPushButton::clicked, this, [this] { otherMenu_->popup(QCursor::pos()); });
+  connect(deleteButton, &QPushButton::clicked, this, &TitleListPanel::DeleteSelected);
+
+  model_ = new TitleTableModel(state_.titleList, this);
+  view_ = new QTableView(this);
+  view_->setObjectName(QStringLiteral("标题列表框"));
+  view_->setModel(model_);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setWordWrap(false);
+  view_->setCornerButtonEnabled(false);
+  // Uniform, fixed row heights: the view then lays out and draws only the visible rows, which
+  // keeps scrolling smooth over a million titles.
+  view_->verticalHeader()->setVisible(false);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  for (int c = 0; c < TitleTableModel::kColumns; ++c)
+    view_->horizontalHeader()->resizeSection(c, TitleTableModel::kColumnWidths[c]);
+  model_->BindSelection(view_->selectionModel());
+  layout->addWidget(view_, 1);
+
+  BuildManualPanel();
+  layout->addWidget(manual_);
+  UpdateTitleCount();
+}
+
+TitleListPanel::~TitleListPanel() = default;
+
+void TitleListPanel::BuildManualPanel() {
+  manual_ = new QGroupBox(QStringLiteral("手动添加标题："), this);
+  manual_->setObjectName(QStringLiteral("分组框7"));
+  auto* l = new QVBoxLayout(manual_);
+  auto* hint = new QLabel(
+      QStringLiteral("请输入一个或多个标题（注：多个标题用换行隔开，一行一个）"), manual_);
+  hint->setObjectName(QStringLiteral("标签12"));
+  hint->setWordWrap(true);
+  l->addWidget(hint);
+  manualEdit_ = new QPlainTextEdit(manual_);
+  manualEdit_->setObjectName(QStringLiteral("标题列表_编辑框"));
+  SelectAllOnFirstClick(manualEdit_);
+  l->addWidget(manualEdit_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* add = Button("添加标题_按钮", "添加", manual_);
+  auto* cancel = Button("取消添加标题_按钮", "取消", manual_);
+  buttons->addWidget(add);
+  buttons->addWidget(cancel);
+  l->addLayout(buttons);
+  connect(add, &QPushButton::clicked, this, &TitleListPanel::AddManualTitles);
+  connect(cancel, &QPushButton::clicked, manual_, &QWidget::hide);
+  manual_->hide();
+}
+
+void TitleListPanel::UpdateTitleCount() {
+  PostToUi(this, [this] {
+    SetCountCaption(QStringLiteral("共：%1 条").arg(qulonglong(state_.titleList.RowCount())));
+  });
+}
+
+void TitleListPanel::SetCountCaption(const QString& caption) {
+  count_->setText(caption);
+}
+
+void TitleListPanel::ImportFromFile() {
+  if (importing_) {
+    window_.ShowStatus(QStringLiteral("正在导入标题，请稍候..."));
+    return;
+  }
+  QString path = AskOpenFileName(this, QStringLiteral("导入标题："),
+                                 QStringLiteral("文本文件(*.txt);;所有文件(*.*)"));
+  if (path.isEmpty()) {
+    UpdateTitleCount();
+    return;
+  }
+  importing_ = true;
+  window_.ShowStatus(QStringLiteral("正在导入标题..."));
+  TitleList& list = state_.titleList;
+  QPointer<TitleListPanel> self(this);
+  std::string file = Utf8(path);
+  // Reading and decoding a large file takes a while: off the GUI thread.
+  QThreadPool::globalInstance()->start([self, &list, file] {
+    TitleFileResult result = ImportTitleFile(file, list);
+    PostToUi([self, result] {
+      if (!self) return;
+      self->importing_ = false;
+      self->model_->Flush();
+      self->UpdateTitleCount();
+      self->window_.ShowStatus(
+          result.ok ? QStringLiteral("导入标题完毕：%1条").arg(qulonglong(result.added))
+                    : QString::fromStdString(result.error));
+    });
+  });
+}
+
+void TitleListPanel::ShowManualEntry() {
+  manual_->show();
+}
+
+void TitleListPanel::AddManualTitles() {
+  // Empty lines between titles become empty titles, as typed.
+  std::string text = Utf8(manualEdit_->toPlainText());
+  std::vector<std::string_view> lines = SplitTitleLines(text);
+  state_.titleList.AppendTitles(lines);
+  model_->Flush();
+  UpdateTitleCount();
+}
+
+void TitleListPanel::DeleteSelected() {
+  if (state_.PublishRunActive.load()) {
+    ShowMessage(this, QStringLiteral("提示："), QStringLiteral("请先停止发布，在进行删除操作！"));
+    return;
+  }
+  state_.titleList.DeleteSelected();
+  model_->Flush();
+  UpdateTitleCount();
+}
+
+void TitleListPanel::ClearList() {
+  state_.titleList.Clear();
+  model_->Flush();
+  UpdateTitleCount();
+}
+
+void TitleListPanel::ClearStatus() {
+  state_.titleList.ClearStatuses();
+  model_->Flush();
+}
+
+}  // namespace orvanta::ui

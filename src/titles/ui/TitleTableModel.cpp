@@ -1,0 +1,170 @@
+#include "titles/ui/TitleTableModel.h"
+
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
+#include "app/PostToUi.h"
+#include "titles/TitleList.h"
+
+namespace orvanta::ui {
+namespace {
+// Long enough to gather a worker's many small appends into one view update, short enough that
+// the list still looks live.
+constexpr int kFlushDelayMs = 30;
+
+int ClampRows(size_t n) {
+  return static_cast<int>(std::min<size_t>(n, INT_MAX));
+}
+}  // namespace
+
+TitleTableModel::TitleTableModel(TitleList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {
+  timer_ = new QTimer(this);
+  timer_->setSingleShot(true);
+  timer_->setInterval(kFlushDelayMs);
+  connect(timer_, &QTimer::timeout, this, &TitleTableModel::Flush);
+  shownVersion_ = list_.StructureVersion();
+  shownRows_ = ClampRows(list_.RowCount());
+  observerId_ = list_.AddObserver([this](const TitleListChange& c) {
+    OnListChanged(static_cast<int>(c.kind), c.first, c.count);
+  });
+}
+
+TitleTableModel::~TitleTableModel() {
+  list_.RemoveObserver(observerId_);
+}
+
+void TitleTableModel::OnListChanged(int kind, size_t first, size_t count) {
+  // Selection changes that the view itself just made need no echo back to it.
+  if (kind == TitleListChange::kSelection && QThread::currentThread() == thread() &&
+      applyingFromView_)
+    return;
+  bool arm = false;
+  {
+    std::lock_guard lock(pendingMutex_);
+    if (kind == TitleListChange::kSelection) pendingSelection_ = true;
+    if (kind == TitleListChange::kCellsChanged && count > 0) {
+      dirtyFirst_ = std::min(dirtyFirst_, first);
+      dirtyLast_ = std::max(dirtyLast_, first + count - 1);
+    }
+    if (!pendingArmed_) pendingArmed_ = arm = true;
+  }
+  if (arm) {
+    PostToUi(this, [this] {
+      if (!timer_->isActive()) timer_->start();
+    });
+  }
+}
+
+void TitleTableModel::Flush() {
+  bool selection;
+  size_t dirtyFirst, dirtyLast;
+  {
+    std::lock_guard lock(pendingMutex_);
+    pendingArmed_ = false;
+    selection = pendingSelection_;
+    pendingSelection_ = false;
+    dirtyFirst = dirtyFirst_;
+    dirtyLast = dirtyLast_;
+    dirtyFirst_ = SIZE_MAX;
+    dirtyLast_ = 0;
+  }
+  // Version first: if rows are replaced between the two reads, the change notifies again and
+  // the next flush resets once more.
+  uint64_t version = list_.StructureVersion();
+  int rows = ClampRows(list_.RowCount());
+  if (version != shownVersion_ || rows < shownRows_) {
+    beginResetModel();
+    shownRows_ = rows;
+    shownVersion_ = version;
+    endResetModel();
+    selection = true;
+  } else if (rows > shownRows_) {
+    beginInsertRows({}, shownRows_, rows - 1);
+    shownRows_ = rows;
+    endInsertRows();
+  }
+  if (dirtyFirst <= dirtyLast && shownRows_ > 0) {
+    int top = ClampRows(std::min<size_t>(dirtyFirst, static_cast<size_t>(shownRows_ - 1)));
+    int bottom = ClampRows(std::min<size_t>(dirtyLast, static_cast<size_t>(shownRows_ - 1)));
+    emit dataChanged(index(top, 2), index(bottom, kColumns - 1), {Qt::DisplayRole});
+  }
+  if (selection) PushSelectionToView();
+}
+
+int TitleTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
+
+int TitleTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant TitleTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  QVariant out;
+  // The list may already hold fewer rows than the view knows of until the next flush.
+  auto row = static_cast<size_t>(index.row());
+  list_.ForEachRow(row, row + 1,
+                   [&](size_t, long number, std::string_view title, std::string_view type,
+                       std::string_view status) {
+                     switch (index.column()) {
+                       case 0:
+                         out = QString::number(number);
+                         break;
+                       case 1:
+                         out = QString::fromUtf8(title.data(), qsizetype(title.size()));
+                         break;
+                       case 2:
+                         out = QString::fromUtf8(type.data(), qsizetype(type.size()));
+                         break;
+                       case 3:
+                         out = QString::fromUtf8(status.data(), qsizetype(status.size()));
+                         break;
+                       default:
+                         break;
+                     }
+                   });
+  return out;
+}
+
+QVariant TitleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kHeaders[kColumns] = {"序号", "标题", "发布类型", "状态"};
+  return section >= 0 && section < kColumns ? QString::fromUtf8(kHeaders[section]) : QVariant();
+}
+
+void TitleTableModel::BindSelection(QItemSelectionModel* selection) {
+  selection_ = selection;
+  connect(selection, &QItemSelectionModel::selectionChanged, this,
+          &TitleTableModel::OnViewSelectionChanged);
+  PushSelectionToView();
+}
+
+void TitleTableModel::OnViewSelectionChanged(const QItemSelection& selected,
+                                             const QItemSelection& deselected) {
+  if (pushingToView_) return;
+  applyingFromView_ = true;
+  for (const QItemSelectionRange& r : deselected)
+    if (r.top() >= 0) list_.SetRangeSelected(size_t(r.top()), size_t(r.bottom()), false);
+  for (const QItemSelectionRange& r : selected)
+    if (r.top() >= 0) list_.SetRangeSelected(size_t(r.top()), size_t(r.bottom()), true);
+  applyingFromView_ = false;
+}
+
+void TitleTableModel::PushSelectionToView() {
+  if (!selection_) return;
+  QItemSelection wanted;
+  for (auto [first, last] : list_.SelectedRanges()) {
+    if (first >= static_cast<size_t>(shownRows_)) break;
+    last = std::min<size_t>(last, static_cast<size_t>(shownRows_ - 1));
+    wanted.select(index(int(first), 0), index(int(last), kColumns - 1));
+  }
+  pushingToView_ = true;
+  selection_->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  pushingToView_ = false;
+}
+
+}  // namespace orvanta::ui

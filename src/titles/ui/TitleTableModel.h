@@ -1,0 +1,73 @@
+// The item model behind `标题列表框`: a thin QAbstractTableModel over the core TitleList, with
+// the four columns 序号, 标题, 发布类型, 状态. It keeps the view's selection model and the
+// list's selection in step both ways.
+//
+// Rows written by worker threads reach the view in batches: the list's observer only records
+// what changed and arms a short timer on the GUI thread; when it fires, appended rows are
+// announced with one beginInsertRows for the whole run, removals and replacements with one
+// model reset, cell writes with one dataChanged over the touched range. Changes made on the GUI
+// thread can be shown at once with Flush().
+//
+// Thread-safety: the model lives on the GUI thread; only the observer callback runs elsewhere,
+// and it touches nothing but the pending-change record under its own mutex.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <cstdint>
+#include <mutex>
+
+class QTimer;
+
+namespace orvanta {
+class TitleList;
+}
+
+namespace orvanta::ui {
+
+class TitleTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumns = 4;
+  static constexpr int kColumnWidths[kColumns] = {50, 300, 90, 206};
+
+  explicit TitleTableModel(TitleList& list, QObject* parent = nullptr);
+  ~TitleTableModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Follows (and drives) this selection model: the view's.
+  void BindSelection(QItemSelectionModel* selection);
+
+  // Brings the view up to date with the list now (GUI thread).
+  void Flush();
+
+  [[nodiscard]] TitleList& List() const { return list_; }
+
+ private:
+  void OnListChanged(int kind, size_t first, size_t count);  // any thread
+  void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void PushSelectionToView();
+
+  TitleList& list_;
+  int observerId_ = 0;
+  QTimer* timer_ = nullptr;
+  QPointer<QItemSelectionModel> selection_;
+  int shownRows_ = 0;
+  uint64_t shownVersion_ = 0;
+  bool applyingFromView_ = false;  // GUI thread only
+  bool pushingToView_ = false;     // GUI thread only
+
+  // Pending changes, written by the observer on any thread.
+  std::mutex pendingMutex_;
+  bool pendingArmed_ = false;
+  bool pendingSelection_ = false;
+  size_t dirtyFirst_ = SIZE_MAX;
+  size_t dirtyLast_ = 0;
+};
+
+}  // namespace orvanta::ui

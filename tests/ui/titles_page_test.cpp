@@ -1,0 +1,193 @@
+// The title list group on the publishing page and the title generator page: import through the
+// file dialog seam, bad files, manual entry, selection kept in step with the core list, the
+// delete refusal during a run, the generator button and the placeholder buttons.
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Pages.h"
+#include "support/TempDir.h"
+#include "titles/ui/TitleListPanel.h"
+#include "titles/ui/TitleTableModel.h"
+
+using orvanta::AppState;
+using orvanta::testing::TempDir;
+using namespace orvanta::ui;
+
+class TitlesPageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void listViewColumnsAndInitialState();
+  void importAddsNonEmptyLinesAndBadFilesChangeNothing();
+  void manualEntryKeepsEmptyLines();
+  void selectionFollowsBothWays();
+  void deleteIsRefusedDuringARun();
+  void generatorButtonRunsAndRestores();
+  void placeholderButtonsInsertAtTheCaretWithoutTheClipboard();
+
+ private:
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    if (!w) qFatal("missing control %s", name);
+    return w;
+  }
+  QString CountCaption() { return Find<QLabel>("列表总条数_标签")->text(); }
+  TitleListPanel* Panel() { return Find<TitleListPanel>("标题列表_分组框"); }
+  QAbstractItemModel* Model() { return Find<QTableView>("标题列表框")->model(); }
+  QString Cell(int row, int column) { return Model()->index(row, column).data().toString(); }
+
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void TitlesPageTest::init() {
+  state_ = std::make_unique<AppState>();
+  window_ = std::make_unique<MainWindow>(*state_);
+  PopulatePages(*window_, *state_);
+  testing::SuppressMessages(true);
+  testing::TakeShownTexts();
+}
+
+void TitlesPageTest::cleanup() {
+  window_.reset();
+  state_.reset();
+}
+
+void TitlesPageTest::listViewColumnsAndInitialState() {
+  auto* view = Find<QTableView>("标题列表框");
+  QVERIFY(view->parentWidget() == Panel());
+  const QStringList headers = {"序号", "标题", "发布类型", "状态"};
+  const int widths[] = {50, 300, 90, 206};
+  for (int c = 0; c < 4; ++c) {
+    QCOMPARE(Model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+    QCOMPARE(view->columnWidth(c), widths[c]);
+  }
+  QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QCOMPARE(CountCaption(), QStringLiteral("共：0 条"));
+  QVERIFY(Find<QWidget>("分组框7")->isHidden());
+  QCOMPARE(Find<QPushButton>("加入标题列表_按钮")->text(), QStringLiteral("加入标题列表"));
+}
+
+void TitlesPageTest::importAddsNonEmptyLinesAndBadFilesChangeNothing() {
+  TempDir dir;
+  testing::SetNextFileName(QString::fromStdString(dir.Write("t.txt", "第一\r\n\r\n第二\r\n")));
+  Panel()->ImportFromFile();
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：2 条"));
+  QTRY_COMPARE(Model()->rowCount(), 2);
+  QCOMPARE(Cell(1, 0), QStringLiteral("2"));
+  QCOMPARE(Cell(1, 1), QStringLiteral("第二"));
+  QCOMPARE(window_->StatusText(2), QStringLiteral("导入标题完毕：2条"));
+
+  std::string binary("x\0y", 3);
+  testing::SetNextFileName(QString::fromStdString(dir.Write("b.bin", binary)));
+  Panel()->ImportFromFile();
+  QTRY_VERIFY(!Panel()->Importing());
+  QVERIFY(window_->StatusText(2).contains(QStringLiteral("不是文本文件")));
+  testing::SetNextFileName(QString::fromStdString(dir.File("none.txt")));
+  Panel()->ImportFromFile();
+  QTRY_VERIFY(!Panel()->Importing());
+  QVERIFY(window_->StatusText(2).contains(QStringLiteral("无法读取")));
+  QCOMPARE(state_->titleList.RowCount(), size_t{2});
+
+  testing::SetNextFileName(QString());  // cancelled: nothing added, count refreshed
+  Panel()->ImportFromFile();
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：2 条"));
+}
+
+void TitlesPageTest::manualEntryKeepsEmptyLines() {
+  Panel()->ShowManualEntry();
+  QVERIFY(!Find<QWidget>("分组框7")->isHidden());
+  Find<QPlainTextEdit>("标题列表_编辑框")->setPlainText(QStringLiteral("甲\n\n乙 <&>\t"));
+  Find<QPushButton>("添加标题_按钮")->click();
+  QCOMPARE(Model()->rowCount(), 3);
+  QCOMPARE(Cell(1, 1), QString());
+  QCOMPARE(Cell(2, 1), QStringLiteral("乙 <&>\t"));
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：3 条"));
+  QVERIFY(!Find<QWidget>("分组框7")->isHidden());
+  Find<QPushButton>("取消添加标题_按钮")->click();
+  QVERIFY(Find<QWidget>("分组框7")->isHidden());
+}
+
+void TitlesPageTest::selectionFollowsBothWays() {
+  for (int i = 0; i < 5; ++i) state_->titleList.AppendTitle("t" + std::to_string(i));
+  Panel()->Model()->Flush();
+  auto* view = Find<QTableView>("标题列表框");
+  view->selectRow(3);
+  QCOMPARE(state_->titleList.FirstSelected(), 3L);
+  QCOMPARE(state_->titleList.CurrentTitle(), std::string("t3 "));
+  // The description placeholders read the same list.
+  QCOMPARE(state_->content.Titles()->CurrentTitle(), std::string("t3 "));
+  // A worker (the publishing run) selects another row: the view follows.
+  std::thread([&] { state_->titleList.SelectOnly(1); }).join();
+  QTRY_VERIFY(view->selectionModel()->isRowSelected(1, {}));
+  QVERIFY(!view->selectionModel()->isRowSelected(3, {}));
+  // Rows appended from a worker arrive without a per-row update.
+  std::thread([&] {
+    for (int i = 0; i < 1000; ++i) state_->titleList.AppendTitle("w");
+  }).join();
+  QTRY_COMPARE(Model()->rowCount(), 1005);
+}
+
+void TitlesPageTest::deleteIsRefusedDuringARun() {
+  for (int i = 0; i < 6; ++i) state_->titleList.AppendTitle("t" + std::to_string(i));
+  Panel()->Model()->Flush();
+  state_->titleList.SetSelected(1, true);
+  state_->titleList.SetSelected(3, true);
+  state_->PublishRunActive = true;
+  QTest::mouseClick(Find<QPushButton>("删除选中_按钮"), Qt::LeftButton);
+  QCOMPARE(testing::TakeShownTexts(),
+           QStringList{QStringLiteral("请先停止发布，在进行删除操作！")});
+  QCOMPARE(Model()->rowCount(), 6);
+  state_->PublishRunActive = false;
+  QTest::mouseClick(Find<QPushButton>("删除选中_按钮"), Qt::LeftButton);
+  QCOMPARE(Model()->rowCount(), 4);
+  QCOMPARE(Cell(1, 0), QStringLiteral("3"));
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：4 条"));
+}
+
+void TitlesPageTest::generatorButtonRunsAndRestores() {
+  auto* button = Find<QPushButton>("加入标题列表_按钮");
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(button->text(), QStringLiteral("正在处理"));
+  QVERIFY(!button->isEnabled());
+  QTRY_VERIFY(button->isEnabled());
+  QCOMPARE(button->text(), QStringLiteral("加入标题"));
+  QCOMPARE(state_->titleList.RowCount(), size_t{84});
+  QCOMPARE(window_->StatusText(2), QStringLiteral("标题数据生成完毕：84条"));
+  QCOMPARE(CountCaption(), QStringLiteral("共：84条 "));
+  QTRY_COMPARE(Model()->rowCount(), 84);
+  QCOMPARE(Cell(0, 1), QStringLiteral("从内蒙古到北京在到麦当劳要多久"));
+  // A second run adds nothing.
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTRY_VERIFY(button->isEnabled());
+  QCOMPARE(state_->titleList.RowCount(), size_t{84});
+}
+
+void TitlesPageTest::placeholderButtonsInsertAtTheCaretWithoutTheClipboard() {
+  QGuiApplication::clipboard()->setText(QStringLiteral("剪贴板内容"));
+  auto* pattern = Find<QLineEdit>("标题格式_编辑框");
+  pattern->setText(QStringLiteral("买XY卖"));
+  pattern->setSelection(1, 2);  // "XY" is replaced
+  QTest::mouseClick(Find<QPushButton>("字符2_按钮"), Qt::LeftButton);
+  QCOMPARE(pattern->text(), QStringLiteral("买【字符2】卖"));
+  pattern->setCursorPosition(0);
+  QTest::mouseClick(Find<QPushButton>("字符1_按钮"), Qt::LeftButton);
+  QCOMPARE(pattern->text(), QStringLiteral("【字符1】买【字符2】卖"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("剪贴板内容"));
+}
+
+QTEST_MAIN(TitlesPageTest)
+#include "titles_page_test.moc"

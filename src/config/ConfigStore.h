@@ -143,7 +143,8 @@ class ConfigStore {
   [[nodiscard]] InsertConfigResult InsertConfig(std::string_view name,
                                                 const std::vector<ComponentValue>& values);
   // Deletes a configuration and its item rows in one transaction. Refused (false, nothing
-  // deleted) for the configuration marked current; false when the database fails.
+  // deleted) for the configuration marked current; false when the database fails. An id that
+  // does not exist deletes nothing and gives true.
   [[nodiscard]] bool DeleteConfig(int id);
 
  private:

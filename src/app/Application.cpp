@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "platform/Endpoints.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -34,6 +35,13 @@ int RunApplication(QApplication& app) {
   state.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
   QStringList args = app.arguments();
   state.demoMode = args.contains(QStringLiteral("--demo"));
+  std::vector<std::string> argv;
+  for (const QString& a : args) argv.push_back(a.toStdString());
+  state.endpoints = LoadEndpoints(state.ProgramDirectory, argv);
+  // A missing or broken dat.db is not an error here: every read then finds nothing and the
+  // window comes up with an unsaved configuration.
+  state.configStore = std::make_unique<ConfigStore>(state.ProgramDirectory);
+  (void)state.configStore->Open();
 
   ApplySkin(app);
   Startup startup(state);
@@ -42,6 +50,21 @@ int RunApplication(QApplication& app) {
     QObject::connect(&w, &MainWindow::closeAccepted, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&w, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+  // Until the full configuration load exists, the first-idle load only finds the configuration
+  // marked current, names it in the status bar and reports the load finished.
+  startup.SetLoadConfiguration([&state, &startup] {
+    int id = state.configStore->CurrentConfigId();
+    std::string name;
+    if (id > 0) {
+      auto rows = state.configStore->ListConfigs(id);
+      if (!rows.empty()) name = rows.front().配置名称;
+    }
+    state.SetCurrentConfigName(name);
+    if (MainWindow* w = startup.Window())
+      w->SetConfigStatus(name.empty() ? QStringLiteral("当前配置：* 未保存")
+                                      : QStringLiteral("当前配置：") + QString::fromStdString(name));
+    state.load.ConfigLoadFinished = true;
   });
   startup.Begin();
   int code = app.exec();

@@ -1,15 +1,11 @@
 #include "app/Version.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include "platform/Ini.h"
 
 namespace orvanta::ui {
 
 QString CurrentVersion(const std::string& programDirectory) {
-  const QString path = QString::fromStdString(programDirectory) + QStringLiteral("/Config.ini");
-  if (!QFileInfo::exists(path)) return {};
-  QSettings ini(path, QSettings::IniFormat);
-  return ini.value(QStringLiteral("Config/Ver")).toString();
+  return QString::fromStdString(ReadIniValue(programDirectory + "/Config.ini", "Config", "Ver"));
 }
 
 }  // namespace orvanta::ui

@@ -36,6 +36,13 @@ class ContentState {
     return titles_;
   }
 
+  // One draw from each pool, as 【随机句子】 / 【随机段落】 get it.
+  [[nodiscard]] std::string RandomSentence() { return sentences.Draw(); }
+  [[nodiscard]] std::string RandomParagraph() { return paragraphs.Draw(); }
+  // 1-based piece drawn last from each pool; 0 before the first draw; never reset.
+  [[nodiscard]] int LastSentencePick() const { return sentences.LastPick(); }
+  [[nodiscard]] int LastParagraphPick() const { return paragraphs.LastPick(); }
+
   [[nodiscard]] std::string ExpandPlaceholders(std::string_view text) {
     auto titles = Titles();
     return orvanta::ExpandPlaceholders(text, {sentences, paragraphs, labels, titles.get()});

@@ -10,13 +10,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
 #include "app/AppState.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/EditHelpers.h"
 #include "app/Pages.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/LabelEditor.h"
@@ -57,6 +60,7 @@ class ContentPageTest : public QObject {
   void poolsReachTheCore();
   void labelEditorCreatesSavesAndDeletes();
   void loadApiRebuildsTheTree();
+  void editHelpersOnEveryKindOfBox();
 
  private:
   template <typename T>
@@ -431,6 +435,38 @@ void ContentPageTest::loadApiRebuildsTheTree() {
   QCOMPARE(Editor(), QStringLiteral("第一\n行"));
   panel->SetChoiceMode(true);
   for (int i = 0; i < 10; ++i) QCOMPARE(state->content.ChooseDescription(), std::string("第二"));
+}
+
+void ContentPageTest::editHelpersOnEveryKindOfBox() {
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  auto* line = new QLineEdit(QStringLiteral("abcd"));
+  auto* rich = new QTextEdit;
+  rich->setPlainText(QStringLiteral("xy"));
+  auto* other = new QLineEdit;
+  layout->addWidget(line);
+  layout->addWidget(rich);
+  layout->addWidget(other);
+  host.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+  line->setSelection(1, 2);
+  InsertAtCaret(line, QStringLiteral("【插入标题】"));
+  QCOMPARE(line->text(), QStringLiteral("a【插入标题】d"));
+  QTextCursor c = rich->textCursor();
+  c.setPosition(1);
+  rich->setTextCursor(c);
+  InsertAtCaret(rich, QStringLiteral("<b>"));
+  QCOMPARE(rich->toPlainText(), QStringLiteral("x<b>y"));
+  InsertAtCaret(nullptr, QStringLiteral("ignored"));
+
+  SelectAllOnFirstClick(line);
+  other->setFocus();
+  QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+  QTRY_COMPARE(line->selectedText(), line->text());
+  QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+  QTest::qWait(20);
+  QVERIFY(line->selectedText().isEmpty());
 }
 
 QTEST_MAIN(ContentPageTest)

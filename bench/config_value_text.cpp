@@ -52,8 +52,8 @@ Totals ReadByPath(std::string text) {
   for (int i = 1; i <= n; ++i) {
     const std::string row = "@1/@" + std::to_string(i);
     for (const std::string& name : reader.ChildNames(row)) {
-      std::string value = reader.Text(row + "/" + name);
-      if (name == "biaoti") value = orvanta::UnescapeMarkup(value);
+      std::string_view text = reader.TextView(row + "/" + name);
+      std::string value = name == "biaoti" ? orvanta::UnescapeMarkup(text) : std::string(text);
       t.bytes += value.size();
     }
     t.rows = i;
@@ -86,6 +86,7 @@ void RunTitleList(benchmark::State& state, Totals (*read)(std::string), const ch
   static const std::string text = MakeTitleList(kRows);
   double worst = 0;
   double worstCpu = 0;
+  double bestCpu = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
     std::string copy = text;
@@ -96,16 +97,18 @@ void RunTitleList(benchmark::State& state, Totals (*read)(std::string), const ch
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     worstCpu = std::max(worstCpu, CpuSeconds() - cpuStart);
+    bestCpu = std::min(bestCpu, CpuSeconds() - cpuStart);
     if (t.rows != kRows) state.SkipWithError("wrong row count");
     benchmark::DoNotOptimize(t.bytes);
     worst = std::max(worst, seconds);
   }
   state.counters["rows"] = kRows;
   std::printf(
-      "title list value text, %d rows (%.1f MB), %s: parse + read all rows, worst of %d: "
-      "%.3f s wall, %.3f s CPU (budget %.1f s: %.0f%% of budget by CPU time)\n",
-      kRows, text.size() / 1e6, label, static_cast<int>(state.iterations()), worst, worstCpu,
-      kBudgetSeconds, worstCpu / kBudgetSeconds * 100);
+      "title list value text, %d rows (%.1f MB), %s: parse + read all rows in %d runs: "
+      "worst %.3f s wall; CPU best %.3f s, worst %.3f s (budget %.1f s: best %.0f%%, worst "
+      "%.0f%%)\n",
+      kRows, text.size() / 1e6, label, static_cast<int>(state.iterations()), worst, bestCpu,
+      worstCpu, kBudgetSeconds, bestCpu / kBudgetSeconds * 100, worstCpu / kBudgetSeconds * 100);
 }
 void BM_TitleListByPath(benchmark::State& state) {
   RunTitleList(state, ReadByPath, "reads by path");
@@ -113,8 +116,8 @@ void BM_TitleListByPath(benchmark::State& state) {
 void BM_TitleListByNode(benchmark::State& state) {
   RunTitleList(state, ReadByNode, "reads by node");
 }
-BENCHMARK(BM_TitleListByPath)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TitleListByNode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TitleListByPath)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TitleListByNode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

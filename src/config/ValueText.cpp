@@ -1,5 +1,6 @@
 #include "config/ValueText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -153,11 +154,7 @@ bool ValueTextReader::Parse() {
   if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
   // Every element has at least one "<"; reserving for half of them avoids regrowing (and
   // copying) the index of a large list.
-  size_t tags = 0;
-  for (const char* p = s.data();
-       (p = static_cast<const char*>(std::memchr(p, '<', s.data() + n - p))) != nullptr; ++p) {
-    ++tags;
-  }
+  const size_t tags = static_cast<size_t>(std::count(s.begin(), s.end(), '<'));
   nodes_.reserve(tags / 2 + 1);
   // While parsing, a node's childBegin counts its children.
   std::vector<std::uint32_t> open;  // indexes of the elements not yet closed

@@ -71,6 +71,10 @@ class ValueTextReader {
   [[nodiscard]] std::string Text(std::string_view path) const {
     return std::string(TextView(Find(path)));
   }
+  // The same as a view into Source(); valid until the next Load().
+  [[nodiscard]] std::string_view TextView(std::string_view path) const {
+    return TextView(Find(path));
+  }
 
   // ---- reads by node (no path parsing; for long lists) ----
   [[nodiscard]] Node Root() const { return nodes_.empty() ? Node{} : Node{0}; }

@@ -96,6 +96,7 @@ TEST(ValueTextReader, ReadsEveryPathOfTheStoredLayouts) {
     }
     if (c.text_) {
       EXPECT_EQ(reader.Text(c.path), c.text_);
+      EXPECT_EQ(reader.TextView(c.path), c.text_);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppIcon.h"
 #include "app/AppState.h"
+#include "app/InitialLoad.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "platform/Endpoints.h"
@@ -51,20 +52,8 @@ int RunApplication(QApplication& app) {
                      Qt::QueuedConnection);
     QObject::connect(&w, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   });
-  // Until the full configuration load exists, the first-idle load only finds the configuration
-  // marked current, names it in the status bar and reports the load finished.
   startup.SetLoadConfiguration([&state, &startup] {
-    int id = state.configStore->CurrentConfigId();
-    std::string name;
-    if (id > 0) {
-      auto rows = state.configStore->ListConfigs(id);
-      if (!rows.empty()) name = rows.front().配置名称;
-    }
-    state.SetCurrentConfigName(name);
-    if (MainWindow* w = startup.Window())
-      w->SetConfigStatus(name.empty() ? QStringLiteral("当前配置：* 未保存")
-                                      : QStringLiteral("当前配置：") + QString::fromStdString(name));
-    state.load.ConfigLoadFinished = true;
+    if (MainWindow* w = startup.Window()) LoadCurrentConfiguration(state, *w);
   });
   startup.Begin();
   int code = app.exec();

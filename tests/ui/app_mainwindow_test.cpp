@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/Dialogs.h"
 #include "app/HeaderBar.h"
+#include "app/InitialLoad.h"
 #include "app/MainWindow.h"
 #include "app/Pages.h"
 #include "app/Startup.h"
@@ -29,6 +30,7 @@ class MainWindowTest : public QObject {
   void savingAnimationCyclesDots();
   void closeRules();
   void trayTip();
+  void initialLoadNamesTheCurrentConfiguration();
 };
 
 void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
@@ -212,6 +214,36 @@ void MainWindowTest::trayTip() {
   QCOMPARE(TrayTipFor(QStringLiteral("Orvanta-阿里巴巴V1.0")), QStringLiteral("阿里巴巴V1.0"));
   QCOMPARE(TrayTipFor(QStringLiteral("无横线")), QString());
   QCOMPARE(TrayTipFor(QStringLiteral("a-b-c")), QStringLiteral("c"));
+}
+
+void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    QString status;
+    std::string name;
+  } cases[] = {
+      {"shipped database", [](const TempDir& d) { QVERIFY(orvanta::testing::BuildDemoDatabase(d.Path())); },
+       QStringLiteral("当前配置：默认配置"), "默认配置"},
+      {"missing database", [](const TempDir&) {}, QStringLiteral("当前配置：* 未保存"), ""},
+      {"corrupt database", [](const TempDir& d) { d.Write("dat.db", std::string(4096, 'x')); },
+       QStringLiteral("当前配置：* 未保存"), ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    c.prepare(dir);
+    AppState state;
+    state.ProgramDirectory = dir.Path();
+    state.configStore = std::make_unique<orvanta::ConfigStore>(dir.Path());
+    (void)state.configStore->Open();
+    MainWindow w(state);
+    LoadCurrentConfiguration(state, w);
+    QVERIFY2(w.StatusText(1) == c.status, c.what);
+    QCOMPARE(state.CurrentConfigName(), c.name);
+    QCOMPARE(state.load.LoadPercent(), 100);
+    // The store never creates a missing database.
+    if (std::string(c.what) == "missing database") QVERIFY(!QFile::exists(QString::fromStdString(dir.File("dat.db"))));
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -112,8 +112,9 @@ class TitleList {
   void SetRangeSelected(size_t first, size_t last, bool selected);
   // Selects exactly this row (others deselected).
   void SelectOnly(size_t index);
-  // `DeselectAllTitles`.
   void ClearSelection();
+  // `DeselectAllTitles`: what a publishing run does when it starts.
+  void DeselectAllTitles() { ClearSelection(); }
   [[nodiscard]] bool IsSelected(size_t index) const;
   // The first selected row, -1 when none: the row being published.
   [[nodiscard]] long FirstSelected() const;

@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "app/AppState.h"
 #include "app/Dialogs.h"
@@ -21,7 +20,6 @@
 #include "app/PostToUi.h"
 #include "titles/TitleImport.h"
 #include "titles/TitleList.h"
-#include "titles/TitleListSource.h"
 #include "titles/ui/TitleTableModel.h"
 
 namespace orvanta::ui {
@@ -43,8 +41,6 @@ std::string Utf8(const QString& s) {
 TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("标题列表"), parent), window_(window), state_(state) {
   setObjectName(QStringLiteral("标题列表_分组框"));
-  // Descriptions read the current and a random title from this list.
-  state_.content.SetTitleSource(std::make_shared<TitleListSource>(state_.titleList));
   auto* layout = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout;

@@ -18,7 +18,20 @@
 
 namespace orvanta {
 
+// The title list as the placeholder expansion sees it (【插入标题】 and 【随机标题】).
+class TitleListSource final : public TitleSource {
+ public:
+  explicit TitleListSource(const TitleList& list) : list_(list) {}
+  [[nodiscard]] std::string CurrentTitle() const override { return list_.CurrentTitle(); }
+  [[nodiscard]] std::string RandomTitle() const override { return list_.RandomTitle(); }
+
+ private:
+  const TitleList& list_;
+};
+
 struct AppState {
+  AppState() { content.SetTitleSource(std::make_shared<TitleListSource>(titleList)); }
+
   // Directory of the program file, without a trailing separator; dat.db, Config.ini and
   // system/temp/Pic_List.html lie there.
   std::string ProgramDirectory;

@@ -11,7 +11,9 @@
 #include "platform/Endpoints.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void InitResources() { Q_INIT_RESOURCE(resources); }
+static void InitResources() {
+  Q_INIT_RESOURCE(resources);
+}
 
 namespace orvanta::ui {
 namespace {

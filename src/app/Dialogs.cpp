@@ -60,7 +60,9 @@ void SetNextFileName(const QString& path) {
   TheHooks().fileNames.push_back(path);
   TheHooks().suppress = true;
 }
-void SuppressMessages(bool on) { TheHooks().suppress = on; }
+void SuppressMessages(bool on) {
+  TheHooks().suppress = on;
+}
 QStringList TakeShownTexts() {
   QStringList out;
   out.swap(TheHooks().shown);

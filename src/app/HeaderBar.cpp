@@ -9,8 +9,9 @@ namespace {
 
 constexpr int kX[HeaderBar::kObjects + 1] = {0, 0, 122, 242, 365, 488, 611, 734, 857};
 constexpr int kSeparatorX[] = {119, 239, 362, 485, 608, 731, 854};
-const char* const kCaptions[HeaderBar::kObjects + 1] = {
-    "", "发布信息", "标题设置", "内容管理", "图片设置", "段落设置", "参数设置", "排名优化", "用户登录"};
+const char* const kCaptions[HeaderBar::kObjects + 1] = {"",         "发布信息", "标题设置",
+                                                        "内容管理", "图片设置", "段落设置",
+                                                        "参数设置", "排名优化", "用户登录"};
 
 // One glyph per object, drawn as simple vector shapes: the header reads at a glance without
 // depending on bitmap artwork.
@@ -87,7 +88,9 @@ HeaderBar::Picture HeaderBar::PictureOf(int object) const {
   return pictures_[object];
 }
 
-int HeaderBar::PageOf(int object) { return object == 8 ? 5 : object - 1; }
+int HeaderBar::PageOf(int object) {
+  return object == 8 ? 5 : object - 1;
+}
 
 QRect HeaderBar::ObjectRect(int object) {
   if (object < 1 || object > kObjects) return {};
@@ -116,7 +119,8 @@ void HeaderBar::ObjectLeft(int object) {
 void HeaderBar::Select(int object) {
   if (object < 1 || object > kObjects) return;
   selected_ = object;
-  for (int i = 1; i <= kObjects; ++i) SetPicture(i, i == object ? Picture::Selected : Picture::Normal);
+  for (int i = 1; i <= kObjects; ++i)
+    SetPicture(i, i == object ? Picture::Selected : Picture::Normal);
 }
 
 int HeaderBar::ObjectAt(QPoint p) const {

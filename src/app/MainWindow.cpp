@@ -20,10 +20,11 @@
 namespace orvanta::ui {
 namespace {
 
-const char* const kPageCaptions[MainWindow::kPages] = {"发布信息", "标题设置", "内容管理", "图片设置",
-                                                       "段落设置", "参数设置", "排名优化"};
+const char* const kPageCaptions[MainWindow::kPages] = {
+    "发布信息", "标题设置", "内容管理", "图片设置", "段落设置", "参数设置", "排名优化"};
 const char* const kSavingFrames[] = {"稍等，系统正在保存配置信息", "稍等，系统正在保存配置信息.",
-                                     "稍等，系统正在保存配置信息..", "稍等，系统正在保存配置信息..."};
+                                     "稍等，系统正在保存配置信息..",
+                                     "稍等，系统正在保存配置信息..."};
 
 }  // namespace
 
@@ -130,9 +131,9 @@ void MainWindow::EnsureSavingLabel() {
   savingLabel_->setObjectName(QStringLiteral("保存配置信息_标签"));
   savingLabel_->setAlignment(Qt::AlignCenter);
   savingLabel_->setGeometry(313, 212, 248, 64);
-  savingLabel_->setStyleSheet(QStringLiteral(
-      "background:#fff8e6;border:1px solid #f0a040;border-radius:6px;color:#7a4a00;"
-      "font-weight:bold;"));
+  savingLabel_->setStyleSheet(
+      QStringLiteral("background:#fff8e6;border:1px solid #f0a040;border-radius:6px;color:#7a4a00;"
+                     "font-weight:bold;"));
   savingLabel_->hide();
 }
 
@@ -207,7 +208,9 @@ void MainWindow::AddBeforeHeaderSwitchHook(std::function<void(int)> hook) {
 void MainWindow::SetLoginRequestedHook(std::function<void()> hook) {
   loginRequested_ = std::move(hook);
 }
-void MainWindow::SetSaveOnCloseHook(std::function<bool()> hook) { saveOnClose_ = std::move(hook); }
+void MainWindow::SetSaveOnCloseHook(std::function<bool()> hook) {
+  saveOnClose_ = std::move(hook);
+}
 void MainWindow::SetCloseWithoutConfigHook(std::function<void()> hook) {
   closeWithoutConfig_ = std::move(hook);
 }

@@ -30,10 +30,18 @@ SplashWindow::SplashWindow(QWidget* parent)
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
-void SplashWindow::SetProgress(int percent) { bar_->setValue(std::clamp(percent, 0, 100)); }
-void SplashWindow::SetStatusText(const QString& text) { status_->setText(text); }
-int SplashWindow::Progress() const { return bar_->value(); }
-QString SplashWindow::StatusText() const { return status_->text(); }
+void SplashWindow::SetProgress(int percent) {
+  bar_->setValue(std::clamp(percent, 0, 100));
+}
+void SplashWindow::SetStatusText(const QString& text) {
+  status_->setText(text);
+}
+int SplashWindow::Progress() const {
+  return bar_->value();
+}
+QString SplashWindow::StatusText() const {
+  return status_->text();
+}
 
 void SplashWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);

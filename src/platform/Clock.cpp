@@ -4,7 +4,9 @@
 
 namespace orvanta {
 
-void SystemClock::SleepFor(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+void SystemClock::SleepFor(std::chrono::milliseconds d) {
+  std::this_thread::sleep_for(d);
+}
 
 Clock& RealClock() {
   static SystemClock clock;

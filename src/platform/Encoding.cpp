@@ -61,7 +61,9 @@ std::string GbkToUtf8(std::string_view gbk) {
   return Convert(gbk, "UTF-8", "CP936", "\xEF\xBF\xBD", false);
 }
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "CP936", "UTF-8", "?", true); }
+std::string Utf8ToGbk(std::string_view utf8) {
+  return Convert(utf8, "CP936", "UTF-8", "?", true);
+}
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -111,6 +113,8 @@ std::string DecodeTextFile(std::string_view bytes) {
   return GbkToUtf8(bytes);
 }
 
-size_t GbkLength(std::string_view utf8) { return Utf8ToGbk(utf8).size(); }
+size_t GbkLength(std::string_view utf8) {
+  return Utf8ToGbk(utf8).size();
+}
 
 }  // namespace orvanta

@@ -35,6 +35,8 @@ void SeedRandom(uint64_t seed) {
   g.engine.seed(seed);
 }
 
-ScopedRandomSeed::~ScopedRandomSeed() { SeedRandom(std::random_device{}()); }
+ScopedRandomSeed::~ScopedRandomSeed() {
+  SeedRandom(std::random_device{}());
+}
 
 }  // namespace orvanta

@@ -29,7 +29,10 @@ TEST(Encoding, RoundTripsChineseAndReplacesWhatGbkCannotHold) {
   EXPECT_EQ(GbkToUtf8(gbk), utf8);
   EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");
   EXPECT_EQ(GbkLength("中a"), 3u);
-  EXPECT_EQ(GbkToUtf8("\xFF\xFF" "a"), "\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+  EXPECT_EQ(GbkToUtf8("\xFF\xFF"
+                      "a"),
+            "\xEF\xBF\xBD\xEF\xBF\xBD"
+            "a");
 }
 
 TEST(Encoding, DecodesTextFilesAsUtf8OrGbk) {

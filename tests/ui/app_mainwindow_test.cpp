@@ -31,6 +31,7 @@ class MainWindowTest : public QObject {
   void closeRules();
   void trayTip();
   void initialLoadNamesTheCurrentConfiguration();
+  void expansionSeesTheTitleList();
 };
 
 void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
@@ -223,7 +224,8 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     QString status;
     std::string name;
   } cases[] = {
-      {"shipped database", [](const TempDir& d) { QVERIFY(orvanta::testing::BuildDemoDatabase(d.Path())); },
+      {"shipped database",
+       [](const TempDir& d) { QVERIFY(orvanta::testing::BuildDemoDatabase(d.Path())); },
        QStringLiteral("当前配置：默认配置"), "默认配置"},
       {"missing database", [](const TempDir&) {}, QStringLiteral("当前配置：* 未保存"), ""},
       {"corrupt database", [](const TempDir& d) { d.Write("dat.db", std::string(4096, 'x')); },
@@ -242,8 +244,18 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     QCOMPARE(state.CurrentConfigName(), c.name);
     QCOMPARE(state.load.LoadPercent(), 100);
     // The store never creates a missing database.
-    if (std::string(c.what) == "missing database") QVERIFY(!QFile::exists(QString::fromStdString(dir.File("dat.db"))));
+    if (std::string(c.what) == "missing database")
+      QVERIFY(!QFile::exists(QString::fromStdString(dir.File("dat.db"))));
   }
+}
+
+void MainWindowTest::expansionSeesTheTitleList() {
+  AppState state;
+  QCOMPARE(state.content.ExpandPlaceholders("【插入标题】|【随机标题】"), std::string(" |"));
+  (void)state.titleList.AppendTitle("北京到上海");
+  state.titleList.SelectOnly(0);
+  QCOMPARE(state.content.ExpandPlaceholders("【插入标题】|【随机标题】"),
+           std::string("北京到上海 |北京到上海 "));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -91,7 +91,7 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
     return result;
   }
   if (static_cast<uint64_t>(st.st_size) > kMaxTitleFileBytes) {
-    result.error = FileError(path, "文件太大（超过 512 MB）");
+    result.error = FileError(path, "文件太大（超过 256 MB）");
     return result;
   }
   auto size = static_cast<size_t>(st.st_size);

@@ -17,8 +17,9 @@ namespace orvanta {
 
 class TitleList;
 
-// Large enough for several million titles; a bigger file is almost certainly not a title list.
-inline constexpr uint64_t kMaxTitleFileBytes = uint64_t{512} << 20;
+// Room for well over two million titles of thirty characters; a bigger file is almost certainly
+// not a title list, and reading it would take a good part of the machine's memory.
+inline constexpr uint64_t kMaxTitleFileBytes = uint64_t{256} << 20;
 
 struct TitleFileResult {
   bool ok = false;

@@ -156,6 +156,16 @@ void TitlesPageTest::deleteIsRefusedDuringARun() {
   QCOMPARE(Model()->rowCount(), 4);
   QCOMPARE(Cell(1, 0), QStringLiteral("3"));
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：4 条"));
+  // Rows written elsewhere (a configuration load) and a refresh by window.
+  std::thread([&] {
+    std::string huge(100000, 'x');
+    state_->titleList.AppendTitle(huge);
+    UpdateTitleCount(*window_);
+  }).join();
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：5 条"));
+  QTRY_COMPARE(Model()->rowCount(), 5);
+  QVERIFY(Cell(4, 1).size() < 5000);  // shown cut; the stored title stays whole
+  QCOMPARE(state_->titleList.Title(4).size(), size_t{100000});
 }
 
 void TitlesPageTest::generatorButtonRunsAndRestores() {

@@ -128,6 +128,13 @@ void TitleListPanel::UpdateTitleCount() {
   });
 }
 
+void UpdateTitleCount(MainWindow& window) {
+  PostToUi(&window, [w = &window] {
+    if (auto* panel = w->findChild<TitleListPanel*>(QStringLiteral("标题列表_分组框")))
+      panel->UpdateTitleCount();
+  });
+}
+
 void TitleListPanel::SetCountCaption(const QString& caption) {
   count_->setText(caption);
 }

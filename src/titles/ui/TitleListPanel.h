@@ -62,4 +62,8 @@ class TitleListPanel : public QGroupBox {
   bool importing_ = false;
 };
 
+// `UpdateTitleCount` for code that only has the main window (a configuration load, a run): finds
+// the panel under `window` and refreshes its count label. Any thread.
+void UpdateTitleCount(MainWindow& window);
+
 }  // namespace orvanta::ui

@@ -17,6 +17,19 @@ constexpr int kFlushDelayMs = 30;
 int ClampRows(size_t n) {
   return static_cast<int>(std::min<size_t>(n, INT_MAX));
 }
+
+// A cell shows at most this many bytes: a runaway line (a file without line breaks) must not make
+// every repaint convert megabytes. The stored title stays whole.
+constexpr size_t kMaxShownBytes = 4096;
+
+QString Shown(std::string_view text) {
+  if (text.size() <= kMaxShownBytes)
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  size_t cut = kMaxShownBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
+}
+
 }  // namespace
 
 TitleTableModel::TitleTableModel(TitleList& list, QObject* parent)
@@ -107,25 +120,14 @@ QVariant TitleTableModel::data(const QModelIndex& index, int role) const {
   QVariant out;
   // The list may already hold fewer rows than the view knows of until the next flush.
   auto row = static_cast<size_t>(index.row());
+  const int column = index.column();
   list_.ForEachRow(row, row + 1,
                    [&](size_t, long number, std::string_view title, std::string_view type,
                        std::string_view status) {
-                     switch (index.column()) {
-                       case 0:
-                         out = QString::number(number);
-                         break;
-                       case 1:
-                         out = QString::fromUtf8(title.data(), qsizetype(title.size()));
-                         break;
-                       case 2:
-                         out = QString::fromUtf8(type.data(), qsizetype(type.size()));
-                         break;
-                       case 3:
-                         out = QString::fromUtf8(status.data(), qsizetype(status.size()));
-                         break;
-                       default:
-                         break;
-                     }
+                     if (column == 0) out = QString::number(number);
+                     if (column == 1) out = Shown(title);
+                     if (column == 2) out = Shown(type);
+                     if (column == 3) out = Shown(status);
                    });
   return out;
 }

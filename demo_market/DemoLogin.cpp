@@ -57,9 +57,9 @@ void ClearSessionCookies(const State& state, const Call& call, httplib::Response
 }
 
 void RecordLogin(State& state, const std::string& account, bool success, const char* reason) {
-  state.recLogins.push_back("{\"account\":" + JsonQuote(account) +
-                            ",\"success\":" + (success ? "true" : "false") +
-                            ",\"reason\":" + JsonQuote(reason) + "}");
+  state.Record(state.recLogins, "{\"account\":" + JsonQuote(account) +
+                                    ",\"success\":" + (success ? "true" : "false") +
+                                    ",\"reason\":" + JsonQuote(reason) + "}");
 }
 
 // REQUIRES: state.mu held.

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -196,7 +197,21 @@ bool DemoMarket::Start(int port) {
   impl_->state.port = bound;
   impl_->server = std::move(server);
   httplib::Server* raw = impl_->server.get();
-  impl_->listener = std::thread([raw] { raw->listen_after_bind(); });
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  impl_->listener = std::thread([raw, finished] {
+    raw->listen_after_bind();
+    *finished = true;
+  });
+  // httplib's stop() does nothing until the listening loop has begun; wait for it so that a
+  // Stop() right after Start() cannot leave the loop running forever.
+  while (!raw->is_running() && !*finished) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!raw->is_running()) {
+    impl_->listener.join();
+    impl_->server.reset();
+    return false;
+  }
   return true;
 }
 
@@ -277,6 +292,27 @@ Endpoints DemoEndpoints(const DemoMarket& market) {
   endpoints.ConnectToOverride = market.ConnectTo();
   endpoints.UpdateServiceUrl = market.BaseUrl() + kUpdateInfoPath;
   return endpoints;
+}
+
+std::string HostResolverRules(const DemoMarket& market) {
+  const Endpoints& hosts = market.Hosts();
+  std::string target = market.ConnectTo();
+  std::vector<std::string> names;
+  if (!hosts.MarketplaceDomain.empty()) names.push_back("*." + hosts.MarketplaceDomain);
+  for (const std::string* host :
+       {&hosts.MarketplaceHomeHost, &hosts.MarketplaceLoginHost, &hosts.MarketplaceMemberHost,
+        &hosts.MarketplaceOfferHost, &hosts.MarketplaceAlbumHost, &hosts.PortalHost,
+        &hosts.BaiduPingHost, &hosts.BaiduSearchHost}) {
+    if (!host->empty() && std::find(names.begin(), names.end(), *host) == names.end()) {
+      names.push_back(*host);
+    }
+  }
+  std::string rules;
+  for (const std::string& name : names) {
+    if (!rules.empty()) rules += ", ";
+    rules += "MAP " + name + " " + target;
+  }
+  return rules;
 }
 
 }  // namespace orvanta::demo

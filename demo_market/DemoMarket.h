@@ -96,4 +96,9 @@ class DemoMarket {
 // kUpdateInfoPath.
 orvanta::Endpoints DemoEndpoints(const DemoMarket& market);
 
+// Chromium's --host-resolver-rules value that sends the embedded browser's requests for every
+// served host (and any host of the marketplace domain) to the running demo, e.g.
+// "MAP *.1688.com 127.0.0.1:4711, MAP portal.demo.test 127.0.0.1:4711, ...".
+std::string HostResolverRules(const DemoMarket& market);
+
 }  // namespace orvanta::demo

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kRowsPerPage = 20;
 constexpr int kSeededOffers = 45;
+// Oldest offers leave the list past this many, bounding a long demo session.
+constexpr size_t kMaxOffers = 5000;
 constexpr const char* kManageQuery = "show_type=valid&tracelog=work_1_m_orderManage";
 
 std::string DateDaysAgo(int days) {
@@ -155,10 +157,11 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
     first = false;
   }
   json += "}}";
-  state.recOffers.push_back(json);
+  state.Record(state.recOffers, json);
 
   std::string body;
   if (accepted) {
+    if (state.offers.size() >= kMaxOffers) state.offers.pop_back();
     state.offers.insert(state.offers.begin(),
                         OfferEntry{id, subject, DateDaysAgo(0), session->account});
     body =

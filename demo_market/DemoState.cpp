@@ -54,6 +54,12 @@ std::string State::RootDomainAttribute(const Call& call) const {
   return inside ? "; Domain=." + domain : std::string();
 }
 
+void State::Record(std::vector<std::string>& list, std::string entry) {
+  constexpr size_t kLimit = 10000;
+  if (list.size() >= kLimit) list.erase(list.begin(), list.begin() + kLimit / 10);
+  list.push_back(std::move(entry));
+}
+
 std::string State::RandomToken(size_t length) {
   static constexpr char kAlphabet[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -93,6 +93,9 @@ class State {
   std::vector<std::string> recOffers, recPings, recDeletions, recRefreshes, recLogins;
   std::deque<RecordedRequest> requests;
 
+  // Appends to one of the rec* lists, dropping the oldest entries past a bound so that a long
+  // demo session does not grow without limit. REQUIRES: mu held.
+  void Record(std::vector<std::string>& list, std::string entry);
   // REQUIRES: mu held.
   std::string RandomToken(size_t length);
   // The session named by the call's cookie, or nullptr. REQUIRES: mu held.

@@ -44,10 +44,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
         long number = offer->id;
         std::erase_if(state.offers, [number](const OfferEntry& o) { return o.id == number; });
       }
-      state.recDeletions.push_back("{\"itemid\":" + JsonQuote(AnyToUtf8(id)) +
-                                   ",\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
-                                   ",\"method\":" + JsonQuote(call.req.method) +
-                                   ",\"found\":" + (found ? "true" : "false") + "}");
+      state.Record(state.recDeletions, "{\"itemid\":" + JsonQuote(AnyToUtf8(id)) +
+                                           ",\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
+                                           ",\"method\":" + JsonQuote(call.req.method) +
+                                           ",\"found\":" + (found ? "true" : "false") + "}");
     }
     SendHtml(res,
              PageFrame(
@@ -73,10 +73,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
         }
         idsJson += (idsJson.empty() ? "" : ",") + JsonQuote(AnyToUtf8(id));
       }
-      state.recRefreshes.push_back("{\"itemids\":[" + idsJson +
-                                   "],\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
-                                   ",\"status\":" + JsonQuote(AnyToUtf8(call.Param("status"))) +
-                                   ",\"ok\":" + (allFound ? "true" : "false") + "}");
+      state.Record(state.recRefreshes,
+                   "{\"itemids\":[" + idsJson + "],\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
+                       ",\"status\":" + JsonQuote(AnyToUtf8(call.Param("status"))) +
+                       ",\"ok\":" + (allFound ? "true" : "false") + "}");
     }
     if (allFound) {
       SendHtml(res, PageFrame("会员中心", "<p class=\"ok\">信息更新成功</p>", true), true, 302);
@@ -117,10 +117,10 @@ void Ping(State& state, const Call& call, httplib::Response& res) {
   params.resize(std::max<size_t>(params.size(), 4));
   {
     std::lock_guard lock(state.mu);
-    state.recPings.push_back(
-        "{\"siteName\":" + JsonQuote(params[0]) + ",\"homePage\":" + JsonQuote(params[1]) +
-        ",\"articleUrl\":" + JsonQuote(params[2]) + ",\"rssUrl\":" + JsonQuote(params[3]) +
-        ",\"result\":" + (wellFormed ? "0" : "1") + "}");
+    state.Record(state.recPings, "{\"siteName\":" + JsonQuote(params[0]) +
+                                     ",\"homePage\":" + JsonQuote(params[1]) + ",\"articleUrl\":" +
+                                     JsonQuote(params[2]) + ",\"rssUrl\":" + JsonQuote(params[3]) +
+                                     ",\"result\":" + (wellFormed ? "0" : "1") + "}");
   }
   res.set_content(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<methodResponse>\n"
                               "<params>\n<param>\n<value><int>") +

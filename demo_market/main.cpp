@@ -54,9 +54,8 @@ int main(int argc, char** argv) {
   std::printf("%s\n", market.BaseUrl().c_str());
   std::printf("demo account: %s / %s\n", orvanta::demo::kDemoAccount, orvanta::demo::kDemoPassword);
   std::printf("program: --ConnectToOverride=%s\n", market.ConnectTo().c_str());
-  std::printf("browser: --host-resolver-rules=\"MAP *.%s %s, MAP %s %s\"\n",
-              hosts.MarketplaceDomain.c_str(), market.ConnectTo().c_str(), hosts.PortalHost.c_str(),
-              market.ConnectTo().c_str());
+  std::printf("browser: --host-resolver-rules=\"%s\"\n",
+              orvanta::demo::HostResolverRules(market).c_str());
   std::printf("login page: http://%s/member/signin.htm\n", hosts.MarketplaceLoginHost.c_str());
   std::printf("record: %s%s\n", market.BaseUrl().c_str(), orvanta::demo::kRecordPath);
   std::fflush(stdout);

@@ -137,6 +137,16 @@ TEST_F(DemoMarketTest, PagesOfOneSiteAreNotServedUnderAnotherHost) {
   EXPECT_EQ(res->status, 200);
 }
 
+TEST_F(DemoMarketTest, DemoEndpointsKeepTheRealNamesAndConnectToTheDemo) {
+  Endpoints demo = DemoEndpoints(market);
+  EXPECT_EQ(demo.MarketplaceOfferHost, Endpoints{}.MarketplaceOfferHost);
+  EXPECT_EQ(demo.PortalHost, kDemoPortalHost);
+  EXPECT_EQ(demo.ConnectToOverride, "127.0.0.1:" + std::to_string(market.Port()));
+  EXPECT_EQ(demo.UpdateServiceUrl, market.BaseUrl() + kUpdateInfoPath);
+  EXPECT_NE(HostResolverRules(market).find("MAP *.1688.com " + demo.ConnectToOverride),
+            std::string::npos);
+}
+
 TEST_F(DemoMarketTest, WelcomeTextOnlyWithValidSession) {
   for (const std::string& cookie : {std::string(), std::string("cookie2=forged")}) {
     auto res = Get(hosts.MarketplaceOfferHost, "/offer/post/post_navigation.htm", cookie);
@@ -232,7 +242,7 @@ TEST_F(DemoMarketTest, FaultsFailDelayAndStall) {
   auto res = Get(hosts.MarketplaceOfferHost, "/offer/post/post_navigation.htm");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 500);
-  market.SetFault("/offer/", Fault{});
+  market.SetFault("/offer/", Fault{Fault::Slow, 20});  // a delay, then the real answer
   res = Get(hosts.MarketplaceOfferHost, "/offer/post/post_navigation.htm");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);

@@ -1,7 +1,6 @@
 #include "market/ui/Browser.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,9 +54,13 @@ class Browser::Page : public QWebEnginePage {
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    if (type == NavigationTypeFormSubmitted && isMainFrame && !browser_.offerFormAddress_.empty() &&
-        url.toString(QUrl::FullyEncoded).toStdString() == browser_.offerFormAddress_ &&
-        QDateTime::currentMSecsSinceEpoch() - browser_.lastCaptureMs_ < 2000) {
+    if (!isMainFrame) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    // One-shot: the submission just captured must not leave should it start anyway; any other
+    // top-level navigation ends the expectation.
+    bool expected = browser_.captureCancelExpected_;
+    browser_.captureCancelExpected_ = false;
+    if (expected && type == NavigationTypeFormSubmitted &&
+        url.toString(QUrl::FullyEncoded).toStdString() == browser_.offerFormAddress_) {
       return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
@@ -151,7 +154,6 @@ void Browser::Exec(const QList<int>& framePath, const QString& op, const QJsonAr
   page_->runJavaScript(code, kWorld, [self, id](const QVariant& result) {
     if (!self) return;
     QVariantMap answer = result.toMap();
-    if (qEnvironmentVariableIsSet("ORVANTA_DEBUG")) qDebug() << "exec" << id << result;
     if (answer.value(QStringLiteral("pending")).toBool()) return;  // the frame answers later
     // Queued, so that callers are never re-entered from inside their own call.
     QTimer::singleShot(0, self, [self, id, value = answer.value(QStringLiteral("value"))] {
@@ -194,7 +196,7 @@ void Browser::OnNotify(const QString& kind, const QString& json) {
     FormCharset charset =
         FormCharsetFromLabel(message.value(QStringLiteral("charset")).toString().toStdString());
     captureSink_->Set(EncodeFormBody(entries, charset));
-    lastCaptureMs_ = QDateTime::currentMSecsSinceEpoch();
+    captureCancelExpected_ = true;
     emit offerPostCaptured();
   }
 }

@@ -85,7 +85,7 @@ class Browser : public QWebEngineView {
     QTimer* timer = nullptr;
   };
   std::map<qint64, Pending> pending_;
-  qint64 lastCaptureMs_ = 0;
+  bool captureCancelExpected_ = false;
 };
 
 // Receives the automation script's messages over the web channel (isolated world only).

@@ -112,7 +112,8 @@
 
   var ops = {
     probe: function () {
-      return { readyState: document.readyState, hasBody: !!document.body, url: location.href };
+      return { readyState: document.readyState, hasBody: !!document.body, url: location.href,
+               channel: !!host, queued: outbox.length };
     },
     findInput: function (filter, identifier, skip) {
       var r = findInput(filter, identifier, skip);

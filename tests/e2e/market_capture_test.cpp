@@ -8,7 +8,6 @@
 
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"
-#include "market/HostMapping.h"
 #include "market/MarketState.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
   if (!market.Start()) return 2;
   gMarket = &market;
   orvanta::testing::AppendChromiumFlags("--host-resolver-rules=\"" +
-                                        HostResolverRules(demo::DemoEndpoints(market)) + "\"");
+                                        demo::HostResolverRules(market) + "\"");
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   MarketCaptureTest test;

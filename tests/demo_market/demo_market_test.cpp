@@ -24,6 +24,9 @@ std::vector<boost::smatch> MatchAll(const std::string& text, const std::string& 
   return {boost::sregex_iterator(text.begin(), text.end(), re), boost::sregex_iterator()};
 }
 
+// The matches point into the text: it must outlive them.
+std::vector<boost::smatch> MatchAll(std::string&&, const std::string&) = delete;
+
 class DemoMarketTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(market.Start()); }
@@ -286,7 +289,8 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
     auto rows = MatchAll(text, row);
     EXPECT_EQ(rows.size(), page < 3 ? 20u : 6u) << page;
     for (const auto& r : rows) {
-      auto cells = MatchAll(r.str(), date);
+      const std::string rowText = r.str();
+      auto cells = MatchAll(rowText, date);
       ASSERT_EQ(cells.size(), 1u);
       EXPECT_FALSE(cells[0].str(1).empty());
       EXPECT_TRUE(boost::regex_match(cells[0].str(3), boost::regex("\\d{4}-\\d\\d-\\d\\d")));

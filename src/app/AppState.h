@@ -13,6 +13,8 @@
 #include "config/ConfigStore.h"
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
+#include "market/MarketState.h"
+#include "platform/Cookies.h"
 #include "platform/Endpoints.h"
 #include "titles/TitleList.h"
 
@@ -50,6 +52,11 @@ struct AppState {
 
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;
+
+  // The marketplace session's cookie text (sent by every marketplace request).
+  SessionCookie sessionCookie;
+  // Captured offer body, login flags, mirror of the embedded browser's cookies.
+  MarketState market;
 
   [[nodiscard]] std::string CurrentConfigName() const {
     std::lock_guard lock(nameMutex_);

@@ -8,6 +8,8 @@
 #include "app/InitialLoad.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "demo_market/DemoMarket.h"
+#include "market/ui/MarketUi.h"
 #include "platform/Endpoints.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -41,6 +43,21 @@ int RunApplication(QApplication& app) {
   std::vector<std::string> argv;
   for (const QString& a : args) argv.push_back(a.toStdString());
   state.endpoints = LoadEndpoints(state.ProgramDirectory, argv);
+  // --demo: the demo marketplace runs in-process; every endpoint and, through host mapping, the
+  // embedded browser reach it. The mapping must be in place before the first browser profile
+  // starts the browser engine.
+  std::unique_ptr<demo::DemoMarket> demoMarket;
+  if (state.demoMode) {
+    demoMarket = std::make_unique<demo::DemoMarket>();
+    if (demoMarket->Start()) {
+      state.endpoints = demo::DemoEndpoints(*demoMarket);
+      QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+      if (!flags.isEmpty()) flags += ' ';
+      flags += "--host-resolver-rules=\"" + QByteArray::fromStdString(
+                                                demo::HostResolverRules(*demoMarket)) + "\"";
+      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+  }
   // A missing or broken dat.db is not an error here: every read then finds nothing and the
   // window comes up with an unsaved configuration.
   state.configStore = std::make_unique<ConfigStore>(state.ProgramDirectory);
@@ -49,6 +66,10 @@ int RunApplication(QApplication& app) {
   ApplySkin(app);
   Startup startup(state);
   startup.SetWindowReady([&app](MainWindow& w) {
+    // Header object 8 opens the login window (not modal).
+    w.SetLoginRequestedHook([&w] {
+      if (MarketUi* market = MarketUi::Of(w)) market->OpenLoginWindow(false);
+    });
     // Closing (or destroying) the main window ends the process.
     QObject::connect(&w, &MainWindow::closeAccepted, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

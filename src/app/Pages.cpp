@@ -13,6 +13,8 @@
 #include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
+#include "market/ui/Browser.h"
+#include "market/ui/MarketUi.h"
 
 namespace orvanta::ui {
 namespace {
@@ -85,6 +87,16 @@ void BuildTitleSettingsPage(MainWindow& window, AppState& state) {
   layout->addWidget(new TitleGeneratorPanel(window, state, page));
 }
 
+// Page 3 "图片设置": `互联网浏览器1` with the local picture page.
+void BuildImagePage(MainWindow& window, AppState& state) {
+  QWidget* page = window.Page(3);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(6, 6, 6, 6);
+  Browser* browser = BuildImageBrowser(window, state);
+  browser->setParent(page);
+  layout->addWidget(browser, 1);
+}
+
 }  // namespace
 
 void PopulatePages(MainWindow& window, AppState& state) {
@@ -92,6 +104,8 @@ void PopulatePages(MainWindow& window, AppState& state) {
   BuildTitleSettingsPage(window, state);
   BuildContentPage(window, state);
   BuildSourcesPage(window, state);
+  BuildImagePage(window, state);
+  BuildParameterPage(window, state);
 }
 
 }  // namespace orvanta::ui

@@ -1,0 +1,410 @@
+#include "market/ui/LoginWindow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <condition_variable>
+#include <mutex>
+#include <pugixml.hpp>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/PostToUi.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/BrowserProfile.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "platform/Encoding.h"
+#include "platform/HttpClient.h"
+
+namespace orvanta::ui {
+namespace {
+
+const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
+const QString kLoading = QStringLiteral("载入中...");
+
+QLineEdit* Edit(const char* name, QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromUtf8(name));
+  return e;
+}
+
+QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(QString::fromUtf8(name));
+  return b;
+}
+
+QLabel* Label(const char* name, const char* text, QWidget* parent) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(QString::fromUtf8(name));
+  return l;
+}
+
+// The remembered account of the configuration's login panel ("username" value); empty when the
+// panel is missing or does not parse.
+std::string RememberedAccount(AppState& state, bool& readable) {
+  readable = true;
+  if (!state.configStore) return std::string();
+  std::string text = state.configStore->EffectiveValue(state.CurrentConfigName(), "登录面板参数");
+  if (text.empty()) return std::string();
+  pugi::xml_document doc;
+  if (!doc.load_string(text.c_str())) {
+    readable = false;
+    return std::string();
+  }
+  pugi::xml_node first = doc.first_child();
+  return first.child("username").attribute("value").as_string();
+}
+
+// Sleeps `ms` unless a stop is requested first; false when stopped.
+bool SleepUnlessStopped(std::stop_token stop, int ms) {
+  std::mutex m;
+  std::condition_variable_any cv;
+  std::unique_lock lock(m);
+  return !cv.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; }) &&
+         !stop.stop_requested();
+}
+
+}  // namespace
+
+bool ConfirmLogin(const Endpoints& endpoints, SessionCookie& session) {
+  HttpClient client(endpoints, session);
+  HttpRequestOptions options;
+  options.url = "http://" + endpoints.MarketplaceOfferHost + "/offer/post/post_navigation.htm";
+  options.useSession = true;
+  HttpResponse response = client.Request(options);
+  return GbkToUtf8(response.body).find("欢迎光临我的阿里") != std::string::npos;
+}
+
+LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault, QWidget* parent)
+    : QDialog(parent), market_(market), vault_(std::move(vault)) {
+  setObjectName(QStringLiteral("LoginWindow"));
+  setWindowTitle(QStringLiteral("用户登录："));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(Label("标签1", "平台账户：", this), 0, 0);
+  account_ = Edit("账户_编辑框", this);
+  grid->addWidget(account_, 0, 1);
+  grid->addWidget(Label("标签2", "平台密码：", this), 1, 0);
+  password_ = Edit("密码_编辑框", this);
+  password_->setEchoMode(QLineEdit::Password);
+  grid->addWidget(password_, 1, 1);
+  grid->addWidget(Label("标签4", "验证码：", this), 2, 0);
+  captcha_ = Edit("验证码_编辑框", this);
+  captcha_->setText(kCaptchaHint);
+  captcha_->setStyleSheet(QStringLiteral("color: gray"));
+  captcha_->installEventFilter(this);
+  grid->addWidget(captcha_, 2, 1);
+  captchaPicture_ = new QLabel(this);
+  captchaPicture_->setObjectName(QStringLiteral("验证码_图片框"));
+  captchaPicture_->setFixedSize(100, 36);
+  grid->addWidget(captchaPicture_, 2, 2);
+
+  login_ = Button("登录_按钮", "登录", this);
+  cancel_ = Button("取消_按钮", "取消", this);
+  logout_ = Button("注销_按钮", "注销", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(login_);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(logout_);
+
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("状态条1"));
+  status_->setSizeGripEnabled(false);
+
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(grid);
+  column->addLayout(buttons);
+  column->addWidget(status_);
+
+  connect(login_, &QPushButton::clicked, this, &LoginWindow::OnLoginClicked);
+  connect(cancel_, &QPushButton::clicked, this, &QObject::deleteLater);
+  connect(logout_, &QPushButton::clicked, this, &LoginWindow::OnLogoutClicked);
+
+  // Window created.
+  AppState& state = market_.State();
+  if (IsLoggedIn(state.market.login, state.sessionCookie)) {
+    login_->setText(QStringLiteral("已经登录"));
+    login_->setEnabled(false);
+    return;
+  }
+  market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceMemberHost);
+  if (Browser* browser = market_.OfferBrowser()) {
+    NavigateBrowser(*browser,
+                    QString::fromStdString("http://" + state.endpoints.MarketplaceLoginHost +
+                                           "/member/signin.htm"));
+  }
+}
+
+LoginWindow::~LoginWindow() {
+  AppState& state = market_.State();
+  state.market.login.SetAccountCredentials(
+      (account_->text() + QLatin1Char(',') + password_->text()).toStdString());
+  if (detection_) detection_->request_stop();
+  state.market.login.SetLoginInProgress(false);
+}
+
+QString LoginWindow::StatusText() const {
+  return status_->currentMessage();
+}
+
+void LoginWindow::SetStatus(const QString& text) {
+  status_->showMessage(text);
+}
+
+void LoginWindow::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!activated_) {
+    activated_ = true;
+    FirstActivated();
+  }
+}
+
+void LoginWindow::FirstActivated() {
+  for (QWidget* w : {static_cast<QWidget*>(captcha_), static_cast<QWidget*>(password_),
+                     static_cast<QWidget*>(account_), static_cast<QWidget*>(login_)}) {
+    w->setEnabled(false);
+  }
+  account_->setText(kLoading);
+  password_->setText(kLoading);
+  WaitForConfigurationLoad();
+}
+
+// Polls the load flag every 20 ms on the event loop (no nested loop).
+void LoginWindow::WaitForConfigurationLoad() {
+  if (!market_.State().load.ConfigLoadFinished.load()) {
+    QTimer::singleShot(20, this, &LoginWindow::WaitForConfigurationLoad);
+    return;
+  }
+  bool loggedIn = IsLoggedIn(market_.State().market.login, market_.State().sessionCookie);
+  for (QWidget* w : {static_cast<QWidget*>(captcha_), static_cast<QWidget*>(password_),
+                     static_cast<QWidget*>(account_)}) {
+    w->setEnabled(true);
+  }
+  login_->setEnabled(!loggedIn);
+  FillRemembered();
+}
+
+void LoginWindow::FillRemembered() {
+  AppState& state = market_.State();
+  bool readable = true;
+  std::string account = RememberedAccount(state, readable);
+  if (!readable) {
+    SetStatus(QStringLiteral("配置读取失败,联系技术解决问题!"));
+    return;
+  }
+  // Without a remembered account, the pair typed last in this session (kept in memory only).
+  std::string password;
+  if (account.empty()) {
+    std::string typed = state.market.login.AccountCredentials();
+    size_t comma = typed.find(',');
+    if (comma != std::string::npos) {
+      account = typed.substr(0, comma);
+      password = typed.substr(comma + 1);
+    }
+  }
+  account_->setText(QString::fromStdString(account));
+  password_->setText(QString::fromStdString(password));
+  captcha_->clear();
+  captcha_->setEnabled(true);
+  if (account.empty() || !password.empty()) return;
+  QPointer<LoginWindow> self(this);
+  QString key = PasswordKey(QString::fromStdString(state.CurrentConfigName()),
+                            QString::fromStdString(account));
+  vault_->Read(key, [self, account](bool ok, const QString& password) {
+    if (!self || self->account_->text().toStdString() != account) return;
+    if (ok) {
+      if (self->password_->text().isEmpty()) self->password_->setText(password);
+    } else {
+      self->SetStatus(QStringLiteral("没有可用的系统密码保管，密码不会被记住"));
+    }
+  });
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == captcha_ && e->type() == QEvent::FocusIn) {
+    captcha_->clear();
+    captcha_->setStyleSheet(QStringLiteral("color: black"));
+    QFont font(QStringLiteral("宋体"), 10);
+    font.setBold(true);
+    captcha_->setFont(font);
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void LoginWindow::closeEvent(QCloseEvent* e) {
+  if (market_.State().market.login.LoginInProgress()) {
+    SetStatus(QStringLiteral("稍等，正在处理登录..."));
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
+}
+
+void LoginWindow::LoginFailedToStart(const QString& message) {
+  SetStatus(message);
+  login_->setText(QStringLiteral("登录"));
+  login_->setEnabled(true);
+}
+
+void LoginWindow::OnLoginClicked() {
+  AppState& state = market_.State();
+  if (IsLoggedIn(state.market.login, state.sessionCookie)) {
+    SetStatus(QStringLiteral("已经登录了！"));
+    return;
+  }
+  login_->setEnabled(false);
+  login_->setText(QStringLiteral("正在登录"));
+  Browser* browser = market_.OfferBrowser();
+  if (!browser) {
+    LoginFailedToStart(QStringLiteral("稍等网页还未加载完毕..."));
+    return;
+  }
+  QPointer<LoginWindow> self(this);
+  PageReady(*browser, [self](bool ready) {
+    if (!self) return;
+    if (!ready) {
+      self->LoginFailedToStart(QStringLiteral("稍等网页还未加载完毕..."));
+      return;
+    }
+    self->FillLoginFrame();
+  });
+}
+
+// The login form lives in the page's first iframe: focus and fill its fields, copy the typed
+// captcha when there is one, and click its login button. Missing pieces do nothing; the
+// detection then reports the failure.
+void LoginWindow::FillLoginFrame() {
+  Browser* browser = market_.OfferBrowser();
+  QPointer<LoginWindow> self(this);
+  const QString account = account_->text();
+  const QString password = password_->text();
+  const QString captcha = captcha_->text() == kCaptchaHint ? QString() : captcha_->text();
+  ElementByTag(
+      BrowserDocument(*browser), QStringLiteral("iframe"), 0,
+      [self, account, password, captcha](const ElementHandle& frameElement) {
+        if (!self) return;
+        IframeDocument(frameElement, [self, account, password, captcha](
+                                         bool, const DocumentHandle& frame) {
+          if (!self) return;
+          ElementById(frame, QStringLiteral("TPL_username_1"), [=](const ElementHandle& user) {
+            FocusElement(user);
+            SetElementValue(user, account);
+            ElementById(frame, QStringLiteral("TPL_password_1"), [=](const ElementHandle& pw) {
+              SetElementValue(pw, password);
+              auto submit = [=] {
+                ElementById(frame, QStringLiteral("J_SubmitStatic"), [=](const ElementHandle& b) {
+                  ClickElement(b, [self, account, password](bool) {
+                    if (!self) return;
+                    self->market_.State().market.login.SetAccountCredentials(
+                        (account + QLatin1Char(',') + password).toStdString());
+                    self->StartDetectLogin();
+                  });
+                });
+              };
+              if (captcha.isEmpty()) {
+                submit();
+                return;
+              }
+              ElementById(frame, QStringLiteral("J_CodeInput_i"), [=](const ElementHandle& code) {
+                SetElementValue(code, captcha, [submit](bool) { submit(); });
+              });
+            });
+          });
+        });
+      });
+}
+
+void LoginWindow::StartDetectLogin() {
+  AppState& state = market_.State();
+  state.market.login.SetLoginInProgress(true);
+  Browser* browser = market_.OfferBrowser();
+  const QString address = browser ? CurrentAddress(*browser) : QString();
+  const bool inDomain = address.contains(QString::fromStdString(state.endpoints.MarketplaceDomain));
+  if (inDomain && browser && browser->Loading()) {
+    market_.Window().ShowStatus(QStringLiteral("稍等，正在处理网页..."));
+  }
+  detection_ = std::make_shared<std::stop_source>();
+  auto stop = detection_;
+  QPointer<LoginWindow> self(this);
+  BrowserProfile* profile = &market_.Profile();
+  const int interval = market_.DetectIntervalMs();
+  market_.StartWorker([&state, profile, stop, self, inDomain, interval](std::stop_token owner) {
+    std::stop_callback abandon(owner, [stop] { stop->request_stop(); });
+    // `DetectLogin`: collect the cookies the marketplace sets during the seconds after the click
+    // (the browser's win over older values), then ask the marketplace.
+    if (inDomain) {
+      for (int i = 0; i < 8; ++i) {
+        if (!SleepUnlessStopped(stop->get_token(), interval)) return;
+        std::string old = state.sessionCookie.Text();
+        std::string fresh = profile->ReadBrowserCookies(state.endpoints.MarketplaceHomeHost);
+        MergeCookies(old, fresh);
+        state.sessionCookie.Set(old);
+      }
+    }
+    if (stop->stop_requested()) return;
+    bool confirmed =
+        !state.sessionCookie.Empty() && ConfirmLogin(state.endpoints, state.sessionCookie);
+    if (stop->stop_requested()) return;
+    PostToUi([self, confirmed] {
+      if (self) self->DetectFinished(confirmed);
+    });
+  });
+}
+
+void LoginWindow::DetectFinished(bool confirmed) {
+  AppState& state = market_.State();
+  if (!confirmed) {
+    login_->setText(QStringLiteral("登录"));
+    login_->setEnabled(true);
+    SetStatus(QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！"));
+    state.market.login.SetLoginInProgress(false);
+    return;
+  }
+  state.market.login.SetLoginConfirmed(true);
+  QString account = QString::fromStdString(state.market.login.Account());
+  market_.Window().SetUserStatus(QStringLiteral("当前登录用户：") + account);
+  // Remember the password in the keyring only.
+  vault_->Write(PasswordKey(QString::fromStdString(state.CurrentConfigName()), account),
+                password_->text(), {});
+  // `OpenPublishPage`.
+  if (Browser* browser = market_.OfferBrowser()) {
+    QPointer<Browser> target(browser);
+    QPointer<MarketUi> market(&market_);
+    WaitPageComplete(*browser, [target, market] {
+      if (target && market) NavigateBrowser(*target, market->PublishPageAddress());
+      if (market) market->State().market.login.SetLoginInProgress(false);
+    });
+  } else {
+    state.market.login.SetLoginInProgress(false);
+  }
+  detection_.reset();
+  // Closed from the event loop, never from inside the worker's notification.
+  deleteLater();
+}
+
+void LoginWindow::OnLogoutClicked() {
+  AppState& state = market_.State();
+  login_->setEnabled(true);
+  market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceHomeHost);
+  state.sessionCookie.Clear();
+  state.market.login.SetLoginConfirmed(false);
+  market_.Window().SetUserStatus(QStringLiteral("当前用户：未登陆"));
+  if (Browser* browser = market_.OfferBrowser()) {
+    NavigateBrowser(*browser,
+                    QString::fromStdString("https://" + state.endpoints.MarketplaceLoginHost +
+                                           "/member/signout.htm"));
+  }
+  deleteLater();
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,51 @@
+#include "market/ui/PasswordVault.h"
+
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace orvanta::ui {
+namespace {
+const QString kService = QStringLiteral("Orvanta");
+}
+
+void KeychainVault::Read(const QString& key, std::function<void(bool, const QString&)> done) {
+  auto* job = new QKeychain::ReadPasswordJob(kService);
+  job->setKey(key);
+  job->setInsecureFallback(false);
+  QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
+    auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
+    bool ok = read->error() == QKeychain::NoError;
+    if (done) done(ok, ok ? read->textData() : QString());
+  });
+  job->start();
+}
+
+void KeychainVault::Write(const QString& key, const QString& password,
+                          std::function<void(bool)> done) {
+  auto* job = new QKeychain::WritePasswordJob(kService);
+  job->setKey(key);
+  job->setInsecureFallback(false);
+  job->setTextData(password);
+  QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
+    if (done) done(j->error() == QKeychain::NoError);
+  });
+  job->start();
+}
+
+void NoVault::Read(const QString&, std::function<void(bool, const QString&)> done) {
+  QTimer::singleShot(0, [done] {
+    if (done) done(false, QString());
+  });
+}
+
+void NoVault::Write(const QString&, const QString&, std::function<void(bool)> done) {
+  QTimer::singleShot(0, [done] {
+    if (done) done(false);
+  });
+}
+
+QString PasswordKey(const QString& configName, const QString& account) {
+  return QStringLiteral("marketplace/") + configName + QLatin1Char('/') + account;
+}
+
+}  // namespace orvanta::ui

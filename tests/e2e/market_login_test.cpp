@@ -1,0 +1,186 @@
+// The marketplace login in a real Qt WebEngine against the demo marketplace: a wrong password is
+// reported, the captcha shown by the page is typed by the user and copied into the page, the
+// login is confirmed, and logout clears the session and the browser's cookies.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/BrowserProfile.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "support/TempDir.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::testing::Await;
+
+namespace {
+demo::DemoMarket* gMarket = nullptr;
+}
+
+class MarketLoginTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+  MarketUi* market_ = nullptr;
+
+  Browser& browser() { return *market_->OfferBrowser(); }
+  template <class W>
+  W* Find(LoginWindow* w, const char* name) {
+    return w->findChild<W*>(QString::fromUtf8(name));
+  }
+  // The login frame's document once its automation script answers.
+  DocumentHandle LoginFrame() {
+    DocumentHandle frame;
+    auto ready = [&] {
+      auto el = Await<ElementHandle>(
+          [&](auto done) { ElementByTag(BrowserDocument(browser()), "iframe", 0, done); });
+      if (!el) return false;
+      auto doc = Await<DocumentHandle>([&](auto done) {
+        IframeDocument(
+            *el, [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
+      });
+      if (!doc || doc->Empty()) return false;
+      auto user =
+          Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
+      if (!user || user->Empty()) return false;
+      frame = *doc;
+      return true;
+    };
+    for (int i = 0; i < 60 && !ready(); ++i) QTest::qWait(250);
+    return frame;
+  }
+  QString FrameEval(const DocumentHandle& frame, const char* expr) {
+    return Await<QVariant>([&](auto done) { EvalPageScript(frame, expr, done); })
+        .value_or(QVariant())
+        .toString();
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    state_ = std::make_unique<AppState>();
+    state_->endpoints = demo::DemoEndpoints(*gMarket);
+    state_->load.ConfigLoadFinished = true;
+    window_ = std::make_unique<MainWindow>(*state_);
+    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
+    market_->SetDetectIntervalMs(200);
+    market_->SetPasswordVault(std::make_shared<NoVault>());
+    BuildParameterPage(*window_, *state_);
+    window_->SetLoginRequestedHook([this] { market_->OpenLoginWindow(false); });
+    window_->resize(1000, 700);
+    window_->show();
+  }
+  void cleanupTestCase() {
+    window_.reset();  // the market ui (its child) goes with it, browsers before the profile
+  }
+
+  void wrongPasswordThenCaptchaThenLogout() {
+    window_->PressHeaderObject(8);
+    QCOMPARE(window_->Tabs()->currentIndex(), 5);
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login);
+    QCOMPARE(login->windowTitle(), QStringLiteral("用户登录："));
+    QTRY_VERIFY(Find<QLineEdit>(login, "账户_编辑框")->isEnabled());
+    QVERIFY(!LoginFrame().Empty());
+
+    // Wrong password: the marketplace refuses and asks for the picture code.
+    Find<QLineEdit>(login, "账户_编辑框")->setText("demo");
+    Find<QLineEdit>(login, "密码_编辑框")->setText("wrong");
+    Find<QPushButton>(login, "登录_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        login->StatusText(), QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！"), 30000);
+    QVERIFY(!IsLoggedIn(state_->market.login, state_->sessionCookie));
+    QCOMPARE(Find<QPushButton>(login, "登录_按钮")->text(), QStringLiteral("登录"));
+
+    // The user reads the code from the picture the page shows.
+    DocumentHandle frame = LoginFrame();
+    QString src;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(src = FrameEval(frame, "document.getElementById('J_StandardCode_m').src")).isEmpty(),
+        10000);
+    QUrl url(src);
+    httplib::Client client("127.0.0.1", gMarket->Port());
+    auto svg = client.Get((url.path() + "?" + url.query()).toStdString(),
+                          {{"Host", url.host().toStdString()}});
+    QVERIFY(svg && svg->status == 200);
+    std::string body = svg->body;
+    size_t open = body.find('>', body.find("<text"));
+    std::string code = body.substr(open + 1, body.find("</text>") - open - 1);
+    QCOMPARE(code.size(), size_t(4));
+
+    auto* captcha = Find<QLineEdit>(login, "验证码_编辑框");
+    captcha->setFocus();
+    QTRY_VERIFY(captcha->text().isEmpty());
+    captcha->setText(QString::fromStdString(code));
+    Find<QLineEdit>(login, "密码_编辑框")->setText(demo::kDemoPassword);
+    QPointer<LoginWindow> guard(login);
+    Find<QPushButton>(login, "登录_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);  // closes itself on success
+    QVERIFY(IsLoggedIn(state_->market.login, state_->sessionCookie));
+    QCOMPARE(window_->StatusText(0), QStringLiteral("当前登录用户：demo"));
+    QVERIFY(state_->sessionCookie.Text().find("_nk_=demo") != std::string::npos);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(browser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 15000);
+    QVERIFY(!market_->Profile().ReadBrowserCookies(state_->endpoints.MarketplaceHomeHost).empty());
+
+    // Opened again while logged in: nothing to do but log out.
+    login = market_->OpenLoginWindow(true);
+    QCOMPARE(Find<QPushButton>(login, "登录_按钮")->text(), QStringLiteral("已经登录"));
+    QVERIFY(!Find<QPushButton>(login, "登录_按钮")->isEnabled());
+    guard = login;
+    Find<QPushButton>(login, "注销_按钮")->click();
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(state_->sessionCookie.Empty());
+    QVERIFY(!IsLoggedIn(state_->market.login, state_->sessionCookie));
+    QCOMPARE(market_->Profile().ReadBrowserCookies(state_->endpoints.MarketplaceHomeHost),
+             std::string());
+    // The password never travelled anywhere but into the page.
+    QCOMPARE(state_->market.login.AccountCredentials(), std::string("demo,") + demo::kDemoPassword);
+  }
+
+  void closingDuringDetectionAbandonsIt() {
+    LoginWindow* login = market_->OpenLoginWindow(false);
+    QVERIFY(!LoginFrame().Empty());
+    QTRY_VERIFY(Find<QLineEdit>(login, "账户_编辑框")->isEnabled());
+    Find<QLineEdit>(login, "账户_编辑框")->setText("demo");
+    Find<QLineEdit>(login, "密码_编辑框")->setText("wrong again");
+    Find<QPushButton>(login, "登录_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(state_->market.login.LoginInProgress(), 10000);
+    QVERIFY(!login->close());  // refused while the detection runs
+    QCOMPARE(login->StatusText(), QStringLiteral("稍等，正在处理登录..."));
+    QPointer<LoginWindow> guard(login);
+    Find<QPushButton>(login, "取消_按钮")->click();
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(!state_->market.login.LoginInProgress());
+    QTest::qWait(2500);  // the abandoned detection reports nothing
+    QVERIFY(!IsLoggedIn(state_->market.login, state_->sessionCookie));
+  }
+};
+
+int main(int argc, char** argv) {
+  demo::DemoMarket market;
+  if (!market.Start()) return 2;
+  gMarket = &market;
+  orvanta::testing::AppendChromiumFlags("--host-resolver-rules=\"" +
+                                        demo::HostResolverRules(market) + "\"");
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  MarketLoginTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "market_login_test.moc"

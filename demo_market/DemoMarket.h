@@ -11,6 +11,32 @@
 // Demo account: kDemoAccount / kDemoPassword (more with SetPassword). A wrong password makes the
 // account need the picture code shown on the login frame until its next successful login.
 //
+// Pages (site: path):
+//   login   GET /member/signin.htm      first iframe = member /member/login_frame.htm
+//           GET /member/login_done.htm?ticket=T   sets the cookies here, redirects to welcome
+//           GET /member/signout.htm     expires the cookies, ends the session
+//   member  GET /member/login_frame.htm   TPL_username_1, TPL_password_1, J_CodeInput_i,
+//                                         J_SubmitStatic
+//           POST /member/login_check.htm  TPL_username, TPL_password, TPL_checkcode,
+//             captcha_challenge; success sets cookie2 (session, HttpOnly), _nk_, _tb_token_
+//             (Domain=.<MarketplaceDomain> when the host lies in it) and host-only lid, and
+//             posts {type:"orvanta-demo-login", ticket: "T"} to the login page above
+//           GET /member/captcha.svg?c=CHALLENGE
+//   offer   GET /offer/post/post_navigation.htm   "欢迎光临我的阿里" only with a session
+//           GET /offer/post/fill_product_info.htm  GBK form (editor frame
+//             /offer/post/editor_content.htm); POST to it = offer submission (GBK body)
+//           GET /offer/manage.htm?...&page=N   20 rows a page, newest first
+//           GET /offer/detail.htm?offerId=ID
+//   album   GET /album/album_list.htm, GET /album/image_list.htm?album_id=ID,
+//           POST /album/ajax/image_detail_list.json (needs the page's _csrf_token),
+//           GET /img/... (generated pictures); albums 1001 (150 images) and 1002 (12)
+//   portal  GET /member/my022.php?[mid=5&]action=delete&itemid=ID  -> "删除成功";
+//           POST ...?mid=5&status=3&action=refresh, body itemid[]=ID -> 302 and "信息更新成功"
+//             for a listed offer, 200 and "信息更新失败" otherwise
+//   ping    POST /ping/RPC2     <int>0</int> for a well-formed weblogUpdates.extendedPing
+//   search  GET /s?...&q2=KEYWORD&lm=DAYS&q6=SITE   "百度为您找到相关结果约1,230个"
+//   any     GET kUpdateInfoPath, GET kRecordPath, GET /orvanta/download.htm
+//
 // Thread-safety: every public member may be called from any thread while the server runs;
 // Start/Stop must not race each other.
 #pragma once

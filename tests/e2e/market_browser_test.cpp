@@ -235,6 +235,19 @@ class MarketBrowserTest : public QObject {
     QCOMPARE(Eval(doc, "window.ran").toInt(), 0);
   }
 
+  void browserCookiesAreReadAndExpired() {
+    server_.SetPage("/cookie",
+                    "<html><body><script>document.cookie='keep=1; max-age=3600; "
+                    "path=/';document.cookie='gone=2; path=/';</script></body></html>");
+    Load(server_.Url("/cookie"));
+    QTRY_COMPARE(profile_->ReadBrowserCookies("127.0.0.1"), std::string("keep=1; gone=2"));
+    QCOMPARE(profile_->ReadBrowserCookies("localhost"), std::string());
+    profile_->ExpireBrowserCookies("127.0.0.1");
+    QCOMPARE(profile_->ReadBrowserCookies("127.0.0.1"), std::string());
+    Load(server_.Url("/form"));
+    QCOMPARE(Eval(BrowserDocument(*browser_), "document.cookie").toString(), QString());
+  }
+
   void brokenAndHostilePagesFindNothing() {
     // A page that throws in its scripts and tries to reach or forge the automation.
     server_.SetPage("/hostile", R"HTML(<html><body><p id="p">x</p><script>

@@ -220,12 +220,12 @@ void LoginWindow::FillRemembered() {
   QPointer<LoginWindow> self(this);
   QString key = PasswordKey(QString::fromStdString(state.CurrentConfigName()),
                             QString::fromStdString(account));
-  vault_->Read(key, [self, account](bool ok, const QString& password) {
+  vault_->Read(key, [self, account](VaultRead result, const QString& password) {
     if (!self || self->account_->text().toStdString() != account) return;
-    if (ok) {
+    if (result == VaultRead::Found) {
       if (self->password_->text().isEmpty()) self->password_->setText(password);
-    } else {
-      self->SetStatus(QStringLiteral("没有可用的系统密码保管，密码不会被记住"));
+    } else if (result == VaultRead::NoKeyring) {
+      self->SetStatus(QStringLiteral("系统没有可用的密码保管库，密码不会被记住"));
     }
   });
 }
@@ -374,8 +374,13 @@ void LoginWindow::DetectFinished(bool confirmed) {
   QString account = QString::fromStdString(state.market.login.Account());
   market_.Window().SetUserStatus(QStringLiteral("当前登录用户：") + account);
   // Remember the password in the keyring only.
-  vault_->Write(PasswordKey(QString::fromStdString(state.CurrentConfigName()), account),
-                password_->text(), {});
+  vault_->Write(
+      PasswordKey(QString::fromStdString(state.CurrentConfigName()), account), password_->text(),
+      [market = QPointer<MarketUi>(&market_)](bool ok) {
+        if (!ok && market) {
+          market->Window().ShowStatus(QStringLiteral("系统没有可用的密码保管库，密码不会被记住"));
+        }
+      });
   // `OpenPublishPage`.
   if (Browser* browser = market_.OfferBrowser()) {
     QPointer<Browser> target(browser);

@@ -8,14 +8,23 @@ namespace {
 const QString kService = QStringLiteral("Orvanta");
 }
 
-void KeychainVault::Read(const QString& key, std::function<void(bool, const QString&)> done) {
+void KeychainVault::Read(const QString& key, std::function<void(VaultRead, const QString&)> done) {
   auto* job = new QKeychain::ReadPasswordJob(kService);
   job->setKey(key);
   job->setInsecureFallback(false);
   QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
     auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
-    bool ok = read->error() == QKeychain::NoError;
-    if (done) done(ok, ok ? read->textData() : QString());
+    if (!done) return;
+    switch (read->error()) {
+      case QKeychain::NoError:
+        done(VaultRead::Found, read->textData());
+        break;
+      case QKeychain::EntryNotFound:
+        done(VaultRead::Missing, QString());
+        break;
+      default:
+        done(VaultRead::NoKeyring, QString());
+    }
   });
   job->start();
 }
@@ -32,9 +41,9 @@ void KeychainVault::Write(const QString& key, const QString& password,
   job->start();
 }
 
-void NoVault::Read(const QString&, std::function<void(bool, const QString&)> done) {
+void NoVault::Read(const QString&, std::function<void(VaultRead, const QString&)> done) {
   QTimer::singleShot(0, [done] {
-    if (done) done(false, QString());
+    if (done) done(VaultRead::NoKeyring, QString());
   });
 }
 

@@ -10,11 +10,13 @@
 
 namespace orvanta::ui {
 
+enum class VaultRead { Found, Missing, NoKeyring };
+
 class PasswordVault {
  public:
   virtual ~PasswordVault() = default;
-  // `ok` false: no keyring or no stored password.
-  virtual void Read(const QString& key, std::function<void(bool ok, const QString&)> done) = 0;
+  virtual void Read(const QString& key,
+                    std::function<void(VaultRead result, const QString& password)> done) = 0;
   virtual void Write(const QString& key, const QString& password,
                      std::function<void(bool ok)> done) = 0;
 };
@@ -22,14 +24,14 @@ class PasswordVault {
 // The OS keyring (service "Orvanta").
 class KeychainVault final : public PasswordVault {
  public:
-  void Read(const QString& key, std::function<void(bool, const QString&)> done) override;
+  void Read(const QString& key, std::function<void(VaultRead, const QString&)> done) override;
   void Write(const QString& key, const QString& password, std::function<void(bool)> done) override;
 };
 
 // No keyring: nothing is remembered.
 class NoVault final : public PasswordVault {
  public:
-  void Read(const QString&, std::function<void(bool, const QString&)> done) override;
+  void Read(const QString&, std::function<void(VaultRead, const QString&)> done) override;
   void Write(const QString&, const QString&, std::function<void(bool)> done) override;
 };
 

@@ -18,6 +18,8 @@
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "platform/HttpClient.h"
+#include <QWebEngineProfile>
 #include "support/TempDir.h"
 
 using namespace orvanta;
@@ -86,6 +88,20 @@ class MarketLoginTest : public QObject {
   }
   void cleanupTestCase() {
     window_.reset();  // the market ui (its child) goes with it, browsers before the profile
+  }
+
+  void parameterPageHoldsTheCanvasControls() {
+    QWidget* canvas = window_->Page(5)->findChild<QWidget*>(QStringLiteral("画板1"));
+    QVERIFY(canvas);
+    QCOMPARE(market_->OfferBrowser()->parentWidget(), canvas);
+    for (const char* name :
+         {"新闻标签_组合框1", "添加人_编辑框1", "新闻来源_编辑框1", "新闻频道_组合框1",
+          "新闻类型_组合框1", "列表框1", "列表框2", "列表框3", "列表框4", "编辑框2", "高级表格1",
+          "企业大分类_组合框", "新闻标签_组合框", "添加人_编辑框", "新闻来源_编辑框",
+          "新闻频道_组合框", "新闻类型_组合框"}) {
+      QVERIFY2(canvas->findChild<QWidget*>(QString::fromUtf8(name)), name);
+    }
+    QCOMPARE(market_->Profile().Profile()->httpUserAgent(), QString::fromLatin1(DefaultUserAgent));
   }
 
   void wrongPasswordThenCaptchaThenLogout() {

@@ -1,5 +1,6 @@
 // The browser operations on local pages in a real Qt WebEngine: lookups, frames of another site,
 // page script, bounded waits, the offer editor, and hostile or broken pages.
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -294,11 +295,69 @@ throw new Error('broken page');
   }
 };
 
+// One side of the restart check, run as a child process: "set" stores a persistent cookie,
+// "check" starts a fresh browser on the same folder and looks for it. Exit code 0 on success.
+int CookiePhase(int argc, char** argv, const QString& phase, const QString& folder) {
+  QApplication app(argc, argv);
+  MarketState market;
+  int result = 1;
+  {
+    BrowserProfile profile(market, folder);
+    Browser browser(profile, QStringLiteral("互联网浏览器2"));
+    orvanta::testing::PageServer server;
+    server.SetPage("/set",
+                   "<html><body><script>document.cookie='keep=1; max-age=3600; "
+                   "path=/';</script></body></html>");
+    server.SetPage("/read", "<html><body>read</body></html>");
+    const bool set = phase == QLatin1String("set");
+    NavigateBrowser(browser, server.Url(set ? "/set" : "/read"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000 && result != 0) {
+      QTest::qWait(100);
+      if (set) {
+        if (profile.ReadBrowserCookies("127.0.0.1").find("keep=1") != std::string::npos) result = 0;
+      } else if (!browser.Loading()) {
+        auto cookie = Await<QVariant>(
+            [&](auto done) { EvalPageScript(BrowserDocument(browser), "document.cookie", done); });
+        if (cookie && cookie->toString().contains(QStringLiteral("keep=1"))) result = 0;
+      }
+    }
+  }
+  return result;
+}
+
+class CookieRestartTest : public QObject {
+  Q_OBJECT
+ public:
+  explicit CookieRestartTest(QString self) : self_(std::move(self)) {}
+
+ private slots:
+  void persistentCookiesSurviveARestart() {
+    orvanta::testing::TempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    QCOMPARE(
+        QProcess::execute(self_, {QStringLiteral("--cookie-phase"), QStringLiteral("set"), folder}),
+        0);
+    QCOMPARE(QProcess::execute(self_,
+                               {QStringLiteral("--cookie-phase"), QStringLiteral("check"), folder}),
+             0);
+  }
+
+ private:
+  QString self_;
+};
+
 int main(int argc, char** argv) {
+  if (argc == 4 && QByteArray(argv[1]) == "--cookie-phase") {
+    return CookiePhase(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   MarketBrowserTest test;
-  return QTest::qExec(&test, argc, argv);
+  int failures = QTest::qExec(&test, argc, argv);
+  CookieRestartTest restart(QCoreApplication::applicationFilePath());
+  return failures + QTest::qExec(&restart, argc, argv);
 }
 
 #include "market_browser_test.moc"

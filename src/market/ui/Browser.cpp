@@ -86,6 +86,7 @@ Browser::Browser(BrowserProfile& profile, const QString& objectName, QWidget* pa
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { loading_ = true; });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { loading_ = false; });
   InstallScripts();
+  profile.LoadStoredCookies();
 }
 
 Browser::~Browser() {

@@ -47,7 +47,12 @@ BrowserProfile::BrowserProfile(MarketState& market, const QString& storagePath, 
   QWebEngineCookieStore* store = profile_->cookieStore();
   connect(store, &QWebEngineCookieStore::cookieAdded, this, &BrowserProfile::OnCookieAdded);
   connect(store, &QWebEngineCookieStore::cookieRemoved, this, &BrowserProfile::OnCookieRemoved);
-  store->loadAllCookies();
+}
+
+void BrowserProfile::LoadStoredCookies() {
+  if (storedCookiesLoaded_) return;
+  storedCookiesLoaded_ = true;
+  profile_->cookieStore()->loadAllCookies();
 }
 
 BrowserProfile::~BrowserProfile() = default;

@@ -37,6 +37,10 @@ class BrowserProfile : public QObject {
   // Process-wide user agent of the embedded browsers; true when it was applied.
   bool SetBrowserUserAgent(const QString& userAgent);
 
+  // Asks the store for the cookies kept on disk from an earlier run (they reach the mirror as
+  // the store reports them). Called by the first Browser made.
+  void LoadStoredCookies();
+
   // The cookies the browser holds for "http://" + host, as a cookie text (any thread).
   [[nodiscard]] std::string ReadBrowserCookies(const std::string& host) const;
   // Expires every cookie ReadBrowserCookies returns for the host, for the host and its root
@@ -49,6 +53,7 @@ class BrowserProfile : public QObject {
 
   MarketState& market_;
   std::unique_ptr<QWebEngineProfile> profile_;
+  bool storedCookiesLoaded_ = false;
 };
 
 }  // namespace orvanta::ui

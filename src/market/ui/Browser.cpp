@@ -86,7 +86,8 @@ Browser::Browser(BrowserProfile& profile, const QString& objectName, QWidget* pa
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { loading_ = true; });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { loading_ = false; });
   InstallScripts();
-  profile.LoadStoredCookies();
+  // The store answers a request for its stored cookies only once the engine runs a page.
+  connect(page_, &QWebEnginePage::loadFinished, this, [this] { profile_.LoadStoredCookies(); });
 }
 
 Browser::~Browser() {

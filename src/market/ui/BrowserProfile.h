@@ -38,7 +38,7 @@ class BrowserProfile : public QObject {
   bool SetBrowserUserAgent(const QString& userAgent);
 
   // Asks the store for the cookies kept on disk from an earlier run (they reach the mirror as
-  // the store reports them). Called by the first Browser made.
+  // the store reports them). Called when a Browser's first page has loaded.
   void LoadStoredCookies();
 
   // The cookies the browser holds for "http://" + host, as a cookie text (any thread).

@@ -1,4 +1,5 @@
 // The main window frame: start-up, header navigation, status bar, lock, saving animation, close.
+#include <QStandardPaths>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -258,5 +259,11 @@ void MainWindowTest::expansionSeesTheTitleList() {
            std::string("北京到上海 |北京到上海 "));
 }
 
-QTEST_MAIN(MainWindowTest)
+// The pages include the embedded browsers: keep their profile out of the real user folders.
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  MainWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "app_mainwindow_test.moc"

@@ -1,5 +1,6 @@
 // The content page (description tree, editor, insert buttons, label-name panel, choice box) and
 // the "段落设置" page (source tabs, pools, label editor), driven through their controls.
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -469,5 +470,11 @@ void ContentPageTest::editHelpersOnEveryKindOfBox() {
   QVERIFY(line->selectedText().isEmpty());
 }
 
-QTEST_MAIN(ContentPageTest)
+// The pages include the embedded browsers: keep their profile out of the real user folders.
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  ContentPageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "content_page_test.moc"

@@ -1,6 +1,7 @@
 // The title list group on the publishing page and the title generator page: import through the
 // file dialog seam, bad files, manual entry, selection kept in step with the core list, the
 // delete refusal during a run, the generator button and the placeholder buttons.
+#include <QStandardPaths>
 #include <QAbstractItemModel>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -199,5 +200,11 @@ void TitlesPageTest::placeholderButtonsInsertAtTheCaretWithoutTheClipboard() {
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("剪贴板内容"));
 }
 
-QTEST_MAIN(TitlesPageTest)
+// The pages include the embedded browsers: keep their profile out of the real user folders.
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  TitlesPageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "titles_page_test.moc"

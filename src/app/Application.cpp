@@ -53,8 +53,8 @@ int RunApplication(QApplication& app) {
       state.endpoints = demo::DemoEndpoints(*demoMarket);
       QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
       if (!flags.isEmpty()) flags += ' ';
-      flags += "--host-resolver-rules=\"" + QByteArray::fromStdString(
-                                                demo::HostResolverRules(*demoMarket)) + "\"";
+      flags += "--host-resolver-rules=\"" +
+               QByteArray::fromStdString(demo::HostResolverRules(*demoMarket)) + "\"";
       qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
   }

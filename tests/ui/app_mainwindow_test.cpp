@@ -242,7 +242,8 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     MainWindow w(state);
     LoadCurrentConfiguration(state, w);
     QVERIFY2(w.StatusText(1) == c.status, c.what);
-    QVERIFY2(state.CurrentConfigName() == c.name, (std::string(c.what) + ": " + state.CurrentConfigName()).c_str());
+    QVERIFY2(state.CurrentConfigName() == c.name,
+             (std::string(c.what) + ": " + state.CurrentConfigName()).c_str());
     QCOMPARE(state.load.LoadPercent(), 100);
     // The store never creates a missing database.
     if (std::string(c.what) == "missing database")

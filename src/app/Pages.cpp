@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
@@ -18,18 +19,6 @@
 
 namespace orvanta::ui {
 namespace {
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  return b;
-}
-
-QGroupBox* Group(const char* name, const char* caption, QWidget* parent) {
-  auto* g = new QGroupBox(QString::fromUtf8(caption), parent);
-  g->setObjectName(QString::fromUtf8(name));
-  return g;
-}
 
 // Page 0 "发布信息": the title list on the left; publishing control, configuration buttons and the
 // captcha area on the right.
@@ -47,7 +36,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   auto* side = new QVBoxLayout;
   row->addLayout(side);
 
-  auto* publish = Group("发布控制_分组框", "发布控制：", page);
+  auto* publish = Named<QGroupBox>("发布控制_分组框", "发布控制：", page);
   auto* pl = new QVBoxLayout(publish);
   auto* interval = new QHBoxLayout;
   interval->addWidget(new QLabel(QStringLiteral("发布间隔："), publish));
@@ -63,18 +52,18 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   interval->addWidget(new QLabel(QStringLiteral("秒"), publish));
   pl->addLayout(interval);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button("发布信息_按钮", "开始发布", publish));
-  auto* stop = Button("停止发布信息_按钮", "停止发布", publish);
+  buttons->addWidget(Named<QPushButton>("发布信息_按钮", "开始发布", publish));
+  auto* stop = Named<QPushButton>("停止发布信息_按钮", "停止发布", publish);
   stop->setEnabled(false);
   buttons->addWidget(stop);
   pl->addLayout(buttons);
   side->addWidget(publish);
 
-  auto* config = Group("配置管理_分组框", "配置管理：", page);
+  auto* config = Named<QGroupBox>("配置管理_分组框", "配置管理：", page);
   auto* cl = new QHBoxLayout(config);
-  cl->addWidget(Button("导入配置_按钮", "导入配置", config));
-  cl->addWidget(Button("配置另存_按钮", "配置另存", config));
-  cl->addWidget(Button("保存配置_按钮", "保存配置", config));
+  cl->addWidget(Named<QPushButton>("导入配置_按钮", "导入配置", config));
+  cl->addWidget(Named<QPushButton>("配置另存_按钮", "配置另存", config));
+  cl->addWidget(Named<QPushButton>("保存配置_按钮", "保存配置", config));
   side->addWidget(config);
   side->addStretch(1);
 }

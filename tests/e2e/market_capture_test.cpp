@@ -41,11 +41,13 @@ class MarketCaptureTest : public QObject {
   std::unique_ptr<Browser> browser_;
 
   void LoadForm() {
-    browser_->stop();
+    // Let a previous submission's answer finish loading first: stopping it midway can leave its
+    // late "load failed" report behind the new load's on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!browser_->Loading(), 30000);
     QSignalSpy spy(browser_.get(), &QWebEngineView::loadFinished);
     NavigateBrowser(*browser_, QString::fromStdString(endpoints_.OfferFormAddress()));
     QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty() && spy.last().first().toBool() && !browser_->Loading(),
-                             15000);
+                             30000);
     // The editor frame must have loaded before its body can take the text.
     DocumentHandle doc = BrowserDocument(*browser_);
     QTRY_COMPARE_WITH_TIMEOUT(

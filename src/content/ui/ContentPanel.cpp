@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/Dialogs.h"
 #include "app/EditHelpers.h"
@@ -26,12 +27,6 @@ namespace orvanta::ui {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
-
-QPushButton* MakeButton(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  return b;
-}
 
 int ItemId(const QTreeWidgetItem* item) {
   return item ? item->data(0, kIdRole).toInt() : 0;
@@ -58,7 +53,7 @@ void ContentPanel::BuildWidgets() {
   tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::SelectedClicked);
   left->addWidget(tree_, 1);
-  auto* newButton = MakeButton("新建内容_按钮", "新建内容", this);
+  auto* newButton = Named<QPushButton>("新建内容_按钮", "新建内容", this);
   left->addWidget(newButton);
   row->addLayout(left);
 
@@ -69,11 +64,11 @@ void ContentPanel::BuildWidgets() {
                                     {"随机段落_按钮", "【随机段落】"},
                                     {"随机句子_按钮", "【随机句子】"}};
   for (const auto& [name, caption] : insertButtons) {
-    QPushButton* b = MakeButton(name, caption, this);
+    QPushButton* b = Named<QPushButton>(name, caption, this);
     connect(b, &QPushButton::clicked, this, [this, b] { InsertAtCaret(editor_, b->text()); });
     inserts->addWidget(b);
   }
-  auto* labelButton = MakeButton("插入附加标签_按钮", "【插入附加标签】", this);
+  auto* labelButton = Named<QPushButton>("插入附加标签_按钮", "【插入附加标签】", this);
   connect(labelButton, &QPushButton::clicked, this, &ContentPanel::ShowLabelNamePanel);
   inserts->addWidget(labelButton);
   inserts->addStretch(1);
@@ -82,7 +77,7 @@ void ContentPanel::BuildWidgets() {
   editor_ = new QPlainTextEdit(this);
   editor_->setObjectName(QStringLiteral("描述内容_编辑框"));
   right->addWidget(editor_, 1);
-  auto* editorButton = MakeButton("打开网页编辑器_按钮", "打开网页编辑器编辑内容", this);
+  auto* editorButton = Named<QPushButton>("打开网页编辑器_按钮", "打开网页编辑器编辑内容", this);
   connect(editorButton, &QPushButton::clicked, this, &ContentPanel::OpenOnlineEditor);
   right->addWidget(editorButton, 0, Qt::AlignLeft);
   row->addLayout(right, 1);
@@ -113,8 +108,8 @@ void ContentPanel::BuildWidgets() {
   nameList_->setObjectName(QStringLiteral("标签列表_列表框"));
   pl->addWidget(nameList_, 1);
   auto* pb = new QHBoxLayout;
-  auto* insert = MakeButton("插入_按钮", "插入", namePanel_);
-  auto* cancel = MakeButton("取消_按钮", "取消", namePanel_);
+  auto* insert = Named<QPushButton>("插入_按钮", "插入", namePanel_);
+  auto* cancel = Named<QPushButton>("取消_按钮", "取消", namePanel_);
   pb->addWidget(insert);
   pb->addWidget(cancel);
   pl->addLayout(pb);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <pugixml.hpp>
 
+#include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/PostToUi.h"
@@ -29,24 +30,6 @@ namespace {
 
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
-
-QLineEdit* Edit(const char* name, QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromUtf8(name));
-  return e;
-}
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  return b;
-}
-
-QLabel* Label(const char* name, const char* text, QWidget* parent) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setObjectName(QString::fromUtf8(name));
-  return l;
-}
 
 // The remembered account of the configuration's login panel ("username" value); empty when the
 // panel is missing or does not parse.
@@ -91,15 +74,15 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(Label("标签1", "平台账户：", this), 0, 0);
-  account_ = Edit("账户_编辑框", this);
+  grid->addWidget(Named<QLabel>("标签1", "平台账户：", this), 0, 0);
+  account_ = Named<QLineEdit>("账户_编辑框", this);
   grid->addWidget(account_, 0, 1);
-  grid->addWidget(Label("标签2", "平台密码：", this), 1, 0);
-  password_ = Edit("密码_编辑框", this);
+  grid->addWidget(Named<QLabel>("标签2", "平台密码：", this), 1, 0);
+  password_ = Named<QLineEdit>("密码_编辑框", this);
   password_->setEchoMode(QLineEdit::Password);
   grid->addWidget(password_, 1, 1);
-  grid->addWidget(Label("标签4", "验证码：", this), 2, 0);
-  captcha_ = Edit("验证码_编辑框", this);
+  grid->addWidget(Named<QLabel>("标签4", "验证码：", this), 2, 0);
+  captcha_ = Named<QLineEdit>("验证码_编辑框", this);
   captcha_->setText(kCaptchaHint);
   captcha_->setStyleSheet(QStringLiteral("color: gray"));
   captcha_->installEventFilter(this);
@@ -109,9 +92,9 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   captchaPicture_->setFixedSize(100, 36);
   grid->addWidget(captchaPicture_, 2, 2);
 
-  login_ = Button("登录_按钮", "登录", this);
-  cancel_ = Button("取消_按钮", "取消", this);
-  logout_ = Button("注销_按钮", "注销", this);
+  login_ = Named<QPushButton>("登录_按钮", "登录", this);
+  cancel_ = Named<QPushButton>("取消_按钮", "取消", this);
+  logout_ = Named<QPushButton>("注销_按钮", "注销", this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(login_);
   buttons->addWidget(cancel_);

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "market/ui/Browser.h"
@@ -21,19 +22,6 @@
 
 namespace orvanta::ui {
 namespace {
-
-template <class W>
-W* Named(const char* name, QWidget* parent) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromUtf8(name));
-  return w;
-}
-
-QGroupBox* Group(const char* name, QWidget* parent) {
-  auto* g = new QGroupBox(parent);
-  g->setObjectName(QString::fromUtf8(name));
-  return g;
-}
 
 void AddRow(QVBoxLayout* column, const char* caption, QWidget* control) {
   auto* row = new QHBoxLayout;
@@ -51,7 +39,7 @@ QWidget* BuildProductControls(QWidget* canvas) {
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
 
-  auto* g6 = Group("分组框6", panel);
+  auto* g6 = Named<QGroupBox>("分组框6", panel);
   auto* l6 = new QVBoxLayout(g6);
   AddRow(l6, "新闻标签", Named<QComboBox>("新闻标签_组合框1", g6));
   AddRow(l6, "添加人", Named<QLineEdit>("添加人_编辑框1", g6));
@@ -60,7 +48,7 @@ QWidget* BuildProductControls(QWidget* canvas) {
   AddRow(l6, "新闻类型", Named<QComboBox>("新闻类型_组合框1", g6));
   column->addWidget(g6);
 
-  auto* g8 = Group("分组框8", panel);
+  auto* g8 = Named<QGroupBox>("分组框8", panel);
   auto* l8 = new QVBoxLayout(g8);
   auto* lists = new QHBoxLayout;
   for (const char* name : {"列表框1", "列表框2", "列表框3", "列表框4"}) {
@@ -76,12 +64,12 @@ QWidget* BuildProductControls(QWidget* canvas) {
   table->setMaximumHeight(90);
   column->addWidget(table);
 
-  auto* g4 = Group("分组框4", panel);
+  auto* g4 = Named<QGroupBox>("分组框4", panel);
   auto* l4 = new QVBoxLayout(g4);
   AddRow(l4, "企业分类", Named<QComboBox>("企业大分类_组合框", g4));
   column->addWidget(g4);
 
-  auto* g5 = Group("分组框5", panel);
+  auto* g5 = Named<QGroupBox>("分组框5", panel);
   auto* l5 = new QVBoxLayout(g5);
   AddRow(l5, "新闻标签", Named<QComboBox>("新闻标签_组合框", g5));
   AddRow(l5, "添加人", Named<QLineEdit>("添加人_编辑框", g5));

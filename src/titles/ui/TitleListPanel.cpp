@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/Dialogs.h"
 #include "app/EditHelpers.h"
@@ -24,12 +25,6 @@
 
 namespace orvanta::ui {
 namespace {
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  return b;
-}
 
 std::string Utf8(const QString& s) {
   QByteArray b = s.toUtf8();
@@ -44,9 +39,9 @@ TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* par
   auto* layout = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout;
-  auto* importButton = Button("导入标题_按钮", "导入标题", this);
-  auto* deleteButton = Button("删除选中_按钮", "删除选中", this);
-  auto* otherButton = Button("其他操作_按钮", "其他操作", this);
+  auto* importButton = Named<QPushButton>("导入标题_按钮", "导入标题", this);
+  auto* deleteButton = Named<QPushButton>("删除选中_按钮", "删除选中", this);
+  auto* otherButton = Named<QPushButton>("其他操作_按钮", "其他操作", this);
   count_ = new QLabel(QStringLiteral("共：0 条"), this);
   count_->setObjectName(QStringLiteral("列表总条数_标签"));
   bar->addWidget(importButton);
@@ -112,8 +107,8 @@ void TitleListPanel::BuildManualPanel() {
   l->addWidget(manualEdit_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* add = Button("添加标题_按钮", "添加", manual_);
-  auto* cancel = Button("取消添加标题_按钮", "取消", manual_);
+  auto* add = Named<QPushButton>("添加标题_按钮", "添加", manual_);
+  auto* cancel = Named<QPushButton>("取消添加标题_按钮", "取消", manual_);
   buttons->addWidget(add);
   buttons->addWidget(cancel);
   l->addLayout(buttons);

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/InitialLoad.h"
 #include "app/MainWindow.h"
+#include "app/QuitOnSignal.h"
 #include "app/Startup.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/MarketUi.h"
@@ -35,6 +36,7 @@ int RunApplication(QApplication& app) {
   // The main window is hidden while the splash shows and while it sits in the tray: only its
   // destruction ends the program.
   app.setQuitOnLastWindowClosed(false);
+  QuitOnTerminationSignals();
 
   AppState state;
   state.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();

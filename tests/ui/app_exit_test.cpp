@@ -1,0 +1,42 @@
+// The real executable: it starts, and ends with exit code 0 when told to stop, also while the
+// start-up worker is still waiting and after the main window is up.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+class AppExitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void endsWithExitCodeZeroOnTermination_data() {
+    QTest::addColumn<int>("runMs");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("during start-up") << 800 << QStringList();
+    QTest::newRow("with the main window up") << 8000 << QStringList();
+    QTest::newRow("demo marketplace running") << 8000 << QStringList{"--demo"};
+  }
+  void endsWithExitCodeZeroOnTermination() {
+    QFETCH(int, runMs);
+    QFETCH(QStringList, args);
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Keep the browser profile out of the real user folders.
+    env.insert("XDG_DATA_HOME", home.path());
+    env.insert("XDG_CACHE_HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta"), args);
+    QVERIFY(p.waitForStarted(10000));
+    QTest::qWait(runMs);
+    QCOMPARE(p.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(20000), "the program hung on exit");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(AppExitTest)
+#include "app_exit_test.moc"

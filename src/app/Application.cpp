@@ -72,10 +72,13 @@ int RunApplication(QApplication& app) {
     w.SetLoginRequestedHook([&w] {
       if (MarketUi* market = MarketUi::Of(w)) market->OpenLoginWindow(false);
     });
-    // Closing (or destroying) the main window ends the process.
-    QObject::connect(&w, &MainWindow::closeAccepted, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&w, &QObject::destroyed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Closing (or destroying) the main window ends the process. exit() rather than quit(): quit()
+    // would try to close every window again, asking the close question a second time.
+    QObject::connect(
+        &w, &MainWindow::closeAccepted, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &w, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
   startup.SetLoadConfiguration([&state, &startup] {
     if (MainWindow* w = startup.Window()) LoadCurrentConfiguration(state, *w);

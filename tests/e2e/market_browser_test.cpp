@@ -320,7 +320,10 @@ int CookiePhase(int argc, char** argv, const QString& phase, const QString& fold
       } else if (!browser.Loading()) {
         auto cookie = Await<QVariant>(
             [&](auto done) { EvalPageScript(BrowserDocument(browser), "document.cookie", done); });
-        if (cookie && cookie->toString().contains(QStringLiteral("keep=1"))) result = 0;
+        // The page sends it, and the program's own cookie reads see it too.
+        if (cookie && cookie->toString().contains(QStringLiteral("keep=1")) &&
+            profile.ReadBrowserCookies("127.0.0.1").find("keep=1") != std::string::npos)
+          result = 0;
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "market/ui/BrowserProfile.h"
 
+#include "market/StoredBrowserCookies.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkCookie>
@@ -47,6 +49,12 @@ BrowserProfile::BrowserProfile(MarketState& market, const QString& storagePath, 
   QWebEngineCookieStore* store = profile_->cookieStore();
   connect(store, &QWebEngineCookieStore::cookieAdded, this, &BrowserProfile::OnCookieAdded);
   connect(store, &QWebEngineCookieStore::cookieRemoved, this, &BrowserProfile::OnCookieRemoved);
+  // Cookies saved by an earlier run are sent by the engine but never reported again (not even
+  // by loadAllCookies in this Qt version): prime the mirror from the engine's own file.
+  for (BrowserCookie& c :
+       ReadStoredBrowserCookies((storagePath + QStringLiteral("/Cookies")).toStdString(),
+                                QDateTime::currentSecsSinceEpoch()))
+    market_.browserCookies.Add(std::move(c));
 }
 
 void BrowserProfile::LoadStoredCookies() {

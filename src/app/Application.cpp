@@ -10,6 +10,7 @@
 #include "app/QuitOnSignal.h"
 #include "app/Startup.h"
 #include "demo_market/DemoMarket.h"
+#include "market/ui/DemoHostMapping.h"
 #include "market/ui/MarketUi.h"
 #include "platform/Endpoints.h"
 
@@ -53,11 +54,7 @@ int RunApplication(QApplication& app) {
     demoMarket = std::make_unique<demo::DemoMarket>();
     if (demoMarket->Start()) {
       state.endpoints = demo::DemoEndpoints(*demoMarket);
-      QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-      if (!flags.isEmpty()) flags += ' ';
-      flags += "--host-resolver-rules=\"" +
-               QByteArray::fromStdString(demo::HostResolverRules(*demoMarket)) + "\"";
-      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+      MapBrowserHostsToDemoMarket(*demoMarket);
     }
   }
   // A missing or broken dat.db is not an error here: every read then finds nothing and the

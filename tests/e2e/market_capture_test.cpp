@@ -137,15 +137,7 @@ class MarketCaptureTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  demo::DemoMarket market;
-  if (!market.Start()) return 2;
-  gMarket = &market;
-  orvanta::testing::AppendChromiumFlags("--host-resolver-rules=\"" +
-                                        demo::HostResolverRules(market) + "\"");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
-  MarketCaptureTest test;
-  return QTest::qExec(&test, argc, argv);
+  return orvanta::testing::RunAgainstDemoMarket<MarketCaptureTest>(argc, argv, gMarket);
 }
 
 #include "market_capture_test.moc"

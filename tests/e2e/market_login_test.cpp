@@ -188,15 +188,7 @@ class MarketLoginTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  demo::DemoMarket market;
-  if (!market.Start()) return 2;
-  gMarket = &market;
-  orvanta::testing::AppendChromiumFlags("--host-resolver-rules=\"" +
-                                        demo::HostResolverRules(market) + "\"");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
-  MarketLoginTest test;
-  return QTest::qExec(&test, argc, argv);
+  return orvanta::testing::RunAgainstDemoMarket<MarketLoginTest>(argc, argv, gMarket);
 }
 
 #include "market_login_test.moc"

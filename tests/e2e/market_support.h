@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTest>
@@ -17,14 +18,26 @@
 #include <string>
 #include <thread>
 
+#include "demo_market/DemoMarket.h"
+#include "market/ui/DemoHostMapping.h"
+
 namespace orvanta::testing {
 
-// Appends Chromium flags before the first browser is made (host mapping for the demo hosts).
-inline void AppendChromiumFlags(const std::string& flags) {
-  QByteArray current = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!current.isEmpty()) current += ' ';
-  current += QByteArray::fromStdString(flags);
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", current);
+// The main of an e2e test against the demo marketplace: starts it, maps the browser's host names
+// to it before the first browser exists, and runs the Qt test `Test`. `market` is set for the
+// test's use while it runs.
+template <class Test>
+int RunAgainstDemoMarket(int argc, char** argv, demo::DemoMarket*& market) {
+  demo::DemoMarket demoMarket;
+  if (!demoMarket.Start()) return 2;
+  market = &demoMarket;
+  ui::MapBrowserHostsToDemoMarket(demoMarket);
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  Test test;
+  int result = QTest::qExec(&test, argc, argv);
+  market = nullptr;
+  return result;
 }
 
 // Serves fixed pages on 127.0.0.1 (reachable as "localhost" too, a second site). "/stall" sends a

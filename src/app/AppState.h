@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,18 @@ struct AppState {
   TitleList titleList;
   // True while a publishing run is active (the title list refuses deletions then).
   std::atomic<bool> PublishRunActive{false};
+
+  // Seams between subsystems whose windows are built independently. Each is set once, on the
+  // GUI thread, by the subsystem that owns the operation, and called on the GUI thread only.
+  // Until its owner sets it a seam is empty: callers check before calling.
+  struct Seams {
+    // Ends an active publishing run with `statusText` (no-op when none runs). Set by publishing;
+    // called by saves, loads and configuration switches before they touch the lists.
+    std::function<void(const std::string& statusText)> StopRun;
+    // Saves the current configuration on a worker; `done(ok)` runs on the GUI thread afterwards.
+    // Set by the configuration store's window side; called by the timed/completion shut-down.
+    std::function<void(std::function<void(bool ok)> done)> SaveCurrentConfiguration;
+  } seams;
 
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;

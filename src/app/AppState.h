@@ -17,6 +17,7 @@
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/Endpoints.h"
+#include "publish/PublishTypes.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -50,6 +51,8 @@ struct AppState {
   TitleList titleList;
   // True while a publishing run is active (the title list refuses deletions then).
   std::atomic<bool> PublishRunActive{false};
+  // The publish types and `CurrentPublishType` (the radio buttons `fabuleixing1`..4 follow it).
+  PublishTypeList publishTypes;
 
   // Seams between subsystems whose windows are built independently. Each is set once, on the
   // GUI thread, by the subsystem that owns the operation, and called on the GUI thread only.

@@ -42,7 +42,8 @@ size_t NextCodePoint(std::string_view s, size_t i, long& codePoint) {
   return len;
 }
 
-// GBK bytes of the text; characters GBK lacks become "&#N;" as browsers write them.
+}  // namespace
+
 std::string ToGbkWithReferences(std::string_view utf8) {
   std::string whole = Utf8ToGbk(utf8);
   // The converter writes "?" for what it cannot map: when the count of "?" did not grow, every
@@ -69,8 +70,6 @@ std::string ToGbkWithReferences(std::string_view utf8) {
   }
   return out;
 }
-
-}  // namespace
 
 FormCharset FormCharsetFromLabel(std::string_view label) {
   std::string lower;

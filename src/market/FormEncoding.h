@@ -28,6 +28,9 @@ using FormEntry = std::pair<std::string, std::string>;  // UTF-8 name and value
 // Percent-encodes one UTF-8 text in the charset.
 [[nodiscard]] std::string FormUrlEncode(std::string_view utf8, FormCharset charset);
 
+// GBK bytes of a UTF-8 text; characters GBK lacks become "&#N;" as browsers write them.
+[[nodiscard]] std::string ToGbkWithReferences(std::string_view utf8);
+
 // The whole body.
 [[nodiscard]] std::string EncodeFormBody(const std::vector<FormEntry>& entries,
                                          FormCharset charset);

@@ -270,6 +270,9 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
     CURLcode code = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    long requestBytes = 0;
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestBytes);
+    if (requestBytes > 0 || status != 0) response.requestSent = true;
     response.status = status;
     response.finalUrl = url;
     lastHopInMarket = inMarket;

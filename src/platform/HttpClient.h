@@ -58,6 +58,9 @@ struct HttpResponse {
   // the marketplace, only what that host set.
   std::string cookies;
   std::string finalUrl;  // the address that answered last
+  // The request reached a server (a connection was made and the request started to go out):
+  // on a failure, the server may have acted on it all the same.
+  bool requestSent = false;
 
   // A response arrived (whatever its status).
   [[nodiscard]] bool Ok() const { return error.empty(); }

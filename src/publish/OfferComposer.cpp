@@ -1,0 +1,122 @@
+#include "publish/OfferComposer.h"
+
+#include <cctype>
+
+#include "market/FormEncoding.h"
+
+namespace orvanta {
+namespace {
+
+bool StartsWithIgnoreCase(std::string_view text, size_t at, std::string_view prefix) {
+  if (text.size() - at < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entity replacements, each over the whole text in turn (so "&amp;lt;" ends as "<", as the
+// replacements applied one after another give).
+std::string ReplaceEntities(std::string_view utf8) {
+  static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
+      {"&nbsp;", " "},  {"&amp;", "&"},  {"&lt;", "<"},   {"&gt;", ">"},
+      {"&quot;", "\""}, {"&ensp;", " "}, {"&emsp;", " "},
+  };
+  std::string text(utf8);
+  if (text.find('&') == std::string::npos) return text;
+  for (const auto& [entity, replacement] : kEntities) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '&' && StartsWithIgnoreCase(text, i, entity)) {
+        out += replacement;
+        i += entity.size();
+      } else {
+        out += text[i++];
+      }
+    }
+    text = std::move(out);
+  }
+  return text;
+}
+
+// Replaces the value of every "key…&" (shortest value) by `value`, left to right without
+// overlap, as the pattern "key[\s\S]*?&" would. An empty `value` with `drop` deletes the whole
+// match, separator included.
+void RewriteFields(std::string& body, std::string_view key, std::string_view value, bool drop) {
+  std::string out;
+  size_t copied = 0;
+  size_t from = 0;
+  bool changed = false;
+  for (;;) {
+    size_t at = body.find(key, from);
+    if (at == std::string::npos) break;
+    size_t amp = body.find('&', at + key.size());
+    if (amp == std::string::npos) break;  // no later match can end in "&" either
+    if (!changed) {
+      out.reserve(body.size() + value.size() + 16);
+      changed = true;
+    }
+    out.append(body, copied, at - copied);
+    if (!drop) {
+      out += key;
+      out += value;
+      out += '&';
+    }
+    copied = amp + 1;
+    from = amp + 1;
+  }
+  if (!changed) return;
+  out.append(body, copied, std::string::npos);
+  body = std::move(out);
+}
+
+}  // namespace
+
+std::string FormEncode(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string bytes = ToGbkWithReferences(ReplaceEntities(utf8));
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (unsigned char c : bytes) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';  // "%20" -> "+"
+    } else if (c == '*') {
+      out += '*';  // "%2A" -> "*"
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts) {
+  ComposedOffer result;
+  const std::string title = FormEncode(parts.title);
+  RewriteFields(body, "subject=", title, false);
+  if (title.empty()) result.error = kTitleEmpty;
+
+  const std::string description = FormEncode(parts.description);
+  RewriteFields(body, "details=", description, false);
+  if (description.empty()) result.error = kDescriptionEmpty;
+
+  if (parts.pictures.empty()) result.error = kNoPicture;
+  RewriteFields(body, "pictureUrl=", {}, true);
+  for (const std::string& address : parts.pictures) {
+    body += "&pictureUrl=";
+    body += FormEncode(address);
+  }
+  body += '&';
+  result.body = body;
+  return result;
+}
+
+}  // namespace orvanta

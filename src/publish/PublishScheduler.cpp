@@ -1,0 +1,311 @@
+#include "publish/PublishScheduler.h"
+
+#include <ctime>
+
+#include "market/CapturedOfferPost.h"
+#include "platform/Random.h"
+#include "platform/TextUtil.h"
+#include "publish/PublishTypes.h"
+#include "titles/TitleList.h"
+
+namespace orvanta {
+namespace {
+
+constexpr int kStartPeriodMs = 30;
+constexpr int kCountPeriodMs = 1000;
+constexpr int kSkipPeriodMs = 100;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+PublishScheduler::PublishScheduler(TitleList& titles, PublishTypeList& types,
+                                   CapturedOfferPost& captured, PublishRunHost& host,
+                                   PeriodicTimer& timer, Clock& clock)
+    : titles_(titles),
+      types_(types),
+      captured_(captured),
+      host_(host),
+      timer_(timer),
+      clock_(clock) {}
+
+void PublishScheduler::SetPeriod(int ms) {
+  period_ = ms;
+  timer_.SetPeriod(ms);
+}
+
+void PublishScheduler::StopRun(const std::string& statusText) {
+  elapsedTicks_ = 0;
+  successCount_ = 0;
+  SetPeriod(0);
+  running_ = false;
+  ++generation_;  // late answers of this run's workers no longer count
+  {
+    std::lock_guard lock(mutex_);
+    retries_.clear();
+  }
+  currentRow_ = 0;
+  endRow_ = 0;
+  host_.RunStateChanged(false);
+  host_.ShowStatus(statusText);
+}
+
+void PublishScheduler::StartRun() {
+  if (running_) {
+    StopRun(kStatusRunEnded);
+    return;
+  }
+  if (!host_.IsLoggedIn()) {
+    StopRun(kStatusNeedLogin);
+    host_.OpenLoginWindow();
+    return;
+  }
+  if (types_.Current() == 0) {
+    // Without a publish type there is nowhere to post and no success text to judge by.
+    host_.ShowStatus(kStatusNoPublishType);
+    return;
+  }
+  running_ = true;
+  host_.RunStateChanged(true);
+  host_.FocusTitleList();
+  const auto ranges = titles_.SelectedRanges();
+  const long rowCount = static_cast<long>(titles_.RowCount());
+  if (ranges.empty()) {
+    currentRow_ = 0;
+    endRow_ = rowCount - 1;
+  } else if (ranges.size() > 1 || ranges.front().first != ranges.front().second) {
+    currentRow_ = static_cast<long>(ranges.front().first);
+    endRow_ = static_cast<long>(ranges.back().second);
+    titles_.DeselectAllTitles();
+    titles_.SetSelected(static_cast<size_t>(currentRow_), true);
+    titles_.SetSelected(static_cast<size_t>(endRow_), true);
+  } else {
+    currentRow_ = static_cast<long>(ranges.front().first);
+    endRow_ = rowCount - 1;
+  }
+  startRow_ = currentRow_;
+  intervalSeconds_ = 0;
+  elapsedTicks_ = 0;
+  successCount_ = 0;
+  inFlight_ = 0;
+  lastTakenRow_ = -1;
+  captureWaits_ = 0;
+  passBuilt_ = false;
+  pass_.clear();
+  passNext_ = 0;
+  ++generation_;
+  {
+    std::lock_guard lock(mutex_);
+    retries_.clear();
+  }
+  SetPeriod(kStartPeriodMs);
+}
+
+bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
+  std::lock_guard lock(mutex_);
+  for (const RetryEntry& e : retries_) {
+    if (!e.inFlight && e.retries < settings.retriesPerTitle) return true;
+  }
+  return false;
+}
+
+PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, size_t& row) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(retries_, [&](const RetryEntry& e) {
+      return !e.inFlight && e.retries >= settings.retriesPerTitle;
+    });
+    for (RetryEntry& e : retries_) {
+      if (e.inFlight) continue;
+      ++e.retries;
+      e.inFlight = true;
+      row = e.row;
+      return Pick::kRow;
+    }
+  }
+  if (currentRow_ <= endRow_) {
+    row = static_cast<size_t>(currentRow_++);
+    return Pick::kRow;
+  }
+  if (passBuilt_ && passNext_ < pass_.size()) {
+    row = pass_[passNext_++];
+    return Pick::kRow;
+  }
+  return Pick::kNothingYet;
+}
+
+std::vector<size_t> PublishScheduler::FailedRowsOfRange() const {
+  std::vector<size_t> rows;
+  if (endRow_ < startRow_) return rows;
+  titles_.ForEachRow(
+      static_cast<size_t>(startRow_), static_cast<size_t>(endRow_) + 1,
+      [&](size_t index, long, std::string_view, std::string_view, std::string_view status) {
+        if (StartsWith(status, kStatusFailedPrefix)) rows.push_back(index);
+      });
+  return rows;
+}
+
+void PublishScheduler::Complete(const RunSettings& settings) {
+  StopRun(kStatusRunEnded);
+  if (settings.shutDownWhenDone) RunShutDown();
+}
+
+void PublishScheduler::RunShutDown() {
+  if (running_) StopRun(kStatusRunEnded);
+  host_.ShutDownMachine();
+}
+
+bool PublishScheduler::TimedShutDownDue(const RunSettings& settings) const {
+  const auto parts = SplitText(settings.shutDownTime, ":");
+  if (parts.size() < 2) return false;
+  const std::time_t now = std::chrono::system_clock::to_time_t(clock_.WallNow());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ToIntOrZero(parts[0]) == local.tm_hour && ToIntOrZero(parts[1]) == local.tm_min;
+}
+
+std::string PublishScheduler::UncertainKey(size_t row, const std::string& title) const {
+  return std::to_string(row) + '\x1f' + title;
+}
+
+bool PublishScheduler::IsUncertain(size_t row, const std::string& title) const {
+  std::lock_guard lock(mutex_);
+  return uncertain_.count(UncertainKey(row, title)) > 0;
+}
+
+int PublishScheduler::Tick() {
+  if (!running_) {
+    SetPeriod(0);
+    return 0;
+  }
+  const RunSettings settings = host_.Settings();
+
+  // The range is done: what remains are retries, answers still awaited and the failure pass.
+  if (currentRow_ > endRow_) {
+    const bool awaitingAnswers =
+        inFlight_ > 0 && (settings.retriesPerTitle > 0 || settings.failureLoop);
+    if (!awaitingAnswers && !HasRetryCandidate(settings)) {
+      if (settings.failureLoop && !passBuilt_) {
+        pass_ = FailedRowsOfRange();
+        passNext_ = 0;
+        passBuilt_ = true;
+      }
+      if (!settings.failureLoop || passNext_ >= pass_.size()) {
+        Complete(settings);
+        return 0;
+      }
+    }
+  }
+
+  host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
+  if (elapsedTicks_ > intervalSeconds_) {
+    const bool formShown = host_.PrimeOfferForm();
+    if (captured_.Empty() && formShown && captureWaits_ < kCaptureWaitTicks) {
+      // The form was just asked to submit itself; its body is the template of every offer, so
+      // the first offer waits for it (bounded: without it the offer is sent as it is).
+      ++captureWaits_;
+      host_.ShowStatus(std::string(kCountdownPrefix) + "正在获取发布表单...");
+      SetPeriod(kCaptureWaitPeriodMs);
+      return period_;
+    }
+    elapsedTicks_ = 0;
+    SetPeriod(0);
+    host_.ShowStatus(std::string(kCountdownPrefix) + "正在发布...");
+    host_.FocusTitleList();
+    const int type = types_.Current();
+    if (type == 0) {
+      StopRun(kStatusNoPublishType);
+      return 0;
+    }
+    size_t row = 0;
+    if (PickNext(settings, row) != Pick::kRow) {
+      // Nothing to take until the workers' answers are in.
+      host_.ShowStatus(std::string(kCountdownPrefix) + "等待发布结果...");
+      elapsedTicks_ = intervalSeconds_ + 1;
+      SetPeriod(kCountPeriodMs);
+      return period_;
+    }
+    if (lastTakenRow_ >= 0) titles_.SetSelected(static_cast<size_t>(lastTakenRow_), false);
+    titles_.SetSelected(row, true);
+    lastTakenRow_ = static_cast<long>(row);
+    titles_.SetPublishType(row, types_.Field(type, "发布类型标题"));
+    const std::optional<TitleRow> taken = titles_.Row(row);
+    const std::string status = taken ? taken->status : std::string();
+    if (!taken || status == kStatusSuccess || status == kStatusPublishing) {
+      host_.ShowStatus(std::string(kCountdownPrefix) + "已发成功...");
+      elapsedTicks_ = intervalSeconds_ + 1;
+      SetPeriod(kSkipPeriodMs);
+      ReleaseRetry(row, status == kStatusSuccess);
+    } else {
+      PublishJob job;
+      job.typeIndex = type;
+      job.row = row;
+      job.title = taken->title;
+      job.checkOfferListFirst = IsUncertain(row, job.title);
+      job.generation = generation_;
+      ++inFlight_;
+      if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
+        --inFlight_;
+        ReleaseRetry(row, false);
+      }
+      intervalSeconds_ = RandomBetween(settings.intervalFrom, settings.intervalTo);
+      SetPeriod(kCountPeriodMs);
+    }
+  }
+  ++elapsedTicks_;
+
+  if (settings.countLimitOn && successCount_ >= settings.countLimit) {
+    StopRun(kStatusRunEnded);
+    return 0;
+  }
+  if (settings.timedShutDownOn && TimedShutDownDue(settings)) {
+    RunShutDown();
+    return 0;
+  }
+  return period_;
+}
+
+void PublishScheduler::ReleaseRetry(size_t row, bool published) {
+  std::lock_guard lock(mutex_);
+  if (published) {
+    std::erase_if(retries_, [row](const RetryEntry& e) { return e.row == row; });
+    return;
+  }
+  for (RetryEntry& e : retries_) {
+    if (e.row == row) e.inFlight = false;
+  }
+}
+
+void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcome) {
+  const bool current = job.generation == generation_;
+  std::lock_guard lock(mutex_);
+  const std::string key = UncertainKey(job.row, job.title);
+  if (outcome == PublishOutcome::kUncertain) {
+    uncertain_.insert(key);
+  } else {
+    uncertain_.erase(key);
+  }
+  if (!current) return;
+  --inFlight_;
+  auto entry = std::find_if(retries_.begin(), retries_.end(),
+                            [&](const RetryEntry& e) { return e.row == job.row; });
+  if (outcome == PublishOutcome::kSuccess) {
+    ++successCount_;
+    if (entry != retries_.end()) retries_.erase(entry);
+  } else if (entry != retries_.end()) {
+    entry->inFlight = false;
+  } else if (!passBuilt_) {
+    retries_.push_back({job.row, 0, false});
+  }
+}
+
+std::vector<std::pair<size_t, int>> PublishScheduler::RetryTable() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<size_t, int>> table;
+  for (const RetryEntry& e : retries_) table.emplace_back(e.row, e.retries);
+  return table;
+}
+
+}  // namespace orvanta

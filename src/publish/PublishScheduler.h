@@ -1,0 +1,172 @@
+// `PublishScheduler`: the timed publishing run. A run walks a range of title-list rows, one
+// publication per row, waiting a random number of seconds between publications, and hands each
+// publication to a worker (PublishWorker). It shows the countdown, stops after a number of
+// successes, retries failed rows, can make one more pass over the failed rows, and can power the
+// machine off when the run completes or at a set time.
+//
+// The scheduler owns no thread and no timer: the window's timer `时钟1` calls Tick(), whose
+// result (also handed to the PeriodicTimer seam) is the next period in ms, 0 meaning off: 30
+// right after a start, 1000 while counting down, 100 after a skipped row, 0 when idle. Tests
+// drive it with a fake timer and a fake clock. Every tick does O(1) work in the list size (one
+// row read, one selection change); only the start and the failure pass look at a whole range.
+//
+// Retries: a row whose publication fails enters the retry table (when the retry setting is above
+// 0); the tick takes the table's first entry while its retries are below the setting; an entry
+// leaves on success or when its retries are spent. A row whose publication may have reached the
+// marketplace (sent, no complete answer) is looked up on the offer list before it is posted
+// again (the worker does that; see PublishJob::checkOfferListFirst).
+//
+// Thread-safety: StartRun, StopRun and Tick run on the GUI thread (the host's calls come back on
+// it). ReportResult is called by the workers, from any thread. Counters are atomics; the retry
+// table and the uncertain rows are guarded by a mutex.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "publish/PublishWorker.h"
+
+namespace orvanta {
+
+class CapturedOfferPost;
+class PublishTypeList;
+class TitleList;
+
+// The controls' values, read by the tick.
+struct RunSettings {
+  int intervalFrom = 8;                // `发布间隔起始_编辑框`
+  int intervalTo = 20;                 // `发布间隔结束_编辑框`
+  int retriesPerTitle = 0;             // `单个标题失败重发次数_组合框` item value
+  bool failureLoop = false;            // `列表失败循环_选择框`
+  bool countLimitOn = false;           // `发布数量_选择框`
+  int countLimit = 8;                  // `发布数量_编辑框`
+  bool shutDownWhenDone = false;       // `发布完成后关机_选择框`
+  bool timedShutDownOn = false;        // `定时关机_选择框`
+  std::string shutDownTime = "23:00";  // `时间_组合框`
+};
+
+// The timer `时钟1`: SetPeriod(0) stops it.
+class PeriodicTimer {
+ public:
+  virtual ~PeriodicTimer() = default;
+  virtual void SetPeriod(int ms) = 0;
+};
+
+// What the run needs from the window and the system. Called on the GUI thread.
+class PublishRunHost {
+ public:
+  virtual ~PublishRunHost() = default;
+  [[nodiscard]] virtual RunSettings Settings() = 0;
+  [[nodiscard]] virtual bool IsLoggedIn() = 0;
+  // Status bar part 2.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // Buttons: "开始发布" off and "停止发布" on while running; the list's import, delete and
+  // other-operations buttons off while running.
+  virtual void RunStateChanged(bool running) = 0;
+  // The login window, modal (a start while logged out).
+  virtual void OpenLoginWindow() = 0;
+  virtual void FocusTitleList() = 0;
+  // Primes the offer form in `互联网浏览器2` (marker texts; clicks the publish link while nothing
+  // is captured). Returns whether the browser shows the offer form.
+  virtual bool PrimeOfferForm() = 0;
+  // Starts the worker on a thread of its own; false when the thread could not start.
+  [[nodiscard]] virtual bool StartWorker(const PublishJob& job) = 0;
+  // `ShutDownMachine` after the run was stopped: save, then power off.
+  virtual void ShutDownMachine() = 0;
+};
+
+inline constexpr char kStatusRunEnded[] = "发布结束";
+inline constexpr char kStatusNeedLogin[] = "发发布信息，需要登录！";
+inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
+inline constexpr char kCountdownPrefix[] = "预计下次发布时间倒计时为：";
+
+class PublishScheduler {
+ public:
+  // How many ticks the run waits for the offer form's capture before the first publication.
+  static constexpr int kCaptureWaitTicks = 20;
+  static constexpr int kCaptureWaitPeriodMs = 500;
+
+  PublishScheduler(TitleList& titles, PublishTypeList& types, CapturedOfferPost& captured,
+                   PublishRunHost& host, PeriodicTimer& timer, Clock& clock);
+  PublishScheduler(const PublishScheduler&) = delete;
+  PublishScheduler& operator=(const PublishScheduler&) = delete;
+
+  // `StartRun`: the click on "开始发布".
+  void StartRun();
+  // `StopRun`: ends the run (no-op on the counters' meaning when none runs) and shows the text.
+  void StopRun(const std::string& statusText = kStatusRunEnded);
+  // `PublishTick`: returns the next period (0 = off).
+  int Tick();
+  // A worker's outcome. Any thread.
+  void ReportResult(const PublishJob& job, PublishOutcome outcome);
+
+  [[nodiscard]] bool Running() const { return running_.load(); }
+  [[nodiscard]] int SuccessCount() const { return successCount_.load(); }
+  [[nodiscard]] long CurrentRow() const { return currentRow_; }
+  [[nodiscard]] long EndRow() const { return endRow_; }
+  [[nodiscard]] int IntervalSeconds() const { return intervalSeconds_; }
+  [[nodiscard]] int InFlight() const { return inFlight_.load(); }
+  // Entries (row, retries done) of the retry table, in order.
+  [[nodiscard]] std::vector<std::pair<size_t, int>> RetryTable() const;
+
+ private:
+  struct RetryEntry {
+    size_t row;
+    int retries;
+    bool inFlight;
+  };
+  enum class Pick { kRow, kNothingYet, kExhausted };
+
+  void SetPeriod(int ms);
+  [[nodiscard]] bool HasRetryCandidate(const RunSettings& settings) const;
+  // A taken retry entry whose publication did not start: it may be taken again, or leaves the
+  // table when its row reads "发布成功".
+  void ReleaseRetry(size_t row, bool published);
+  // The next row to publish, or why there is none.
+  Pick PickNext(const RunSettings& settings, size_t& row);
+  // Rows of the run's range whose status reads "发布失败…" (the failure pass).
+  std::vector<size_t> FailedRowsOfRange() const;
+  void Complete(const RunSettings& settings);
+  void RunShutDown();
+  [[nodiscard]] bool TimedShutDownDue(const RunSettings& settings) const;
+  [[nodiscard]] std::string UncertainKey(size_t row, const std::string& title) const;
+  [[nodiscard]] bool IsUncertain(size_t row, const std::string& title) const;
+
+  TitleList& titles_;
+  PublishTypeList& types_;
+  CapturedOfferPost& captured_;
+  PublishRunHost& host_;
+  PeriodicTimer& timer_;
+  Clock& clock_;
+
+  // GUI thread only.
+  long currentRow_ = 0;
+  long endRow_ = 0;
+  long startRow_ = 0;
+  int intervalSeconds_ = 0;
+  int elapsedTicks_ = 0;
+  int period_ = 0;
+  long lastTakenRow_ = -1;
+  int captureWaits_ = 0;
+  std::atomic<bool> passBuilt_{false};  // read by ReportResult
+  std::vector<size_t> pass_;
+  size_t passNext_ = 0;
+
+  std::atomic<bool> running_{false};
+  std::atomic<int> successCount_{0};
+  std::atomic<int> inFlight_{0};
+  std::atomic<unsigned long long> generation_{0};
+
+  mutable std::mutex mutex_;
+  std::deque<RetryEntry> retries_;             // GUARDED_BY(mutex_)
+  std::unordered_set<std::string> uncertain_;  // GUARDED_BY(mutex_); kept across runs
+};
+
+}  // namespace orvanta

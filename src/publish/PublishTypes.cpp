@@ -1,0 +1,118 @@
+#include "publish/PublishTypes.h"
+
+namespace orvanta {
+
+std::string NormaliseFlag(std::string_view text) {
+  return text == "true" ? "true" : "false";
+}
+
+bool PublishTypeList::Add(PublishType type) {
+  {
+    std::lock_guard lock(mutex_);
+    if (types_.size() >= kMaxTypes) return false;
+    type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
+    type.是否禁用 = NormaliseFlag(type.是否禁用);
+    const bool checked = type.发布类型是否选中 == "true";
+    types_.push_back(std::move(type));
+    if (checked) SelectLocked(static_cast<int>(types_.size()));
+  }
+  Notify();
+  return true;
+}
+
+void PublishTypeList::Clear() {
+  {
+    std::lock_guard lock(mutex_);
+    types_.clear();
+    current_ = 0;
+  }
+  Notify();
+}
+
+void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
+  {
+    std::lock_guard lock(mutex_);
+    types_.clear();
+    current_ = 0;
+    for (PublishType& type : types) {
+      if (types_.size() >= kMaxTypes) break;
+      type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
+      type.是否禁用 = NormaliseFlag(type.是否禁用);
+      const bool checked = type.发布类型是否选中 == "true";
+      types_.push_back(std::move(type));
+      if (checked) SelectLocked(static_cast<int>(types_.size()));
+    }
+  }
+  Notify();
+}
+
+void PublishTypeList::Select(int index) {
+  {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index > static_cast<int>(types_.size())) return;
+    SelectLocked(index);
+  }
+  Notify();
+}
+
+void PublishTypeList::SelectLocked(int index) {
+  current_ = index;
+  for (size_t i = 0; i < types_.size(); ++i) {
+    types_[i].发布类型是否选中 = static_cast<int>(i) + 1 == index ? "true" : "false";
+  }
+}
+
+int PublishTypeList::Current() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+std::string PublishTypeList::Field(int index, std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  if (index < 1 || index > static_cast<int>(types_.size())) return {};
+  const PublishType& t = types_[static_cast<size_t>(index) - 1];
+  if (name == "发布内容模式") return t.发布内容模式;
+  if (name == "发布web引用页面") return t.发布web引用页面;
+  if (name == "发布类型是否选中") return t.发布类型是否选中;
+  if (name == "发布类型名字") return t.发布类型名字;
+  if (name == "发布类型POST地址") return t.发布类型POST地址;
+  if (name == "发布成功文本") return t.发布成功文本;
+  if (name == "发布类型标题") return t.发布类型标题;
+  if (name == "是否禁用") return t.是否禁用;
+  if (name == "发布模式") return t.发布模式;
+  return {};
+}
+
+std::optional<PublishType> PublishTypeList::Type(int index) const {
+  std::lock_guard lock(mutex_);
+  if (index < 1 || index > static_cast<int>(types_.size())) return std::nullopt;
+  return types_[static_cast<size_t>(index) - 1];
+}
+
+std::vector<PublishType> PublishTypeList::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return types_;
+}
+
+size_t PublishTypeList::Size() const {
+  std::lock_guard lock(mutex_);
+  return types_.size();
+}
+
+int PublishTypeList::AddObserver(Observer observer) {
+  std::lock_guard lock(observerMutex_);
+  observers_.emplace_back(nextObserverId_, std::move(observer));
+  return nextObserverId_++;
+}
+
+void PublishTypeList::RemoveObserver(int id) {
+  std::lock_guard lock(observerMutex_);
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void PublishTypeList::Notify() {
+  std::lock_guard lock(observerMutex_);
+  for (const auto& [id, observer] : observers_) observer();
+}
+
+}  // namespace orvanta

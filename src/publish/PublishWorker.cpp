@@ -1,0 +1,106 @@
+#include "publish/PublishWorker.h"
+
+#include "content/ContentState.h"
+#include "market/CapturedOfferPost.h"
+#include "platform/HttpClient.h"
+#include "publish/OfferLookup.h"
+#include "publish/PublishTypes.h"
+#include "titles/TitleList.h"
+
+namespace orvanta {
+namespace {
+
+// 【插入标题】 gives the title of the row being published; 【随机标题】 stays with the list.
+class RowTitleSource final : public TitleSource {
+ public:
+  RowTitleSource(std::string title, std::shared_ptr<const TitleSource> list)
+      : title_(std::move(title)), list_(std::move(list)) {}
+  [[nodiscard]] std::string CurrentTitle() const override { return title_ + " "; }
+  [[nodiscard]] std::string RandomTitle() const override {
+    return list_ ? list_->RandomTitle() : std::string();
+  }
+
+ private:
+  std::string title_;
+  std::shared_ptr<const TitleSource> list_;
+};
+
+void WriteFailure(const PublishContext& context, size_t row, const std::string& reason) {
+  context.titles.SetStatus(row, std::string(kStatusFailedPrefix) + reason);
+}
+
+}  // namespace
+
+bool AnswerMeansSuccess(const std::string& answer, const std::string& successText) {
+  if (successText.empty()) return !answer.empty();
+  return answer.find(successText) != std::string::npos;
+}
+
+ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job) {
+  RowTitleSource titles(job.title, context.content.Titles());
+  ExpansionSources sources{context.content.sentences, context.content.paragraphs,
+                           context.content.labels, &titles};
+  OfferParts parts;
+  parts.title = job.title;
+  // The chosen description was expanded once; a second pass expands what that brought in.
+  parts.description =
+      ExpandPlaceholders(ChooseDescription(context.content.library, sources, "html"), sources);
+  if (context.chooseImages) parts.pictures = context.chooseImages();
+  ComposedOffer offer;
+  context.captured.Update([&](std::string& body) { offer = ComposeOffer(body, parts); });
+  return offer;
+}
+
+PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job) {
+  context.titles.SetStatus(job.row, kStatusPublishing);
+
+  if (job.checkOfferListFirst) {
+    std::optional<bool> listed =
+        context.lookup ? context.lookup->TitleListed(job.title) : std::nullopt;
+    if (!listed) {
+      WriteFailure(context, job.row, std::string(kReasonUnknown) + "(信息列表无法核对)");
+      return PublishOutcome::kUncertain;
+    }
+    if (*listed) {
+      context.titles.SetStatus(job.row, kStatusSuccess);
+      return PublishOutcome::kSuccess;
+    }
+  }
+
+  const std::string successText = context.types.Field(job.typeIndex, "发布成功文本");
+  const std::string postAddress = context.types.Field(job.typeIndex, "发布类型POST地址");
+  ComposedOffer offer = SubmitOffer(context, job);
+  if (!offer.error.empty()) {
+    WriteFailure(context, job.row, offer.error);
+    return PublishOutcome::kFailed;
+  }
+  if (postAddress.empty()) {
+    WriteFailure(context, job.row, kNoPostAddress);
+    return PublishOutcome::kFailed;
+  }
+
+  HttpRequestOptions request;
+  request.url = postAddress;
+  request.method = HttpMethod::Post;
+  request.body = std::move(offer.body);
+  request.useSession = true;
+  request.timeoutSeconds = context.timeoutSeconds;
+  HttpResponse answer = context.http.Request(request);
+  if (AnswerMeansSuccess(answer.body, successText)) {
+    context.titles.SetStatus(job.row, kStatusSuccess);
+    return PublishOutcome::kSuccess;
+  }
+  // The reason after "未知！" tells the seller what went wrong.
+  std::string detail;
+  if (!answer.Ok()) {
+    detail = "(" + answer.error + ")";
+  } else if (answer.status != 200) {
+    detail = "(HTTP " + std::to_string(answer.status) + ")";
+  }
+  WriteFailure(context, job.row, kReasonUnknown + detail);
+  const bool uncertain =
+      (!answer.Ok() && answer.requestSent) || (answer.Ok() && answer.body.empty());
+  return uncertain ? PublishOutcome::kUncertain : PublishOutcome::kFailed;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,317 @@
+// The timed run driven by a fake timer and a fake clock: each step advances the clock by the
+// timer's period and ticks, so "31 s apart" is exact and no test sleeps.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <map>
+
+#include "market/CapturedOfferPost.h"
+#include "platform/Random.h"
+#include "publish/PublishScheduler.h"
+#include "publish/PublishTypes.h"
+#include "support/FakeClock.h"
+#include "titles/TitleList.h"
+
+namespace orvanta {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Started {
+  PublishJob job;
+  long long atMs;
+};
+
+class FakeTimer final : public PeriodicTimer {
+ public:
+  void SetPeriod(int ms) override { period = ms; }
+  int period = 0;
+};
+
+class Run : public ::testing::Test, public PublishRunHost {
+ protected:
+  Run() : scheduler(titles, types, captured, *this, timer, clock) {
+    PublishType type;
+    type.发布类型标题 = "供应信息";
+    type.发布类型是否选中 = "true";
+    type.发布类型POST地址 = "http://offer.1688.com/post";
+    types.Add(type);
+    captured.Set("subject=x&details=y&");
+  }
+
+  void AddRows(int n) {
+    for (int i = 0; i < n; ++i) titles.AppendTitle("title " + std::to_string(i));
+  }
+  long long NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now().time_since_epoch())
+        .count();
+  }
+  // Ticks until the timer is off (or the bound), advancing the clock by each period first.
+  void Drive(std::chrono::seconds bound = 3600s) {
+    const long long end = NowMs() + bound.count() * 1000;
+    while (timer.period > 0 && NowMs() < end) {
+      clock.Advance(std::chrono::milliseconds(timer.period));
+      scheduler.Tick();
+    }
+  }
+  std::vector<size_t> StartedRows() const {
+    std::vector<size_t> rows;
+    for (const Started& s : started) rows.push_back(s.job.row);
+    return rows;
+  }
+
+  // PublishRunHost
+  RunSettings Settings() override { return settings; }
+  bool IsLoggedIn() override { return loggedIn; }
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void RunStateChanged(bool running) override { runState.push_back(running); }
+  void OpenLoginWindow() override { ++loginWindows; }
+  void FocusTitleList() override {}
+  bool PrimeOfferForm() override { return formShown; }
+  bool StartWorker(const PublishJob& job) override {
+    started.push_back({job, NowMs()});
+    PublishOutcome outcome = PublishOutcome::kSuccess;
+    if (outcomes.count(job.row) && !outcomes[job.row].empty()) {
+      outcome = outcomes[job.row].front();
+      outcomes[job.row].erase(outcomes[job.row].begin());
+    }
+    titles.SetStatus(job.row,
+                     outcome == PublishOutcome::kSuccess ? "发布成功" : "发布失败[原因]:未知！");
+    if (!holdAnswers) scheduler.ReportResult(job, outcome);
+    return true;
+  }
+  void ShutDownMachine() override { shutDownAtMs.push_back(NowMs()); }
+
+  testing::FakeClock clock;
+  FakeTimer timer;
+  TitleList titles;
+  PublishTypeList types;
+  CapturedOfferPost captured;
+  PublishScheduler scheduler;
+  RunSettings settings;
+  ScopedRandomSeed seed{7};
+
+  bool loggedIn = true;
+  bool formShown = false;
+  bool holdAnswers = false;
+  std::vector<std::string> statuses;
+  std::vector<bool> runState;
+  int loginWindows = 0;
+  std::vector<Started> started;
+  std::map<size_t, std::vector<PublishOutcome>> outcomes;
+  std::vector<long long> shutDownAtMs;
+};
+
+TEST_F(Run, TwoSelectedRowsBoundTheRangeAndTheRunEndsRightAfterTheLast) {
+  AddRows(10);
+  titles.SetSelected(3, true);
+  titles.SetSelected(7, true);
+  scheduler.StartRun();
+  EXPECT_EQ(timer.period, 30);
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{3, 4, 5, 6, 7}));
+  EXPECT_FALSE(scheduler.Running());
+  EXPECT_EQ(statuses.back(), "发布结束");
+  EXPECT_EQ(runState, (std::vector<bool>{true, false}));
+  // Ended on the next (1 s) tick after row 7 was taken, not after another interval.
+  EXPECT_LE(NowMs() - started.back().atMs, 1000);
+  EXPECT_EQ(titles.Row(5)->publishType, "供应信息");
+  EXPECT_EQ(titles.Row(2)->status, "");
+  // The first publication comes on the second 30 ms tick.
+  EXPECT_EQ(started.front().atMs, 60);
+}
+
+TEST_F(Run, PublishedRowsAreSkippedWithinOneShortTick) {
+  AddRows(5);
+  titles.SetStatus(1, "发布成功");
+  settings.intervalFrom = settings.intervalTo = 30;
+  scheduler.StartRun();
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 2, 3, 4}));
+  EXPECT_EQ(started[1].atMs - started[0].atMs, 31'000 + 100);
+  EXPECT_EQ(started[2].atMs - started[1].atMs, 31'000);
+}
+
+TEST_F(Run, IntervalOf30GivesPublications31SecondsApartWithTheCountdown) {
+  AddRows(2);
+  settings.intervalFrom = settings.intervalTo = 30;
+  scheduler.StartRun();
+  Drive();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[1].atMs - started[0].atMs, 31'000);
+  std::vector<std::string> countdown;
+  const std::string prefix = "预计下次发布时间倒计时为：";
+  bool between = false;
+  for (const std::string& s : statuses) {
+    if (s == prefix + "正在发布...") {
+      if (between) break;
+      between = true;
+    } else if (between && s.rfind(prefix, 0) == 0) {
+      countdown.push_back(s.substr(prefix.size()));
+    }
+  }
+  std::vector<std::string> want;
+  for (int i = 29; i >= -1; --i) want.push_back(std::to_string(i));
+  EXPECT_EQ(countdown, want);
+}
+
+TEST_F(Run, CountLimitEndsTheRunAfterTheSecondSuccess) {
+  AddRows(6);
+  settings.countLimitOn = true;
+  settings.countLimit = 2;
+  scheduler.StartRun();
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1}));
+  EXPECT_FALSE(scheduler.Running());
+  EXPECT_EQ(titles.Row(2)->status, "");
+}
+
+TEST_F(Run, TimedShutDownAtTheChosenMinuteOnlyDuringARun) {
+  for (const char* time : {"22:30", "1:00"}) {
+    SCOPED_TRACE(time);
+    shutDownAtMs.clear();
+    started.clear();
+    titles.Clear();
+    AddRows(1000);
+    // Local time 10 s before the chosen minute.
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 13;
+    local.tm_hour = std::string(time) == "1:00" ? 0 : 22;
+    local.tm_min = std::string(time) == "1:00" ? 59 : 29;
+    local.tm_sec = 50;
+    local.tm_isdst = -1;
+    const auto target = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    clock.SetWallBase(target.time_since_epoch() - clock.Now().time_since_epoch());
+    settings.timedShutDownOn = true;
+    settings.shutDownTime = time;
+    scheduler.StartRun();
+    Drive();
+    ASSERT_EQ(shutDownAtMs.size(), 1u);
+    const long long wait = shutDownAtMs[0] - started.front().atMs;
+    EXPECT_GE(wait, 9'000);
+    EXPECT_LE(wait, 11'000);
+    EXPECT_FALSE(scheduler.Running());
+  }
+  // Idle: the timer is off, nothing ticks, nothing shuts down.
+  EXPECT_EQ(timer.period, 0);
+}
+
+TEST_F(Run, EmptyListEndsOnTheFirstTick) {
+  scheduler.StartRun();
+  EXPECT_EQ(scheduler.EndRow(), -1);
+  Drive();
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(statuses.back(), "发布结束");
+}
+
+TEST_F(Run, StartRefusedWhenLoggedOutOrWithoutPublishType) {
+  AddRows(3);
+  titles.SetSelected(1, true);
+  loggedIn = false;
+  scheduler.StartRun();
+  EXPECT_EQ(statuses.back(), "发发布信息，需要登录！");
+  EXPECT_EQ(loginWindows, 1);
+  EXPECT_FALSE(scheduler.Running());
+  EXPECT_EQ(timer.period, 0);
+
+  loggedIn = true;
+  types.Clear();
+  scheduler.StartRun();
+  EXPECT_EQ(statuses.back(), "请先选择发布类型！");
+  EXPECT_FALSE(scheduler.Running());
+  EXPECT_EQ(timer.period, 0);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(titles.Row(i)->publishType, "");
+    EXPECT_EQ(titles.Row(i)->status, "");
+  }
+  EXPECT_TRUE(titles.IsSelected(1));
+}
+
+TEST_F(Run, FailedRowsAreRetriedUpToTheSettingAndRetriesOfUncertainRowsCheckTheListFirst) {
+  AddRows(4);
+  settings.retriesPerTitle = 2;
+  outcomes[1] = {PublishOutcome::kUncertain, PublishOutcome::kFailed, PublishOutcome::kFailed};
+  outcomes[2] = {PublishOutcome::kFailed, PublishOutcome::kSuccess};
+  scheduler.StartRun();
+  Drive();
+  // A failed row's retries come first, at the run's own pace.
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 1, 1, 2, 2, 3}));
+  EXPECT_FALSE(started[1].job.checkOfferListFirst);
+  EXPECT_TRUE(started[2].job.checkOfferListFirst);   // the first answer never came
+  EXPECT_FALSE(started[3].job.checkOfferListFirst);  // the lookup said it is not there
+  EXPECT_TRUE(scheduler.RetryTable().empty());
+  EXPECT_EQ(titles.Row(1)->status, "发布失败[原因]:未知！");
+  EXPECT_EQ(titles.Row(2)->status, "发布成功");
+}
+
+TEST_F(Run, FailureLoopTriesEachFailedRowOnceMoreThenShutsDown) {
+  AddRows(5);
+  titles.SetStatus(4, "发布成功");
+  settings.failureLoop = true;
+  settings.shutDownWhenDone = true;
+  outcomes[1] = {PublishOutcome::kFailed, PublishOutcome::kFailed};
+  outcomes[3] = {PublishOutcome::kFailed, PublishOutcome::kSuccess};
+  scheduler.StartRun();
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 2, 3, 1, 3}));
+  EXPECT_EQ(shutDownAtMs.size(), 1u);
+  EXPECT_GE(shutDownAtMs[0], started.back().atMs);
+  EXPECT_EQ(titles.Row(3)->status, "发布成功");
+}
+
+TEST_F(Run, TheRangeEndWaitsForAnswersWhenTheyMayNeedARetry) {
+  AddRows(2);
+  settings.retriesPerTitle = 1;
+  outcomes[1] = {PublishOutcome::kFailed, PublishOutcome::kSuccess};
+  holdAnswers = true;
+  scheduler.StartRun();
+  Drive(120s);
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(scheduler.Running());
+  EXPECT_EQ(statuses.back(), "预计下次发布时间倒计时为：等待发布结果...");
+  holdAnswers = false;
+  scheduler.ReportResult(started[0].job, PublishOutcome::kSuccess);
+  scheduler.ReportResult(started[1].job, PublishOutcome::kFailed);
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 1}));
+  EXPECT_FALSE(scheduler.Running());
+}
+
+TEST_F(Run, FirstPublicationWaitsForTheCapturedForm) {
+  AddRows(1);
+  captured.Set("");
+  formShown = true;
+  scheduler.StartRun();
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(std::chrono::milliseconds(timer.period));
+    scheduler.Tick();
+  }
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(statuses.back(), "预计下次发布时间倒计时为：正在获取发布表单...");
+  captured.Set("subject=a&");
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0}));
+}
+
+TEST_F(Run, StopRunEndsTheRunAndLateAnswersDoNotCount) {
+  AddRows(3);
+  holdAnswers = true;
+  scheduler.StartRun();
+  clock.Advance(30ms);
+  scheduler.Tick();
+  clock.Advance(30ms);
+  scheduler.Tick();
+  ASSERT_EQ(started.size(), 1u);
+  scheduler.StopRun();
+  EXPECT_EQ(statuses.back(), "发布结束");
+  EXPECT_EQ(timer.period, 0);
+  scheduler.ReportResult(started[0].job, PublishOutcome::kSuccess);
+  EXPECT_EQ(scheduler.SuccessCount(), 0);
+  EXPECT_EQ(scheduler.Tick(), 0);
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,172 @@
+// One publication against a fake transport: what is posted, what the row reads afterwards, and
+// that a row whose answer never came is looked up before it is posted again.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "content/ContentState.h"
+#include "market/CapturedOfferPost.h"
+#include "platform/HttpClient.h"
+#include "publish/OfferLookup.h"
+#include "publish/PublishTypes.h"
+#include "publish/PublishWorker.h"
+#include "titles/TitleList.h"
+
+namespace orvanta {
+namespace {
+
+class FakeTransport final : public HttpTransport {
+ public:
+  HttpResponse Request(const HttpRequestOptions& options) const override {
+    std::lock_guard lock(mutex);
+    requests.push_back(options);
+    return answer;
+  }
+  mutable std::mutex mutex;
+  mutable std::vector<HttpRequestOptions> requests;
+  HttpResponse answer;
+};
+
+class FakeLookup final : public OfferLookup {
+ public:
+  std::optional<bool> TitleListed(const std::string& title) const override {
+    asked.push_back(title);
+    return listed;
+  }
+  std::optional<bool> listed = false;
+  mutable std::vector<std::string> asked;
+};
+
+struct Publication {
+  Publication() {
+    PublishType type;
+    type.发布类型标题 = "供应信息";
+    type.发布类型POST地址 = "http://offer.1688.com/offer/post/fill_product_info.htm";
+    type.发布成功文本 = "恭喜您，信息发布成功";
+    types.Add(type);
+    types.Select(1);
+    titles.AppendTitle("first title");
+    titles.AppendTitle("second title");
+    (void)content.library.AddContent("html", "d", "<p>【插入标题】说明</p>", 1);
+    captured.Set("a=1&subject=marker&details=marker&pictureUrl=old&b=2&");
+    transport.answer.status = 200;
+    transport.answer.body = "<h2>恭喜您，信息发布成功</h2>";
+  }
+  PublishContext Context() {
+    return {titles, types, content, captured, transport, [this] { return pictures; }, &lookup, 0};
+  }
+  PublishOutcome Publish(size_t row, bool check = false) {
+    PublishJob job{1, row, titles.Title(row), check, 0};
+    return PublishOffer(Context(), job);
+  }
+
+  TitleList titles;
+  PublishTypeList types;
+  ContentState content;
+  CapturedOfferPost captured;
+  FakeTransport transport;
+  FakeLookup lookup;
+  std::vector<std::string> pictures{"http://img/1.jpg"};
+};
+
+class Worker : public ::testing::Test, public Publication {};
+
+TEST_F(Worker, PostsTheComposedOfferForTheTakenRow) {
+  titles.SelectOnly(0);  // the selection moved on: the row the run took still decides
+  EXPECT_EQ(Publish(1), PublishOutcome::kSuccess);
+  ASSERT_EQ(transport.requests.size(), 1u);
+  const HttpRequestOptions& r = transport.requests[0];
+  EXPECT_EQ(r.method, HttpMethod::Post);
+  EXPECT_TRUE(r.useSession);
+  EXPECT_EQ(r.url, "http://offer.1688.com/offer/post/fill_product_info.htm");
+  EXPECT_EQ(r.body, "a=1&subject=second+title&details=" + FormEncode("<p>second title 说明</p>") +
+                        "&b=2&&pictureUrl=http%3A%2F%2Fimg%2F1.jpg&");
+  EXPECT_EQ(titles.Row(1)->status, "发布成功");
+}
+
+TEST_F(Worker, FailuresWriteTheirReason) {
+  struct Case {
+    const char* name;
+    std::function<void(Publication&)> setUp;
+    const char* status;
+    PublishOutcome outcome;
+    bool posted;
+  } cases[] = {
+      {"no checked content",
+       [](Publication& w) {
+         (void)w.content.library.SetContentField(w.content.library.Items()[0].ID, "是否选中", "否");
+         w.content.library.SetChoiceMode(ContentChoiceMode::k指定随机);
+       },
+       "发布失败[原因]:产品描述不能为空！", PublishOutcome::kFailed, false},
+      {"no picture", [](Publication& w) { w.pictures.clear(); },
+       "发布失败[原因]:至少应该选择一张产品图片！", PublishOutcome::kFailed, false},
+      {"no post address",
+       [](Publication& w) {
+         PublishType t = *w.types.Type(1);
+         t.发布类型POST地址.clear();
+         w.types.ReplaceAll({t});
+         w.types.Select(1);
+       },
+       "发布失败[原因]:发布地址错误！", PublishOutcome::kFailed, false},
+      {"refused", [](Publication& w) { w.transport.answer.body = "信息发布失败"; },
+       "发布失败[原因]:未知！", PublishOutcome::kFailed, true},
+      {"server error",
+       [](Publication& w) {
+         w.transport.answer.status = 500;
+         w.transport.answer.body = "500";
+       },
+       "发布失败[原因]:未知！(HTTP 500)", PublishOutcome::kFailed, true},
+      {"refused connection",
+       [](Publication& w) {
+         w.transport.answer = {};
+         w.transport.answer.error = "Couldn't connect to server";
+       },
+       "发布失败[原因]:未知！(Couldn't connect to server)", PublishOutcome::kFailed, true},
+      {"timed out after sending",
+       [](Publication& w) {
+         w.transport.answer = {};
+         w.transport.answer.error = "timed out";
+         w.transport.answer.requestSent = true;
+       },
+       "发布失败[原因]:未知！(timed out)", PublishOutcome::kUncertain, true},
+      {"empty answer", [](Publication& w) { w.transport.answer.body.clear(); },
+       "发布失败[原因]:未知！", PublishOutcome::kUncertain, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Publication w;
+    c.setUp(w);
+    EXPECT_EQ(w.Publish(0), c.outcome);
+    EXPECT_EQ(w.titles.Row(0)->status, c.status);
+    EXPECT_EQ(w.transport.requests.size(), c.posted ? 1u : 0u);
+  }
+}
+
+TEST_F(Worker, EmptySuccessTextAcceptsAnyAnswer) {
+  PublishType t = *types.Type(1);
+  t.发布成功文本.clear();
+  t.发布类型是否选中 = "true";
+  types.ReplaceAll({t});
+  transport.answer.body = "whatever";
+  EXPECT_EQ(Publish(0), PublishOutcome::kSuccess);
+  EXPECT_EQ(titles.Row(0)->status, "发布成功");
+}
+
+TEST_F(Worker, AnOfferThatMayExistIsLookedUpAndNeverPostedTwice) {
+  lookup.listed = true;
+  EXPECT_EQ(Publish(0, true), PublishOutcome::kSuccess);
+  EXPECT_EQ(lookup.asked, (std::vector<std::string>{"first title"}));
+  EXPECT_TRUE(transport.requests.empty());
+  EXPECT_EQ(titles.Row(0)->status, "发布成功");
+
+  lookup.listed = std::nullopt;  // the list cannot be read: still not posted
+  EXPECT_EQ(Publish(1, true), PublishOutcome::kUncertain);
+  EXPECT_TRUE(transport.requests.empty());
+
+  lookup.listed = false;
+  EXPECT_EQ(Publish(1, true), PublishOutcome::kSuccess);
+  EXPECT_EQ(transport.requests.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvanta

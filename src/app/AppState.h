@@ -17,6 +17,7 @@
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/Endpoints.h"
+#include "publish/PowerControl.h"
 #include "publish/PublishTypes.h"
 #include "titles/TitleList.h"
 
@@ -53,6 +54,8 @@ struct AppState {
   std::atomic<bool> PublishRunActive{false};
   // The publish types and `CurrentPublishType` (the radio buttons `fabuleixing1`..4 follow it).
   PublishTypeList publishTypes;
+  // Powers the machine off after a run's shut-down; null (tests): nothing is powered off.
+  std::shared_ptr<PowerControl> powerControl;
 
   // Seams between subsystems whose windows are built independently. Each is set once, on the
   // GUI thread, by the subsystem that owns the operation, and called on the GUI thread only.

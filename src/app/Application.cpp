@@ -13,6 +13,7 @@
 #include "market/ui/DemoHostMapping.h"
 #include "market/ui/MarketUi.h"
 #include "platform/Endpoints.h"
+#include "publish/ui/SystemPowerControl.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitResources() {
@@ -46,6 +47,7 @@ int RunApplication(QApplication& app) {
   std::vector<std::string> argv;
   for (const QString& a : args) argv.push_back(a.toStdString());
   state.endpoints = LoadEndpoints(state.ProgramDirectory, argv);
+  state.powerControl = MakeSystemPowerControl();
   // --demo: the demo marketplace runs in-process; every endpoint and, through host mapping, the
   // embedded browser reach it. The mapping must be in place before the first browser profile
   // starts the browser engine.

@@ -16,6 +16,7 @@
 #include "content/ui/SourcesPanel.h"
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
+#include "publish/ui/PublishPanel.h"
 
 namespace orvanta::ui {
 namespace {
@@ -36,28 +37,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   auto* side = new QVBoxLayout;
   row->addLayout(side);
 
-  auto* publish = Named<QGroupBox>("发布控制_分组框", "发布控制：", page);
-  auto* pl = new QVBoxLayout(publish);
-  auto* interval = new QHBoxLayout;
-  interval->addWidget(new QLabel(QStringLiteral("发布间隔："), publish));
-  auto* from = new QLineEdit(QStringLiteral("8"), publish);
-  from->setObjectName(QStringLiteral("发布间隔起始_编辑框"));
-  from->setFixedWidth(48);
-  auto* to = new QLineEdit(QStringLiteral("20"), publish);
-  to->setObjectName(QStringLiteral("发布间隔结束_编辑框"));
-  to->setFixedWidth(48);
-  interval->addWidget(from);
-  interval->addWidget(new QLabel(QStringLiteral("至"), publish));
-  interval->addWidget(to);
-  interval->addWidget(new QLabel(QStringLiteral("秒"), publish));
-  pl->addLayout(interval);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Named<QPushButton>("发布信息_按钮", "开始发布", publish));
-  auto* stop = Named<QPushButton>("停止发布信息_按钮", "停止发布", publish);
-  stop->setEnabled(false);
-  buttons->addWidget(stop);
-  pl->addLayout(buttons);
-  side->addWidget(publish);
+  side->addWidget(BuildPublishControls(window, state, page));
 
   auto* config = Named<QGroupBox>("配置管理_分组框", "配置管理：", page);
   auto* cl = new QHBoxLayout(config);

@@ -1,0 +1,197 @@
+#include "publish/ui/PublishPanel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "app/PostToUi.h"
+#include "platform/Encoding.h"
+#include "platform/TextUtil.h"
+#include "publish/ui/PublishRun.h"
+
+namespace orvanta::ui {
+namespace {
+
+constexpr int kMinIntervalFrom = 20;
+constexpr int kMinIntervalTo = 30;
+
+QStringList ShutDownTimes() {
+  QStringList items;
+  for (int h = 1; h <= 21; ++h) items << QStringLiteral("%1:00").arg(h);
+  items << QStringLiteral("22:00") << QStringLiteral("22:30") << QStringLiteral("23:00")
+        << QStringLiteral("23:30") << QStringLiteral("0:00");
+  return items;
+}
+
+int BoxValue(const QLineEdit* edit) { return ToIntOrZero(edit->text().toStdString()); }
+
+// Raises an interval box to its least value when it loses the focus below it.
+class RaiseOnFocusOut final : public QObject {
+ public:
+  RaiseOnFocusOut(QLineEdit* edit, int least) : QObject(edit), edit_(edit), least_(least) {
+    edit->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut && BoxValue(edit_) < least_) {
+      edit_->setText(QString::number(least_));
+    }
+    return false;
+  }
+
+ private:
+  QLineEdit* edit_;
+  int least_;
+};
+
+// The radio buttons follow the publish types (a configuration load replaces them wholesale).
+class TypeButtons final : public QObject {
+ public:
+  TypeButtons(AppState& state, PublishRun& run, QWidget* parent, QHBoxLayout* row)
+      : QObject(parent), state_(state), group_(new QButtonGroup(this)) {
+    for (int i = 1; i <= 4; ++i) {
+      auto* b = new QRadioButton(QStringLiteral("-"), parent);
+      b->setObjectName(QStringLiteral("fabuleixing%1").arg(i));
+      b->setProperty("tag", QString::number(i));
+      group_->addButton(b, i);
+      row->addWidget(b);
+      connect(b, &QAbstractButton::clicked, &run, [&run, i] { run.ChooseType(i); });
+    }
+    observer_ = state_.publishTypes.AddObserver([this] { PostToUi(this, [this] { Refresh(); }); });
+    Refresh();
+  }
+  ~TypeButtons() override { state_.publishTypes.RemoveObserver(observer_); }
+
+  void Refresh() {
+    const auto types = state_.publishTypes.Snapshot();
+    const int current = state_.publishTypes.Current();
+    group_->setExclusive(false);
+    for (int i = 1; i <= 4; ++i) {
+      QAbstractButton* b = group_->button(i);
+      const bool has = i <= static_cast<int>(types.size());
+      const PublishType* t = has ? &types[static_cast<size_t>(i) - 1] : nullptr;
+      b->setText(t ? QString::fromStdString(t->发布类型标题) : QStringLiteral("-"));
+      b->setEnabled(t && t->是否禁用 != "true");
+      b->setChecked(i == current);
+    }
+    group_->setExclusive(true);
+  }
+
+ private:
+  AppState& state_;
+  QButtonGroup* group_;
+  int observer_ = 0;
+};
+
+QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& run,
+                             QWidget* parent) {
+  auto* group = Named<QGroupBox>("发布控制_分组框", "发布控制：", parent);
+  auto* column = new QVBoxLayout(group);
+
+  auto* interval = new QHBoxLayout;
+  interval->addWidget(Named<QLabel>("发送间隔_标签", "发送间隔(秒)：", group));
+  auto* from = Named<QLineEdit>("发布间隔起始_编辑框", "8", group);
+  auto* to = Named<QLineEdit>("发布间隔结束_编辑框", "20", group);
+  for (QLineEdit* e : {from, to}) e->setFixedWidth(48);
+  interval->addWidget(from);
+  interval->addWidget(Named<QLabel>("标签3", "-", group));
+  interval->addWidget(to);
+  interval->addStretch(1);
+  column->addLayout(interval);
+  new RaiseOnFocusOut(from, kMinIntervalFrom);
+  new RaiseOnFocusOut(to, kMinIntervalTo);
+  QObject::connect(to, &QLineEdit::textChanged, to, [to](const QString& text) {
+    if (GbkLength(text.toStdString()) >= 2 && BoxValue(to) < kMinIntervalTo) {
+      to->setText(QString::number(kMinIntervalTo));
+    }
+  });
+
+  auto* types = new QHBoxLayout;
+  types->addWidget(Named<QLabel>("标签34", "发布类型：", group));
+  new TypeButtons(state, run, group, types);
+  types->addStretch(1);
+  column->addLayout(types);
+
+  auto* retry = new QHBoxLayout;
+  retry->addWidget(Named<QLabel>("标签32", "某个标题发布失败重发次数：", group));
+  auto* retries = Named<QComboBox>("单个标题失败重发次数_组合框", group);
+  retries->addItem(QStringLiteral("不重发"), 0);
+  retries->addItem(QStringLiteral("重发1次"), 1);
+  retries->addItem(QStringLiteral("重发2次"), 2);
+  retry->addWidget(retries);
+  retry->addStretch(1);
+  column->addLayout(retry);
+
+  auto* loop =
+      Named<QCheckBox>("列表失败循环_选择框", " 标题列表所有发布失败的循环重新发布", group);
+  QObject::connect(loop, &QCheckBox::toggled, &window, [&window](bool on) {
+    if (!on) return;
+    ShowMessage(&window, QStringLiteral("操作提示："),
+                QStringLiteral("\"标题列表所有发布失败的循环重新发布\"意思是：\r\n\r\n"
+                               "左侧\"标题列表\"发布到结束时，自动检测发布失败的信息，逐个进行尝试"
+                               "重发1次"));
+  });
+  column->addWidget(loop);
+
+  auto* buttons = new QHBoxLayout;
+  auto* start = Named<QPushButton>("发布信息_按钮", "开始发布", group);
+  auto* stop = Named<QPushButton>("停止发布信息_按钮", "停止发布", group);
+  auto* refresh = Named<QPushButton>("刷新网页_按钮", "刷新网页", group);
+  stop->setEnabled(false);
+  QObject::connect(start, &QPushButton::clicked, &run, [&run] { run.StartRun(); });
+  QObject::connect(stop, &QPushButton::clicked, &run, [&run] { run.StopRun(); });
+  QObject::connect(refresh, &QPushButton::clicked, &run, [&run] { run.RefreshPage(); });
+  for (QPushButton* b : {start, stop, refresh}) buttons->addWidget(b);
+  column->addLayout(buttons);
+  return group;
+}
+
+QGroupBox* BuildAuxiliaryGroup(QWidget* parent) {
+  auto* group = Named<QGroupBox>("辅助功能_分组框", "辅助功能", parent);
+  auto* column = new QVBoxLayout(group);
+  auto* count = new QHBoxLayout;
+  count->addWidget(Named<QCheckBox>("发布数量_选择框", " 发布数量：", group));
+  auto* countEdit = Named<QLineEdit>("发布数量_编辑框", "8", group);
+  countEdit->setFixedWidth(48);
+  count->addWidget(countEdit);
+  count->addStretch(1);
+  column->addLayout(count);
+  column->addWidget(Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group));
+  auto* timed = new QHBoxLayout;
+  timed->addWidget(Named<QCheckBox>("定时关机_选择框", " 定时关机：", group));
+  auto* time = Named<QComboBox>("时间_组合框", group);
+  time->addItems(ShutDownTimes());
+  time->setCurrentText(QStringLiteral("23:00"));
+  timed->addWidget(time);
+  timed->addStretch(1);
+  column->addLayout(timed);
+  return group;
+}
+
+}  // namespace
+
+int ShutDownTimeCount() { return static_cast<int>(ShutDownTimes().size()); }
+
+QWidget* BuildPublishControls(MainWindow& window, AppState& state, QWidget* parent) {
+  auto* run = PublishRun::Of(window);
+  if (!run) run = new PublishRun(window, state);
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(BuildControlGroup(window, state, *run, box));
+  column->addWidget(BuildAuxiliaryGroup(box));
+  return box;
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,249 @@
+// The program's main job through its real windows against the demo marketplace: log in with the
+// demo account, let the offer form load in `互联网浏览器2`, press "开始发布" over five titles and
+// find five offers recorded with exactly the composed subject, details and pictures; then a
+// marketplace that fails or stalls makes rows fail with their reason while the run goes on.
+// The run's seconds pass as milliseconds (the timer's period divisor); the boxes keep their rules.
+#include <json-c/json.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/Pages.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "publish/ui/PublishRun.h"
+#include "support/TempDir.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::testing::Await;
+
+namespace {
+demo::DemoMarket* gMarket = nullptr;
+
+struct RecordedOffer {
+  bool accepted = false;
+  std::string subject, details;
+  std::vector<std::string> pictures;
+};
+
+std::vector<RecordedOffer> RecordedOffers() {
+  std::vector<RecordedOffer> offers;
+  json_object* root = json_tokener_parse(gMarket->RecordJson().c_str());
+  json_object* list = nullptr;
+  if (root && json_object_object_get_ex(root, "offers", &list)) {
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+      json_object* o = json_object_array_get_idx(list, i);
+      json_object *v = nullptr, *pics = nullptr;
+      RecordedOffer r;
+      if (json_object_object_get_ex(o, "accepted", &v)) r.accepted = json_object_get_boolean(v);
+      if (json_object_object_get_ex(o, "subject", &v)) r.subject = json_object_get_string(v);
+      if (json_object_object_get_ex(o, "details", &v)) r.details = json_object_get_string(v);
+      if (json_object_object_get_ex(o, "pictureUrl", &pics)) {
+        for (size_t k = 0; k < json_object_array_length(pics); ++k) {
+          r.pictures.push_back(json_object_get_string(json_object_array_get_idx(pics, k)));
+        }
+      }
+      offers.push_back(std::move(r));
+    }
+  }
+  json_object_put(root);
+  return offers;
+}
+
+const std::vector<std::string> kPictures = {"http://img.china.alibaba.com/img/ibank/1.jpg",
+                                            "http://img.china.alibaba.com/img/ibank/a&b+c%25.jpg"};
+}  // namespace
+
+class PublishRunTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+  MarketUi* market_ = nullptr;
+  PublishRun* run_ = nullptr;
+
+  template <class W>
+  W* Find(const char* name) {
+    W* w = window_->findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("missing control %s", name);
+    return w;
+  }
+  bool LoginFrameReady() {
+    auto el = Await<ElementHandle>([&](auto done) {
+      ElementByTag(BrowserDocument(*market_->OfferBrowser()), "iframe", 0, done);
+    });
+    if (!el || el->Empty()) return false;
+    auto doc = Await<DocumentHandle>([&](auto done) {
+      IframeDocument(*el,
+                     [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
+    });
+    if (!doc || doc->Empty()) return false;
+    auto user = Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
+    return user && !user->Empty();
+  }
+  void ResetRows(int n) {
+    state_->titleList.Clear();
+    for (int i = 1; i <= n; ++i) {
+      state_->titleList.AppendTitle("演示产品 " + std::to_string(i) + " 号 & 包邮");
+    }
+  }
+  void RunToTheEnd(int timeoutMs) {
+    Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY(run_->Scheduler().Running());
+    QVERIFY(!Find<QPushButton>("发布信息_按钮")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), timeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().InFlight(), 0, 20000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束"));
+    QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    state_ = std::make_unique<AppState>();
+    state_->endpoints = demo::DemoEndpoints(*gMarket);
+    state_->load.ConfigLoadFinished = true;
+    const std::string form = state_->endpoints.OfferFormAddress();
+    PublishType type;
+    type.发布类型标题 = "供应信息";
+    type.发布web引用页面 = form;
+    type.发布类型POST地址 = form;
+    type.发布成功文本 = demo::kDefaultSuccessText;
+    PublishType other = type;
+    other.发布类型标题 = "求购信息";
+    other.是否禁用 = "true";
+    state_->publishTypes.ReplaceAll({type, other});
+    (void)state_->content.library.AddContent("html", "说明",
+                                             "<p>【插入标题】详细说明：\"现货\" & 批发</p>", 1);
+    window_ = std::make_unique<MainWindow>(*state_);
+    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
+    market_->SetDetectIntervalMs(200);
+    market_->SetPasswordVault(std::make_shared<NoVault>());
+    PopulatePages(*window_, *state_);
+    window_->SetLoginRequestedHook([this] { market_->OpenLoginWindow(false); });
+    run_ = PublishRun::Of(*window_);
+    QVERIFY(run_);
+    run_->SetPeriodDivisor(100);
+    run_->SetImageChooser([] { return kPictures; });
+    window_->resize(1100, 750);
+    window_->show();
+  }
+  void cleanupTestCase() { window_.reset(); }
+
+  void radioButtonsShowTheTypes() {
+    QCOMPARE(Find<QRadioButton>("fabuleixing1")->text(), QStringLiteral("供应信息"));
+    QVERIFY(Find<QRadioButton>("fabuleixing1")->isEnabled());
+    QVERIFY(!Find<QRadioButton>("fabuleixing1")->isChecked());
+    QVERIFY(!Find<QRadioButton>("fabuleixing2")->isEnabled());
+    QCOMPARE(Find<QRadioButton>("fabuleixing3")->text(), QStringLiteral("-"));
+  }
+
+  void startWhileLoggedOutTakesNothing() {
+    ResetRows(2);
+    Find<QPushButton>("发布信息_按钮")->click();
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发发布信息，需要登录！"));
+    QVERIFY(!run_->Scheduler().Running());
+    QTRY_VERIFY(market_->CurrentLoginWindow() && market_->CurrentLoginWindow()->isVisible());
+    QCOMPARE(state_->titleList.Row(0)->publishType, std::string());
+    market_->CurrentLoginWindow()->close();
+  }
+
+  void fiveTitlesBecomeFiveOffers() {
+    ResetRows(5);
+    // Choosing the type shows the parameter page, offers the login and loads the type's page.
+    QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
+    QCOMPARE(state_->publishTypes.Current(), 1);
+    QCOMPARE(window_->Tabs()->currentIndex(), 5);
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login && login->isVisible());
+
+    // Log in with the demo account; the browser then shows the offer form.
+    window_->PressHeaderObject(8);
+    QTRY_VERIFY_WITH_TIMEOUT(LoginFrameReady(), 30000);
+    QTRY_VERIFY(login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"))->isEnabled());
+    login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"))->setText(demo::kDemoAccount);
+    login->findChild<QLineEdit*>(QStringLiteral("密码_编辑框"))->setText(demo::kDemoPassword);
+    QPointer<LoginWindow> guard(login);
+    login->findChild<QPushButton*>(QStringLiteral("登录_按钮"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+
+    // The interval rules stay: the boxes raise themselves to 20 and 30 seconds.
+    auto* from = Find<QLineEdit>("发布间隔起始_编辑框");
+    auto* to = Find<QLineEdit>("发布间隔结束_编辑框");
+    from->setFocus();
+    from->setText("5");
+    to->setFocus();
+    QCOMPARE(from->text(), QStringLiteral("20"));
+    to->setText("25");
+    QCOMPARE(to->text(), QStringLiteral("30"));
+
+    gMarket->ClearRecord();
+    window_->PressHeaderObject(1);
+    RunToTheEnd(120000);
+
+    std::vector<RecordedOffer> offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(5));
+    for (size_t i = 0; i < 5; ++i) {
+      const std::string title = state_->titleList.Title(i);
+      QCOMPARE(state_->titleList.Row(i)->status, std::string("发布成功"));
+      QCOMPARE(state_->titleList.Row(i)->publishType, std::string("供应信息"));
+      QVERIFY(offers[i].accepted);
+      QCOMPARE(offers[i].subject, title);
+      QCOMPARE(offers[i].details, "<p>" + title + " 详细说明：\"现货\" & 批发</p>");
+      QCOMPARE(offers[i].pictures, kPictures);
+    }
+    // The browser never submitted an offer itself: the capture kept it back.
+    QVERIFY(!state_->market.capturedOfferPost.Empty());
+  }
+
+  void failingAndStallingMarketplaceFailsRowsAndTheRunGoesOn() {
+    ResetRows(3);
+    gMarket->ClearRecord();
+    run_->SetSubmitTimeoutSeconds(2);
+    const std::string path = "/offer/post/fill_product_info.htm";
+    int calls = 0;
+    run_->SetImageChooser([&calls] {
+      // Row 0 meets a failing server, row 1 a stalled one, row 2 a healthy one.
+      ++calls;
+      gMarket->SetFault("/offer/post/fill_product_info.htm",
+                        calls == 1   ? demo::Fault{demo::Fault::Fail500}
+                        : calls == 2 ? demo::Fault{demo::Fault::Stall}
+                                     : demo::Fault{});
+      return kPictures;
+    });
+    RunToTheEnd(120000);
+    gMarket->SetFault(path, demo::Fault{});
+    run_->SetImageChooser([] { return kPictures; });
+    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布失败[原因]:未知！(HTTP 500)"));
+    QVERIFY2(state_->titleList.Row(1)->status.rfind("发布失败[原因]:未知！(", 0) == 0,
+             state_->titleList.Row(1)->status.c_str());
+    QCOMPARE(state_->titleList.Row(2)->status, std::string("发布成功"));
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QCOMPARE(offers[0].subject, state_->titleList.Title(2));
+  }
+};
+
+int main(int argc, char** argv) {
+  return orvanta::testing::RunAgainstDemoMarket<PublishRunTest>(argc, argv, gMarket);
+}
+
+#include "publish_run_test.moc"

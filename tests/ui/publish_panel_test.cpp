@@ -1,0 +1,206 @@
+// The publishing controls of page 0 as the program builds them: their names and first states,
+// the interval boxes correcting themselves, the radio buttons following the publish types, the
+// failure-loop explanation, the buttons during a run, and a shut-down that powers off only after
+// the configuration save has finished.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <thread>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Pages.h"
+#include "publish/ui/PublishRun.h"
+
+using orvanta::AppState;
+using orvanta::PowerControl;
+using orvanta::PublishType;
+using namespace orvanta::ui;
+
+namespace {
+class CountingPower final : public PowerControl {
+ public:
+  bool PowerOff() override {
+    ++calls;
+    return true;
+  }
+  int calls = 0;
+};
+
+PublishType Type(const char* title, const char* checked, const char* disabled) {
+  PublishType t;
+  t.发布类型标题 = title;
+  t.发布类型是否选中 = checked;
+  t.是否禁用 = disabled;
+  return t;
+}
+}  // namespace
+
+class PublishPanelTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = window_->findChild<T*>(QString::fromUtf8(name));
+    if (!w) qFatal("missing control %s", name);
+    return w;
+  }
+  PublishRun& Run() { return *PublishRun::Of(*window_); }
+
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+
+ private slots:
+  void init() {
+    state_ = std::make_unique<AppState>();
+    // Nothing in this test may reach the network: every connection goes to a closed local port.
+    state_->endpoints.ConnectToOverride = "127.0.0.1:1";
+    window_ = std::make_unique<MainWindow>(*state_);
+    PopulatePages(*window_, *state_);
+    window_->show();
+    testing::SuppressMessages(true);
+    testing::TakeShownTexts();
+  }
+  void cleanup() {
+    window_.reset();
+    state_.reset();
+  }
+
+  void controlsAndTheirFirstState() {
+    QVERIFY(Find<QWidget>("发布控制_分组框")->isAncestorOf(Find<QWidget>("fabuleixing4")));
+    QCOMPARE(Find<QLabel>("标签34")->text(), QStringLiteral("发布类型："));
+    QCOMPARE(Find<QLineEdit>("发布间隔起始_编辑框")->text(), QStringLiteral("8"));
+    QCOMPARE(Find<QLineEdit>("发布间隔结束_编辑框")->text(), QStringLiteral("20"));
+    QCOMPARE(Find<QLineEdit>("发布数量_编辑框")->text(), QStringLiteral("8"));
+    for (const char* name : {"fabuleixing1", "fabuleixing2", "fabuleixing3", "fabuleixing4"}) {
+      QCOMPARE(Find<QRadioButton>(name)->text(), QStringLiteral("-"));
+    }
+    auto* retries = Find<QComboBox>("单个标题失败重发次数_组合框");
+    QCOMPARE(retries->currentText(), QStringLiteral("不重发"));
+    QCOMPARE(retries->itemData(2).toInt(), 2);
+    auto* time = Find<QComboBox>("时间_组合框");
+    QCOMPARE(time->count(), 26);
+    QCOMPARE(time->itemText(0), QStringLiteral("1:00"));
+    QCOMPARE(time->itemText(21), QStringLiteral("22:30"));
+    QCOMPARE(time->itemText(25), QStringLiteral("0:00"));
+    QCOMPARE(time->currentText(), QStringLiteral("23:00"));
+    QVERIFY(!Find<QPushButton>("停止发布信息_按钮")->isEnabled());
+    QCOMPARE(Find<QPushButton>("刷新网页_按钮")->text(), QStringLiteral("刷新网页"));
+    QCOMPARE(Run().Timer()->objectName(), QStringLiteral("时钟1"));
+  }
+
+  void intervalBoxesCorrectThemselves() {
+    auto* from = Find<QLineEdit>("发布间隔起始_编辑框");
+    auto* to = Find<QLineEdit>("发布间隔结束_编辑框");
+    struct Case {
+      QLineEdit* box;
+      const char* typed;
+      const char* afterTyping;
+      const char* afterLeaving;
+    } cases[] = {
+        {from, "19", "19", "20"}, {from, "abc", "abc", "20"}, {from, "45", "45", "45"},
+        {to, "2", "2", "30"},     {to, "25", "30", "30"},     {to, "31", "31", "31"},
+        {to, "x", "x", "30"},
+    };
+    for (const Case& c : cases) {
+      c.box->setFocus();
+      QTRY_VERIFY(c.box->hasFocus());
+      c.box->clear();
+      QTest::keyClicks(c.box, QString::fromUtf8(c.typed));
+      QCOMPARE(c.box->text(), QString::fromUtf8(c.afterTyping));
+      Find<QWidget>("标题列表框")->setFocus();
+      QTRY_VERIFY(!c.box->hasFocus());
+      QCOMPARE(c.box->text(), QString::fromUtf8(c.afterLeaving));
+    }
+  }
+
+  void radioButtonsFollowTheTypesReplacedFromAnotherThread() {
+    std::thread loader([this] {
+      state_->publishTypes.ReplaceAll(
+          {Type("供应信息", "false", "false"), Type("求购信息", "true", "false"),
+           Type("公司介绍", "false", "true")});
+    });
+    loader.join();
+    QTRY_COMPARE(Find<QRadioButton>("fabuleixing2")->text(), QStringLiteral("求购信息"));
+    QVERIFY(Find<QRadioButton>("fabuleixing2")->isChecked());
+    QVERIFY(!Find<QRadioButton>("fabuleixing1")->isChecked());
+    QVERIFY(!Find<QRadioButton>("fabuleixing3")->isEnabled());
+    QCOMPARE(Find<QRadioButton>("fabuleixing4")->text(), QStringLiteral("-"));
+    QVERIFY(!Find<QRadioButton>("fabuleixing4")->isEnabled());
+
+    // Choosing a type selects it and shows the page of the offer browser.
+    Find<QRadioButton>("fabuleixing1")->click();
+    QCOMPARE(state_->publishTypes.Current(), 1);
+    QCOMPARE(window_->Tabs()->currentIndex(), 5);
+    state_->publishTypes.ReplaceAll({});
+    QTRY_COMPARE(Find<QRadioButton>("fabuleixing1")->text(), QStringLiteral("-"));
+    QVERIFY(!Find<QRadioButton>("fabuleixing1")->isChecked());
+  }
+
+  void failureLoopExplainsItself() {
+    Find<QCheckBox>("列表失败循环_选择框")->setChecked(true);
+    const QStringList shown = testing::TakeShownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].contains(QStringLiteral("逐个进行尝试重发1次")));
+    Find<QCheckBox>("列表失败循环_选择框")->setChecked(false);
+    QVERIFY(testing::TakeShownTexts().isEmpty());
+  }
+
+  void buttonsDuringARunAndStopFromAnotherSubsystem() {
+    state_->publishTypes.ReplaceAll({Type("供应信息", "true", "false")});
+    state_->titleList.AppendTitle("a");
+    state_->market.login.SetLoginConfirmed(true);
+    state_->sessionCookie.Set("cookie2=x");
+    Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY(state_->PublishRunActive);
+    QVERIFY(!Find<QPushButton>("发布信息_按钮")->isEnabled());
+    QVERIFY(Find<QPushButton>("停止发布信息_按钮")->isEnabled());
+    QVERIFY(!Find<QPushButton>("删除选中_按钮")->isEnabled());
+    QVERIFY(Run().Timer()->isActive());
+    state_->seams.StopRun("保存配置中...");
+    QVERIFY(!state_->PublishRunActive);
+    QVERIFY(!Run().Timer()->isActive());
+    QCOMPARE(window_->StatusText(2), QStringLiteral("保存配置中..."));
+    QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
+    QVERIFY(Find<QPushButton>("删除选中_按钮")->isEnabled());
+  }
+
+  void shutDownPowersOffOnlyAfterTheSave() {
+    auto power = std::make_shared<CountingPower>();
+    state_->powerControl = power;
+    state_->SetCurrentConfigName("默认配置");
+    std::function<void(bool)> saved;
+    state_->seams.SaveCurrentConfiguration = [this, &saved](std::function<void(bool)> done) {
+      state_->SaveInProgress = true;
+      saved = std::move(done);
+    };
+    Run().ShutDownMachine();
+    QVERIFY(saved);
+    QTest::qWait(300);
+    QCOMPARE(power->calls, 0);
+    saved(true);  // the worker reports before it clears the flag
+    QTest::qWait(300);
+    QCOMPARE(power->calls, 0);
+    state_->SaveInProgress = false;
+    QTRY_COMPARE(power->calls, 1);
+  }
+};
+
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  PublishPanelTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "publish_panel_test.moc"

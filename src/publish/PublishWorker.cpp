@@ -2,6 +2,7 @@
 
 #include "content/ContentState.h"
 #include "market/CapturedOfferPost.h"
+#include "platform/Encoding.h"
 #include "platform/HttpClient.h"
 #include "publish/OfferLookup.h"
 #include "publish/PublishTypes.h"
@@ -86,7 +87,8 @@ PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job
   request.useSession = true;
   request.timeoutSeconds = context.timeoutSeconds;
   HttpResponse answer = context.http.Request(request);
-  if (AnswerMeansSuccess(answer.body, successText)) {
+  // Marketplace answers are GBK; the success text is held as UTF-8 like every text inside.
+  if (AnswerMeansSuccess(DecodeTextFile(answer.body), successText)) {
     context.titles.SetStatus(job.row, kStatusSuccess);
     return PublishOutcome::kSuccess;
   }

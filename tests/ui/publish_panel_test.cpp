@@ -91,7 +91,7 @@ class PublishPanelTest : public QObject {
     auto* time = Find<QComboBox>("时间_组合框");
     QCOMPARE(time->count(), 26);
     QCOMPARE(time->itemText(0), QStringLiteral("1:00"));
-    QCOMPARE(time->itemText(21), QStringLiteral("22:30"));
+    QCOMPARE(time->itemText(22), QStringLiteral("22:30"));
     QCOMPARE(time->itemText(25), QStringLiteral("0:00"));
     QCOMPARE(time->currentText(), QStringLiteral("23:00"));
     QVERIFY(!Find<QPushButton>("停止发布信息_按钮")->isEnabled());

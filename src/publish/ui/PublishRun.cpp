@@ -15,7 +15,7 @@
 #include "market/ui/MarketUi.h"
 #include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
-#include "publish/OfferLookup.h"
+#include "publish/OfferListLookup.h"
 #include "publish/PowerControl.h"
 #include "publish/ui/OfferEditor.h"
 
@@ -146,12 +146,16 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   std::erase_if(workers_, [](const Worker& w) { return w.done->load(); });  // joins finished ones
   auto done = std::make_shared<std::atomic<bool>>(false);
   auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
+  std::shared_ptr<const OfferLookup> lookup =
+      lookup_ ? lookup_
+              : std::make_shared<OfferListLookup>(*http, OfferManageAddress(state_.endpoints),
+                                                  submitTimeout_);
   PublishContext context{state_.titleList,  state_.publishTypes,
                          state_.content,    state_.market.capturedOfferPost,
                          *http,             chooseImages_,
-                         lookup_.get(),     submitTimeout_};
+                         lookup.get(),      submitTimeout_};
   try {
-    workers_.push_back({std::jthread([this, context, job, http, done, lookup = lookup_] {
+    workers_.push_back({std::jthread([this, context, job, http, done, lookup] {
                           scheduler_.ReportResult(job, PublishOffer(context, job));
                           done->store(true);
                         }),

@@ -1,0 +1,35 @@
+// The OfferLookup of the program: reads the first page of the seller's offer list
+// (`OfferManageAddress`, newest offers first) with the session's cookies and looks for an offer
+// whose title, as the page shows it, equals the title (blanks around either ignored). A page
+// without any offer row (an expired session shows a login hint) counts as unreadable.
+//
+// Thread-safety: TitleListed may run on several threads at once (one request each).
+#pragma once
+
+#include <string>
+
+#include "platform/Endpoints.h"
+#include "publish/OfferLookup.h"
+
+namespace orvanta {
+
+class HttpTransport;
+
+// "http://" + MarketplaceOfferHost + "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage"
+[[nodiscard]] std::string OfferManageAddress(const Endpoints& endpoints);
+
+class OfferListLookup final : public OfferLookup {
+ public:
+  // `http` must outlive the lookup.
+  OfferListLookup(const HttpTransport& http, std::string manageAddress, int timeoutSeconds = 0)
+      : http_(http), address_(std::move(manageAddress)), timeoutSeconds_(timeoutSeconds) {}
+
+  [[nodiscard]] std::optional<bool> TitleListed(const std::string& title) const override;
+
+ private:
+  const HttpTransport& http_;
+  std::string address_;
+  int timeoutSeconds_;
+};
+
+}  // namespace orvanta

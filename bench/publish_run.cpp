@@ -19,7 +19,8 @@ namespace {
 using namespace orvanta;
 
 std::string CapturedBody() {
-  std::string body = "_csrf_token=a1b2c3d4&_widget_data_post_=true&operator=new&categoryId=1031910&";
+  std::string body =
+      "_csrf_token=a1b2c3d4&_widget_data_post_=true&operator=new&categoryId=1031910&";
   body += "subject=%D5%E2%C0%EF%CA%C7%B1%EA%CC%E2%A3%AC%B2%BB%D2%AA%B6%AF&";
   body += "details=%D5%E2%C0%EF%CA%C7%C4%DA%C8%DD%A3%AC%B2%BB%D2%AA%B6%AF&";
   for (int i = 0; body.size() < 40 * 1024; ++i) {
@@ -34,7 +35,8 @@ void BM_ComposeOffer(benchmark::State& state) {
   OfferParts parts;
   parts.title = "批发优质不锈钢螺丝 M6*20 内六角 包邮 &amp; 现货";
   while (parts.description.size() < 4096) {
-    parts.description += "<p>产品详细说明：规格齐全，质量保证 &nbsp; quality screws, 100% tested.</p>\r\n";
+    parts.description +=
+        "<p>产品详细说明：规格齐全，质量保证 &nbsp; quality screws, 100% tested.</p>\r\n";
   }
   for (int i = 0; i < 8; ++i) {
     parts.pictures.push_back("http://img.china.alibaba.com/img/ibank/2014/" + std::to_string(i) +

@@ -6,11 +6,6 @@
 
 namespace orvanta {
 
-std::string OfferManageAddress(const Endpoints& endpoints) {
-  return "http://" + endpoints.MarketplaceOfferHost +
-         "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage";
-}
-
 std::optional<bool> OfferListLookup::TitleListed(const std::string& title) const {
   HttpRequestOptions request;
   request.url = address_;

@@ -1,6 +1,6 @@
 // The OfferLookup of the program: reads the first page of the seller's offer list
-// (`OfferManageAddress`, newest offers first) with the session's cookies and looks for an offer
-// whose title, as the page shows it, equals the title (blanks around either ignored). A page
+// (`OfferManageAddress` page 1, newest offers first) with the session's cookies and looks for an
+// offer whose title, as the page shows it, equals the title (blanks around either ignored). A page
 // without any offer row (an expired session shows a login hint) counts as unreadable.
 //
 // Thread-safety: TitleListed may run on several threads at once (one request each).
@@ -14,9 +14,6 @@
 namespace orvanta {
 
 class HttpTransport;
-
-// "http://" + MarketplaceOfferHost + "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage"
-[[nodiscard]] std::string OfferManageAddress(const Endpoints& endpoints);
 
 class OfferListLookup final : public OfferLookup {
  public:

@@ -139,7 +139,11 @@ class PublishRunTest : public QObject {
     run_ = PublishRun::Of(*window_);
     QVERIFY(run_);
     run_->SetPeriodDivisor(100);
-    run_->SetImageChooser([] { return kPictures; });
+    ImageLibrarySettings pictures;
+    pictures.maxpic = "2";
+    state_->imageLibrary.SetSettings(pictures);
+    state_->imageLibrary.SetChoiceMode(ImageChoiceMode::kSequential);
+    (void)state_->imageLibrary.AddImages(state_->imageLibrary.AddGroup("演示图片"), kPictures);
     window_->resize(1100, 750);
     window_->show();
   }
@@ -231,7 +235,6 @@ class PublishRunTest : public QObject {
     });
     RunToTheEnd(120000);
     gMarket->SetFault(path, demo::Fault{});
-    run_->SetImageChooser([] { return kPictures; });
     QCOMPARE(state_->titleList.Row(0)->status, std::string("发布失败[原因]:未知！(HTTP 500)"));
     QVERIFY2(state_->titleList.Row(1)->status.rfind("发布失败[原因]:未知！(", 0) == 0,
              state_->titleList.Row(1)->status.c_str());

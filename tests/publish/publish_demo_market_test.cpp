@@ -11,6 +11,7 @@
 #include "market/CapturedOfferPost.h"
 #include "platform/HttpClient.h"
 #include "publish/OfferListLookup.h"
+#include "tools/OfferActions.h"
 #include "publish/PublishTypes.h"
 #include "publish/PublishWorker.h"
 #include "titles/TitleList.h"
@@ -55,9 +56,11 @@ TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   (void)content.library.AddContent("html", "d", "<p>说明</p>", 1);
   CapturedOfferPost captured;
   captured.Set("_widget_data_post_=true&subject=x&details=y&pictureUrl=z&price=10.00&");
-  OfferListLookup lookup(client, OfferManageAddress(endpoints));
-  PublishContext context{titles, types, content, captured, client,
-                         [] { return std::vector<std::string>{"http://img/1.jpg"}; }, &lookup, 1};
+  OfferListLookup lookup(client, OfferManageAddress(endpoints, 1));
+  PublishContext context{titles,  types,
+                         content, captured,
+                         client,  [] { return std::vector<std::string>{"http://img/1.jpg"}; },
+                         &lookup, 1};
   const PublishJob job{1, 0, titles.Title(0), false, 0};
 
   // The marketplace takes the offer but answers after the client gave up.
@@ -65,7 +68,8 @@ TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   EXPECT_EQ(PublishOffer(context, job), PublishOutcome::kUncertain);
   EXPECT_EQ(titles.Row(0)->status.rfind("发布失败[原因]:未知！(", 0), 0u);
   market.SetFault("/offer/post/", demo::Fault{});
-  for (int i = 0; i < 100 && market.RecordJson().find("\"accepted\":true") == std::string::npos; ++i)
+  for (int i = 0; i < 100 && market.RecordJson().find("\"accepted\":true") == std::string::npos;
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(OffersTitled(market, job.title), 1u);
 

@@ -51,7 +51,8 @@ struct Publication {
     (void)content.library.AddContent("html", "d", "<p>【插入标题】说明</p>", 1);
     captured.Set("a=1&subject=marker&details=marker&pictureUrl=old&b=2&");
     transport.answer.status = 200;
-    transport.answer.body = Utf8ToGbk("<h2>恭喜您，信息发布成功</h2>");  // as the marketplace sends it
+    transport.answer.body =
+        Utf8ToGbk("<h2>恭喜您，信息发布成功</h2>");  // as the marketplace sends it
   }
   PublishContext Context() {
     return {titles, types, content, captured, transport, [this] { return pictures; }, &lookup, 0};

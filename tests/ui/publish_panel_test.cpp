@@ -126,9 +126,9 @@ class PublishPanelTest : public QObject {
 
   void radioButtonsFollowTheTypesReplacedFromAnotherThread() {
     std::thread loader([this] {
-      state_->publishTypes.ReplaceAll(
-          {Type("供应信息", "false", "false"), Type("求购信息", "true", "false"),
-           Type("公司介绍", "false", "true")});
+      state_->publishTypes.ReplaceAll({Type("供应信息", "false", "false"),
+                                       Type("求购信息", "true", "false"),
+                                       Type("公司介绍", "false", "true")});
     });
     loader.join();
     QTRY_COMPARE(Find<QRadioButton>("fabuleixing2")->text(), QStringLiteral("求购信息"));

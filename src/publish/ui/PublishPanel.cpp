@@ -35,7 +35,9 @@ QStringList ShutDownTimes() {
   return items;
 }
 
-int BoxValue(const QLineEdit* edit) { return ToIntOrZero(edit->text().toStdString()); }
+int BoxValue(const QLineEdit* edit) {
+  return ToIntOrZero(edit->text().toStdString());
+}
 
 // Raises an interval box to its least value when it loses the focus below it.
 class RaiseOnFocusOut final : public QObject {
@@ -181,7 +183,9 @@ QGroupBox* BuildAuxiliaryGroup(QWidget* parent) {
 
 }  // namespace
 
-int ShutDownTimeCount() { return static_cast<int>(ShutDownTimes().size()); }
+int ShutDownTimeCount() {
+  return static_cast<int>(ShutDownTimes().size());
+}
 
 QWidget* BuildPublishControls(MainWindow& window, AppState& state, QWidget* parent) {
   auto* run = PublishRun::Of(window);

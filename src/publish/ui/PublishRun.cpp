@@ -16,6 +16,7 @@
 #include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
 #include "publish/OfferListLookup.h"
+#include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
 #include "publish/ui/OfferEditor.h"
 
@@ -38,6 +39,7 @@ PublishRun::PublishRun(MainWindow& window, AppState& state)
   setObjectName(QStringLiteral("PublishRun"));
   timer_->setObjectName(QStringLiteral("时钟1"));
   connect(timer_, &QTimer::timeout, this, [this] { scheduler_.Tick(); });
+  chooseImages_ = [&state] { return state.imageLibrary.ChooseOfferImages(); };
   state_.seams.StopRun = [this](const std::string& text) {
     if (scheduler_.Running()) scheduler_.StopRun(text);
   };
@@ -96,7 +98,9 @@ RunSettings PublishRun::Settings() {
   return s;
 }
 
-bool PublishRun::IsLoggedIn() { return orvanta::IsLoggedIn(state_.market.login, state_.sessionCookie); }
+bool PublishRun::IsLoggedIn() {
+  return orvanta::IsLoggedIn(state_.market.login, state_.sessionCookie);
+}
 
 void PublishRun::ShowStatus(const std::string& text) {
   window_.ShowStatus(QString::fromStdString(text));
@@ -122,8 +126,8 @@ void PublishRun::FocusTitleList() {
 bool PublishRun::PrimeOfferForm() {
   MarketUi* market = MarketUi::Of(window_);
   Browser* browser = market ? market->OfferBrowser() : nullptr;
-  if (!browser || CurrentAddress(*browser) !=
-                      QString::fromStdString(state_.endpoints.OfferFormAddress())) {
+  if (!browser ||
+      CurrentAddress(*browser) != QString::fromStdString(state_.endpoints.OfferFormAddress())) {
     return false;
   }
   QPointer<Browser> target(browser);
@@ -148,12 +152,11 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
   std::shared_ptr<const OfferLookup> lookup =
       lookup_ ? lookup_
-              : std::make_shared<OfferListLookup>(*http, OfferManageAddress(state_.endpoints),
+              : std::make_shared<OfferListLookup>(*http, OfferManageAddress(state_.endpoints, 1),
                                                   submitTimeout_);
-  PublishContext context{state_.titleList,  state_.publishTypes,
-                         state_.content,    state_.market.capturedOfferPost,
-                         *http,             chooseImages_,
-                         lookup.get(),      submitTimeout_};
+  PublishContext context{
+      state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
+      chooseImages_,    lookup.get(),        submitTimeout_};
   try {
     workers_.push_back({std::jthread([this, context, job, http, done, lookup] {
                           scheduler_.ReportResult(job, PublishOffer(context, job));

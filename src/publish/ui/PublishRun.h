@@ -55,7 +55,7 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
   void SetPeriodDivisor(int divisor) { periodDivisor_ = divisor < 1 ? 1 : divisor; }
   // Time-out of each submission in seconds (below 1: the HTTP client's default).
   void SetSubmitTimeoutSeconds(int seconds) { submitTimeout_ = seconds; }
-  // Where `ChooseOfferImages` comes from.
+  // Where `ChooseOfferImages` comes from (default: the image library of the app state).
   void SetImageChooser(std::function<std::vector<std::string>()> chooser) {
     chooseImages_ = std::move(chooser);
   }

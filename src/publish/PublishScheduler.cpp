@@ -42,6 +42,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   SetPeriod(0);
   running_ = false;
   ++generation_;  // late answers of this run's workers no longer count
+  inFlight_ = 0;
   {
     std::lock_guard lock(mutex_);
     retries_.clear();

@@ -112,6 +112,7 @@ class PublishScheduler {
   [[nodiscard]] long CurrentRow() const { return currentRow_; }
   [[nodiscard]] long EndRow() const { return endRow_; }
   [[nodiscard]] int IntervalSeconds() const { return intervalSeconds_; }
+  // Publications of the active run still awaiting their answer (0 when idle).
   [[nodiscard]] int InFlight() const { return inFlight_.load(); }
   // Entries (row, retries done) of the retry table, in order.
   [[nodiscard]] std::vector<std::pair<size_t, int>> RetryTable() const;

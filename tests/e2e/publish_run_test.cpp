@@ -107,7 +107,14 @@ class PublishRunTest : public QObject {
     QVERIFY(run_->Scheduler().Running());
     QVERIFY(!Find<QPushButton>("发布信息_按钮")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), timeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().InFlight(), 0, 20000);
+    // Workers outlive the run and still write their rows.
+    auto settled = [this] {
+      for (size_t i = 0; i < state_->titleList.RowCount(); ++i) {
+        if (state_->titleList.Row(i)->status == "正在发布") return false;
+      }
+      return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
     QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束"));
     QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
   }
@@ -128,13 +135,14 @@ class PublishRunTest : public QObject {
     other.发布类型标题 = "求购信息";
     other.是否禁用 = "true";
     state_->publishTypes.ReplaceAll({type, other});
-    (void)state_->content.library.AddContent("html", "说明",
-                                             "<p>【插入标题】详细说明：\"现货\" & 批发</p>", 1);
     window_ = std::make_unique<MainWindow>(*state_);
     market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
     market_->SetDetectIntervalMs(200);
     market_->SetPasswordVault(std::make_shared<NoVault>());
     PopulatePages(*window_, *state_);
+    // The content page starts from an empty library (a configuration load fills it).
+    (void)state_->content.library.AddContent("html", "说明",
+                                             "<p>【插入标题】详细说明：\"现货\" & 批发</p>", 1);
     window_->SetLoginRequestedHook([this] { market_->OpenLoginWindow(false); });
     run_ = PublishRun::Of(*window_);
     QVERIFY(run_);
@@ -192,15 +200,17 @@ class PublishRunTest : public QObject {
     // The interval rules stay: the boxes raise themselves to 20 and 30 seconds.
     auto* from = Find<QLineEdit>("发布间隔起始_编辑框");
     auto* to = Find<QLineEdit>("发布间隔结束_编辑框");
+    window_->PressHeaderObject(1);
+    window_->activateWindow();
     from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
     from->setText("5");
     to->setFocus();
-    QCOMPARE(from->text(), QStringLiteral("20"));
+    QTRY_COMPARE(from->text(), QStringLiteral("20"));
     to->setText("25");
     QCOMPARE(to->text(), QStringLiteral("30"));
 
     gMarket->ClearRecord();
-    window_->PressHeaderObject(1);
     RunToTheEnd(120000);
 
     std::vector<RecordedOffer> offers = RecordedOffers();
@@ -235,7 +245,8 @@ class PublishRunTest : public QObject {
     });
     RunToTheEnd(120000);
     gMarket->SetFault(path, demo::Fault{});
-    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布失败[原因]:未知！(HTTP 500)"));
+    QCOMPARE(QString::fromStdString(state_->titleList.Row(0)->status),
+             QStringLiteral("发布失败[原因]:未知！(HTTP 500)"));
     QVERIFY2(state_->titleList.Row(1)->status.rfind("发布失败[原因]:未知！(", 0) == 0,
              state_->titleList.Row(1)->status.c_str());
     QCOMPARE(state_->titleList.Row(2)->status, std::string("发布成功"));

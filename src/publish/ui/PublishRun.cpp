@@ -209,7 +209,12 @@ void PublishRun::ChooseType(int index) {
   if (scheduler_.Running()) scheduler_.StopRun(kStatusRunEnded);
   MarketUi* market = MarketUi::Of(window_);
   if (!market) return;
-  if (!IsLoggedIn()) market->OpenLoginWindow(false);
+  if (!IsLoggedIn()) {
+    // The login window shows the login page in the same browser; the type's page follows the
+    // login (the window opens the current type's page then).
+    market->OpenLoginWindow(false);
+    return;
+  }
   const std::string page = state_.publishTypes.Field(index, "发布web引用页面");
   if (!page.empty() && market->OfferBrowser()) {
     NavigateBrowser(*market->OfferBrowser(), QString::fromStdString(page));

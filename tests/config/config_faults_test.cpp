@@ -32,8 +32,8 @@ std::map<int, std::string> Values(ConfigStore& store, std::string_view config) {
 std::vector<ComponentValue> NewValues(ConfigStore& store, size_t length) {
   std::vector<ComponentValue> values;
   for (const ComponentRow& c : store.ReadComponents()) {
-    values.push_back({c.组件id, "<data>新值 " + std::to_string(c.组件id) + std::string(length, 'x') +
-                                    "</data>"});
+    values.push_back({c.组件id, "<data>新值 " + std::to_string(c.组件id) +
+                                    std::string(length, 'x') + "</data>"});
   }
   return values;
 }

@@ -71,8 +71,18 @@ int DeviceCharacteristics(sqlite3_file* f) {
 // Version 1 methods only: no shared memory (the program uses the rollback journal) and no
 // memory-mapped reads, so every write goes through Write above.
 const sqlite3_io_methods kMethods = {
-    1,        Close,    Read,        Write,      Truncate,          Sync,
-    FileSize, Lock,     Unlock,      CheckReservedLock, FileControl, SectorSize,
+    1,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
     DeviceCharacteristics,
 };
 

@@ -17,6 +17,7 @@
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
+#include "tools/ui/ToolsPage.h"
 
 namespace orvanta::ui {
 namespace {
@@ -75,6 +76,7 @@ void PopulatePages(MainWindow& window, AppState& state) {
   BuildSourcesPage(window, state);
   BuildImagePage(window, state);
   BuildParameterPage(window, state);
+  BuildToolsPage(window, state);
 }
 
 }  // namespace orvanta::ui

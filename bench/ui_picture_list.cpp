@@ -1,6 +1,7 @@
 // Refreshing the picture page (the real system/temp/Pic_List.html in a real Qt WebEngine,
 // offscreen) for a group of 1,000 pictures: from the refresh call until the page holds every
-// tile. Budget: under 300 ms, with one script call for the batch.
+// tile. Budget: under 300 ms, with one script call for the batch. The library holds 1000
+// records, so the biggest group has 999 pictures: that is the group measured.
 //
 // Run from the build folder: QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 // bench/bench_ui_picture_list (as root also QTWEBENGINE_DISABLE_SANDBOX=1).
@@ -27,6 +28,9 @@
 namespace {
 
 using orvanta::ui::PicturePage;
+
+// The biggest group there can be: the library's 1000 records are the group and its pictures.
+constexpr int kPictures = orvanta::ImageLibrary::kMaxRecords - 1;
 
 struct World {
   orvanta::MarketState market;
@@ -73,7 +77,7 @@ void BM_RefreshPictureList(benchmark::State& state) {
   }
   int tiles = Eval(QStringLiteral("document.querySelectorAll('.tile').length")).toInt();
   state.counters["tiles"] = tiles;
-  if (tiles != 1000) state.SkipWithError("the page does not hold 1000 tiles");
+  if (tiles != kPictures) state.SkipWithError("the page does not hold every tile");
 }
 BENCHMARK(BM_RefreshPictureList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
   (void)world.library.Replace({"bench", "", "1", "3"}, {});
   world.group = world.library.AddGroup("一千张");
   std::vector<std::string> addresses;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < kPictures; ++i) {
     addresses.push_back("http://127.0.0.1:1/img/ibank/2024/" + std::to_string(i) + ".jpg");
   }
   (void)world.library.AddImages(world.group, addresses);

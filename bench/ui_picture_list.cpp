@@ -43,13 +43,17 @@ struct World {
 };
 World* g_world = nullptr;
 
-// Runs the event loop until `done` is set or `ms` pass (no nested loop inside the measured code:
-// the benchmark is the one loop owner).
+// Runs an event loop until `done` holds or `ms` pass, sleeping between events: the benchmark is
+// the one loop owner here, and a busy wait would take the CPU the page needs.
 template <class Pred>
 bool WaitFor(Pred done, int ms) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   return done();
 }
 

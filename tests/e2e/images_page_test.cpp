@@ -199,10 +199,10 @@ class ImagesPageTest : public QObject {
         Eval(QStringLiteral("document.querySelector('#tile_%1 .addr').textContent").arg(hostileId))
             .toString(),
         kHostileAddress);
-    QCOMPARE(Eval(QStringLiteral("document.getElementById('imgck_%1').getAttribute('src')")
-                      .arg(hostileId))
-                 .toString(),
-             kHostileAddress);
+    QTRY_COMPARE(Eval(QStringLiteral("document.getElementById('imgck_%1').getAttribute('src')")
+                          .arg(hostileId))
+                     .toString(),
+                 kHostileAddress);
 
     // Refreshing shows the same, the group's name as written.
     Tree()->setCurrentItem(Root());

@@ -16,6 +16,7 @@
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "market/ui/MarketUi.h"
+#include "tools/ui/ToolsPage.h"
 
 namespace orvanta::ui {
 namespace {
@@ -85,6 +86,7 @@ void PopulatePages(MainWindow& window, AppState& state) {
   BuildSourcesPage(window, state);
   BuildImagePage(window, state);
   BuildParameterPage(window, state);
+  BuildToolsPage(window, state);
 }
 
 }  // namespace orvanta::ui

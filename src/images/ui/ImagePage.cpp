@@ -59,7 +59,10 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
   if (QFileInfo::exists(page)) {
     pictures_->Load(page);
   } else {
-    window_.ShowStatus(QStringLiteral("找不到图片列表页面：") + page);
+    // Said where the pictures would be; the records still work without the page.
+    browser.setHtml(
+        QStringLiteral("<p style='font:13px sans-serif;color:#b03030'>找不到图片列表页面：") +
+        page.toHtmlEscaped() + QStringLiteral("</p>"));
   }
 }
 

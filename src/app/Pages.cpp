@@ -10,11 +10,12 @@
 #include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "captcha/ui/CaptchaPanel.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
-#include "market/ui/Browser.h"
+#include "images/ui/ImagePage.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
 #include "tools/ui/ToolsPage.h"
@@ -46,6 +47,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   cl->addWidget(Named<QPushButton>("配置另存_按钮", "配置另存", config));
   cl->addWidget(Named<QPushButton>("保存配置_按钮", "保存配置", config));
   side->addWidget(config);
+  side->addWidget(BuildCaptchaPanel(page));
   side->addStretch(1);
 }
 
@@ -55,16 +57,6 @@ void BuildTitleSettingsPage(MainWindow& window, AppState& state) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(new TitleGeneratorPanel(window, state, page));
-}
-
-// Page 3 "图片设置": `互联网浏览器1` with the local picture page.
-void BuildImagePage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(3);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(6, 6, 6, 6);
-  Browser* browser = BuildImageBrowser(window, state);
-  browser->setParent(page);
-  layout->addWidget(browser, 1);
 }
 
 }  // namespace

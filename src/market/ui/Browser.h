@@ -12,6 +12,10 @@
 // have sent it, goes into the CapturedOfferPost and `offerPostCaptured` is emitted. Any other
 // navigation proceeds.
 //
+// When the page's renderer process dies (crash, out of memory, killed), operations waiting for an
+// answer are answered empty at once, `renderProcessLost` carries a text for the status bar, and
+// the page is loaded again.
+//
 // GUI thread only. A browser destroyed before an operation answers never calls it back.
 #pragma once
 
@@ -49,19 +53,26 @@ class Browser : public QWebEngineView {
   // address turns the capture off. Applies to documents loaded afterwards.
   void SetOfferCapture(const std::string& offerFormAddress, CapturedOfferPost* sink);
 
+  // Reports clicks in the top frame's document as `elementClicked` with the id of the clicked
+  // element (or of its nearest ancestor that has one). Applies to documents loaded afterwards.
+  void SetClickReports(bool on);
+
   // A top-level load is under way (the page's ReadyState is not "complete").
   [[nodiscard]] bool Loading() const { return loading_; }
 
   void Exec(const QList<int>& framePath, const QString& op, const QJsonArray& args,
             std::function<void(const QVariant&)> done);
   // Runs page code in the top frame's own world (as the page's scripts run); `done` gets the
-  // completion value (empty when the code threw).
+  // completion value (empty when the code threw, or when no answer came within
+  // kOperationTimeoutMs).
   void RunInPage(const QString& code, std::function<void(const QVariant&)> done);
 
   [[nodiscard]] BrowserProfile& ProfileOwner() const { return profile_; }
 
  signals:
   void offerPostCaptured();
+  void renderProcessLost(const QString& statusText);
+  void elementClicked(const QString& elementId);
 
  private:
   friend class BrowserHost;
@@ -70,6 +81,9 @@ class Browser : public QWebEngineView {
   void InstallScripts();
   void OnNotify(const QString& kind, const QString& json);
   void Complete(qint64 id, const QVariant& value);
+  void OnRendererGone();
+  // Registers a callback answered by Complete(id), or empty after kOperationTimeoutMs.
+  qint64 Track(std::function<void(const QVariant&)> done);
 
   BrowserProfile& profile_;
   Page* page_ = nullptr;
@@ -79,6 +93,7 @@ class Browser : public QWebEngineView {
   std::string offerFormAddress_;
   CapturedOfferPost* captureSink_ = nullptr;
   bool loading_ = false;
+  bool reportClicks_ = false;
   qint64 nextId_ = 1;
   struct Pending {
     std::function<void(const QVariant&)> done;

@@ -1,5 +1,6 @@
 #include "publish/OfferComposer.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "market/FormEncoding.h"
@@ -26,18 +27,21 @@ std::string ReplaceEntities(std::string_view utf8) {
       {"&quot;", "\""}, {"&ensp;", " "}, {"&emsp;", " "},
   };
   std::string text(utf8);
-  if (text.find('&') == std::string::npos) return text;
   for (const auto& [entity, replacement] : kEntities) {
+    size_t amp = text.find('&');
+    if (amp == std::string::npos) break;
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-      if (text[i] == '&' && StartsWithIgnoreCase(text, i, entity)) {
-        out += replacement;
-        i += entity.size();
-      } else {
-        out += text[i++];
-      }
+    size_t copied = 0;
+    for (; amp != std::string::npos; amp = text.find('&', amp + 1)) {
+      if (!StartsWithIgnoreCase(text, amp, entity)) continue;
+      if (out.empty()) out.reserve(text.size());
+      out.append(text, copied, amp - copied);
+      out += replacement;
+      copied = amp + entity.size();
+      amp = copied - 1;
     }
+    if (copied == 0) continue;
+    out.append(text, copied, std::string::npos);
     text = std::move(out);
   }
   return text;
@@ -78,23 +82,26 @@ void RewriteFields(std::string& body, std::string_view key, std::string_view val
 
 std::string FormEncode(std::string_view utf8) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string bytes = ToGbkWithReferences(ReplaceEntities(utf8));
-  std::string out;
-  out.reserve(bytes.size() * 3);
+  std::string text = ReplaceEntities(utf8);
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // ASCII is its own GBK: addresses and plain titles skip the converter.
+  const std::string bytes = ascii ? std::move(text) : ToGbkWithReferences(text);
+  std::string out(bytes.size() * 3, '\0');
+  char* o = out.data();
   for (unsigned char c : bytes) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.') {
-      out += static_cast<char>(c);
+        c == '.' || c == '*') {  // "%2A" reads "*"
+      *o++ = static_cast<char>(c);
     } else if (c == ' ') {
-      out += '+';  // "%20" -> "+"
-    } else if (c == '*') {
-      out += '*';  // "%2A" -> "*"
+      *o++ = '+';  // "%20" reads "+"
     } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      *o++ = '%';
+      *o++ = kHex[c >> 4];
+      *o++ = kHex[c & 15];
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

@@ -257,6 +257,11 @@ void DemoMarket::SetSuccessText(const std::string& utf8Text) {
   impl_->state.successText = utf8Text;
 }
 
+void DemoMarket::SetFailingDeletion(const std::string& itemId) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.failingDeletions.insert(itemId);
+}
+
 void DemoMarket::SetPassword(const std::string& account, const std::string& password) {
   std::lock_guard lock(impl_->state.mu);
   impl_->state.passwords[account] = password;

@@ -30,7 +30,9 @@
 //   album   GET /album/album_list.htm, GET /album/image_list.htm?album_id=ID,
 //           POST /album/ajax/image_detail_list.json (needs the page's _csrf_token),
 //           GET /img/... (generated pictures); albums 1001 (150 images) and 1002 (12)
-//   portal  GET /member/my022.php?[mid=5&]action=delete&itemid=ID  -> "删除成功";
+//   portal  GET /member/my022.php   login form without the portal cookie (demo / demo123);
+//           POST /member/my022.php?action=login  sets portal_sid (Domain=.<PortalDomain>)
+//           GET /member/my022.php?[mid=5&]action=delete&itemid=ID  -> "删除成功";
 //           POST ...?mid=5&status=3&action=refresh, body itemid[]=ID -> 302 and "信息更新成功"
 //             for a listed offer, 200 and "信息更新失败" otherwise
 //   ping    POST /ping/RPC2     <int>0</int> for a well-formed weblogUpdates.extendedPing
@@ -102,6 +104,8 @@ class DemoMarket {
   // None removes it). Faulted requests are still recorded.
   void SetFault(const std::string& pathPrefix, Fault f);
   void SetSuccessText(const std::string& utf8Text);
+  // The portal's deletion of this offer ID answers 500 and keeps the offer.
+  void SetFailingDeletion(const std::string& itemId);
   void SetPassword(const std::string& account, const std::string& password);
   void SetUpdateInfo(const UpdateInfo& info);
 

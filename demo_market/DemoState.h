@@ -87,6 +87,7 @@ class State {
   long nextOfferId = 0;
   std::vector<Album> albums;
   std::string successText = kDefaultSuccessText;
+  std::set<std::string> failingDeletions;  // offer IDs whose portal deletion answers 500
   UpdateInfo update;
 
   // Records, each entry one JSON object text.

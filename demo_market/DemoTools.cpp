@@ -6,6 +6,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
 
 namespace orvanta::demo {
@@ -26,6 +27,40 @@ std::string Today() {
   return NowText().substr(0, 10);
 }
 
+constexpr const char* kPortalCookie = "portal_sid";
+
+// The portal's own login ("?action=login", POST username/password): sets the portal cookie, for
+// the whole portal domain when the request came by the portal's host name.
+void PortalLogin(State& state, const Call& call, httplib::Response& res) {
+  auto body = ParseForm(call.req.body);
+  std::string account = FormValue(body, "username");
+  std::string token;
+  {
+    std::lock_guard lock(state.mu);
+    auto it = state.passwords.find(account);
+    if (it == state.passwords.end() || it->second != FormValue(body, "password")) {
+      SendHtml(res, PageFrame("会员登录", "<p class=\"err\">用户名或密码错误</p>", true), true);
+      return;
+    }
+    token = state.RandomToken(24);
+  }
+  std::string domain;
+  if (call.hostMode && HostInDomain(call.host, state.hosts.PortalDomain)) {
+    domain = "; Domain=." + state.hosts.PortalDomain;
+  }
+  res.set_header("Set-Cookie", std::string(kPortalCookie) + "=" + token + "; Path=/" + domain);
+  SendHtml(res, PageFrame("会员中心", "<p class=\"ok\">登录成功</p>", true), true, 302);
+  res.set_header("Location", "my022.php");
+}
+
+std::string PortalLoginForm() {
+  return "<h2>会员登录</h2>\n<form id=\"portal_login\" method=\"post\" "
+         "action=\"my022.php?action=login\">\n<p>用户名：<input name=\"username\" "
+         "id=\"username\" value=\"\"></p>\n<p>密码：<input type=\"password\" name=\"password\" "
+         "id=\"password\"></p>\n<p><input type=\"submit\" id=\"portal_submit\" "
+         "value=\"登录\"></p>\n<p>演示账号：demo / demo123</p>\n</form>";
+}
+
 // "/member/my022.php?mid=5&action=delete&itemid=ID" (GET) removes an offer;
 // "?mid=5&status=3&action=refresh" (POST, body "itemid[]=ID") renews its date and answers with a
 // redirect back to the list, or "更新失败" without a redirect when an offer is unknown.
@@ -33,13 +68,19 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
   std::string action = call.Param("action");
   auto body = ParseForm(call.req.body);
   std::string mid = call.Param("mid");
+  if (action == "login" && call.req.method == "POST") {
+    PortalLogin(state, call, res);
+    return;
+  }
   if (action == "delete") {
     std::string id = call.Param("itemid");
     if (id.empty()) id = FormValue(body, "itemid");
     bool found = false;
+    bool failing = false;
     {
       std::lock_guard lock(state.mu);
-      if (OfferEntry* offer = FindOffer(state, id)) {
+      failing = state.failingDeletions.count(id) > 0;
+      if (OfferEntry* offer = failing ? nullptr : FindOffer(state, id)) {
         found = true;
         long number = offer->id;
         std::erase_if(state.offers, [number](const OfferEntry& o) { return o.id == number; });
@@ -48,6 +89,11 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
                                            ",\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
                                            ",\"method\":" + JsonQuote(call.req.method) +
                                            ",\"found\":" + (found ? "true" : "false") + "}");
+    }
+    if (failing) {
+      SendHtml(res, PageFrame("会员中心", "<p class=\"err\">系统繁忙，删除失败</p>", true), true,
+               500);
+      return;
     }
     SendHtml(res,
              PageFrame(
@@ -87,7 +133,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     }
     return;
   }
-  SendHtml(res, PageFrame("会员中心", "<p>会员中心</p>", true), true);
+  bool loggedIn = call.cookies.count(kPortalCookie) > 0;
+  SendHtml(res,
+           PageFrame("会员中心", loggedIn ? "<p>会员中心：已登录</p>" : PortalLoginForm(), true),
+           true);
 }
 
 std::string ParamText(const pugi::xml_node& param) {

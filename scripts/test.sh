@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with ctest; then builds the
-# Qt-free core with AddressSanitizer+UBSan and with ThreadSanitizer and runs the core tests there.
+# Qt-free core with AddressSanitizer+UBSan and with ThreadSanitizer and runs the core tests there;
+# last, runs every fuzz target for a short fixed time (scripts/fuzz.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,3 +22,6 @@ cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVAN
   -DORVANTA_SANITIZE="thread"
 cmake --build "$here/build-tsan" -j "$jobs"
 (cd "$here/build-tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -L concurrency --timeout 600)
+
+# Every fuzz target for a fixed short time (about 30 s each, two at a time on two cores).
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash "$here/scripts/fuzz.sh"

@@ -14,6 +14,7 @@
 #include "config/ConfigStore.h"
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
+#include "images/ImageLibrary.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/Endpoints.h"
@@ -65,6 +66,9 @@ struct AppState {
 
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;
+
+  // Picture groups, the current group and the choice of pictures for offers.
+  ImageLibrary imageLibrary;
 
   // The marketplace session's cookie text (sent by every marketplace request).
   SessionCookie sessionCookie;

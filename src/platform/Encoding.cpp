@@ -108,9 +108,11 @@ std::string_view StripUtf8Bom(std::string_view bytes) {
 }
 
 std::string DecodeTextFile(std::string_view bytes) {
+  // A byte order mark alone does not make a file UTF-8: a GBK file saved behind one must not let
+  // invalid UTF-8 into the program.
   std::string_view body = StripUtf8Bom(bytes);
-  if (body.size() != bytes.size() || IsValidUtf8(body)) return std::string(body);
-  return GbkToUtf8(bytes);
+  if (IsValidUtf8(body)) return std::string(body);
+  return GbkToUtf8(body);
 }
 
 size_t GbkLength(std::string_view utf8) {

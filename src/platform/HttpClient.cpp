@@ -299,6 +299,12 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
       }
       return finish();
     }
+    if (!received.headersComplete) {
+      // libcurl takes a connection closed inside the header block as an answer without a body;
+      // it is a lost answer, not an empty page.
+      response.error = "connection closed before the end of the response headers";
+      return finish();
+    }
 
     char* next = nullptr;
     if (!options.noRedirect && IsRedirect(status) &&

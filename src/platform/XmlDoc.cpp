@@ -14,8 +14,11 @@ namespace orvanta {
 namespace {
 
 constexpr std::size_t kMaxXmlBytes = 64u << 20;
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+// Line breaks are kept as written (no end-of-line normalisation): the program's texts use CR LF,
+// and the printer writes CR as it is, so a text stored with CR LF must read back with CR LF after
+// a save and a load.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) |
+                                   pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
 std::string Lower(std::string_view s) {
   std::string out(s);

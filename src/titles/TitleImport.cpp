@@ -118,9 +118,10 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
   // Valid UTF-8 is used in place; GBK is decoded block by block, so no decoded copy of the
   // whole file is ever held.
   std::string_view body = StripUtf8Bom(bytes);
-  if (body.size() != bytes.size() || IsValidUtf8(body)) {
+  if (IsValidUtf8(body)) {
     result.added = ImportTitleText(body, list);
   } else {
+    bytes = body;  // a byte order mark in front of GBK text is dropped, not decoded as GBK
     while (!bytes.empty()) {
       // A "\n" byte is never part of a GBK character, so blocks may end after any of them.
       size_t cut = std::min(bytes.size(), kGbkBlock);

@@ -19,6 +19,7 @@
 #include "config/LoadProgress.h"
 #include "config/TitleListValue.h"
 #include "content/ContentState.h"
+#include "support/FaultVfs.h"
 #include "titles/TitleList.h"
 #include "support/TempDir.h"
 
@@ -78,21 +79,6 @@ std::vector<std::string> StoredGenerations(ConfigStore& store) {
   }
 }
 
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
   testing::TempDir dir;
   ASSERT_TRUE(testing::BuildDemoDatabase(dir.Path()));
@@ -128,7 +114,7 @@ TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
     ConfigStore store(dir.Path());
     ASSERT_TRUE(store.Open());
     ASSERT_TRUE(store.Close());
-    ASSERT_EQ(IntegrityCheck(dir.File("dat.db")), "ok");
+    ASSERT_EQ(testing::IntegrityCheck(dir.File("dat.db")), "ok");
     SqlRows rows = store.Query("select 组件外键id值 from 配置项目表 where 配置_fk_id = 1");
     ASSERT_EQ(rows.size(), static_cast<size_t>(kComponents));
     std::vector<std::string> generations = StoredGenerations(store);

@@ -39,6 +39,7 @@ TEST(Encoding, DecodesTextFilesAsUtf8OrGbk) {
   EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF标题"), "标题");
   EXPECT_EQ(DecodeTextFile("标题"), "标题");
   EXPECT_EQ(DecodeTextFile(Utf8ToGbk("标题")), "标题");
+  EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" + Utf8ToGbk("标题")), "标题");
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));
 }

@@ -202,11 +202,14 @@ TEST(XmlDoc, ExportsToFiles) {
   ASSERT_TRUE(loaded.LoadFile(path));
   EXPECT_EQ(loaded.DocumentUrl(), path);
   EXPECT_EQ(loaded.GetNodeText("d"), "价格");
-  ASSERT_TRUE(loaded.SetNodeText("d", "新"));
+  // Texts and attribute values keep their CR LF line breaks through a save and a load.
+  ASSERT_TRUE(loaded.SetNodeText("d", "新\r\n行"));
+  ASSERT_TRUE(loaded.AddAttribute("d", "v", "a\r\nb"));
   ASSERT_TRUE(loaded.导出到文件());  // back to where it came from
   XmlDoc reread;
   ASSERT_TRUE(reread.LoadFile(path));
-  EXPECT_EQ(reread.GetNodeText("d"), "新");
+  EXPECT_EQ(reread.GetNodeText("d"), "新\r\n行");
+  EXPECT_EQ(reread.GetAttribute("d", "v"), "a\r\nb");
 
   EXPECT_FALSE(doc.导出到文件(dir.File("no/such/dir/x.xml")));
   EXPECT_FALSE(reread.LoadFile(dir.File("missing.xml")));

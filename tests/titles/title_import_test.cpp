@@ -31,6 +31,7 @@ TEST(TitleImportTest, FilesOfEveryShapeGiveTheirNonEmptyLines) {
       {"utf8 crlf, empty line, final break", "标题一\r\n\r\n标题二\r\n", {"标题一", "标题二"}},
       {"utf8 with bom", "\xEF\xBB\xBF标题一\r\n标题二", {"标题一", "标题二"}},
       {"gbk", gbk, {"北京到上海", "深圳"}},
+      {"gbk behind a utf8 bom", "\xEF\xBB\xBF" + gbk, {"北京到上海", "深圳"}},
       {"lf only", "a\nb\n\nc", {"a", "b", "c"}},
       {"mixed breaks", "a\r\nb\nc\r\n", {"a", "b", "c"}},
       {"line of blanks kept", "a\r\n   \r\nb", {"a", "   ", "b"}},

@@ -1,0 +1,224 @@
+#include "tools/OfferActions.h"
+
+#include <chrono>
+
+#include "market/FormEncoding.h"
+#include "platform/Encoding.h"
+#include "platform/TextUtil.h"
+
+namespace orvanta {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPageDelay{300};
+constexpr milliseconds kDeleteDelay{200};
+constexpr milliseconds kRefreshDelay{250};
+constexpr milliseconds kPingDelay{400};
+
+constexpr std::string_view kPingTemplate =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?><methodCall>\r\n"
+    "<methodName>weblogUpdates.extendedPing</methodName>\r\n<params>\r\n<param>\r\n"
+    "<value><string>[网站名称]</string></value>\r\n</param>\r\n<param>\r\n"
+    "<value><string>[网站首页]</string></value>\r\n</param>\r\n<param>\r\n"
+    "<value><string>[文章地址]</string></value>\r\n</param>\r\n<param>\r\n"
+    "<value><string>[rss地址]</string></value>\r\n</param>\r\n</params>\r\n</methodCall>\r\n";
+
+std::string EncodeId(std::string_view id) {
+  return FormUrlEncode(id, FormCharset::Gbk);
+}
+
+std::string XmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// Why portal requests cannot be made at all, or empty when they can.
+std::string PortalRefusal(const Endpoints& endpoints, const std::string& portalCookies) {
+  if (endpoints.PortalHost.empty()) return "未设置门户网站地址";
+  if (portalCookies.empty()) return "未登录门户网站";
+  return {};
+}
+
+// Portal actions that cannot be made fail every ticked row at once, without requests or pauses.
+bool RefuseTicked(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
+                  const std::string& failedText) {
+  const std::string refusal = PortalRefusal(ctx.endpoints, portalCookies);
+  if (refusal.empty()) return false;
+  for (const OfferRow& row : list.Rows()) {
+    if (row.ticked) list.SetResult(row.key, failedText + "：" + refusal);
+  }
+  ctx.showStatus(failedText + "：" + refusal +
+                 (ctx.endpoints.PortalHost.empty() ? "" : "，请先在浏览器中登录门户网站"));
+  return true;
+}
+
+std::string TransportReason(const HttpResponse& response) {
+  if (!response.Ok()) return response.error.empty() ? "没有应答" : response.error;
+  return "服务器返回" + std::to_string(response.status);
+}
+
+HttpResponse PortalRequest(const ToolsContext& ctx, std::string url, HttpMethod method,
+                           std::string body, const std::string& portalCookies, bool noRedirect) {
+  HttpRequestOptions options;
+  options.url = std::move(url);
+  options.method = method;
+  options.body = std::move(body);
+  options.cookies = portalCookies;
+  options.noRedirect = noRedirect;
+  return ctx.http.Request(options);
+}
+
+}  // namespace
+
+std::string OfferManageAddress(const Endpoints& endpoints, int page) {
+  return "http://" + endpoints.MarketplaceOfferHost +
+         "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage&page=" +
+         std::to_string(page);
+}
+
+std::string PortalMemberScript(const Endpoints& endpoints) {
+  return "http://" + endpoints.PortalHost + "/member/my022.php?";
+}
+
+std::string OfferAddress(const Endpoints& endpoints, std::string_view id) {
+  return PortalMemberScript(endpoints) + "action=delete&itemid=" + EncodeId(id);
+}
+
+PageRange CollectionRange(std::string_view startText, std::string_view endText) {
+  PageRange range{startText.empty() ? "1" : std::string(startText),
+                  endText.empty() ? "1" : std::string(endText)};
+  if (ToIntOrZero(range.end) < ToIntOrZero(range.start)) range = {"1", "1"};
+  return range;
+}
+
+CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
+                             std::string_view end, const std::atomic<bool>& stopRequested) {
+  ctx.showStatus("正在采集信息！");
+  const int first = ToIntOrZero(start);
+  const int last = ToIntOrZero(end);
+  auto addressOf = [&](const std::string& id) { return OfferAddress(ctx.endpoints, id); };
+  for (long long page = first; page <= last; ++page) {
+    if (stopRequested.load()) {
+      ctx.showStatus("停止采集信息！");
+      return CollectOutcome::kStopped;
+    }
+    HttpRequestOptions options;
+    options.url = OfferManageAddress(ctx.endpoints, static_cast<int>(page));
+    options.useSession = true;
+    options.timeoutSeconds = kCollectTimeoutSeconds;
+    HttpResponse response = ctx.http.Request(options);
+    // A failed or empty page simply has no rows; the run goes on with the next page.
+    list.AppendNew(ParseOfferPageGbk(response.body), addressOf);
+    ctx.clock.SleepFor(kPageDelay);
+  }
+  ctx.showStatus("信息采集完毕!");
+  return CollectOutcome::kFinished;
+}
+
+std::string DeleteModule(int comboIndex) {
+  if (comboIndex == 0) return "mid=5&";
+  if (comboIndex == 1) return "mid=6&";
+  return {};
+}
+
+void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
+                        const std::string& portalCookies, std::stop_token stop) {
+  const std::string prefix =
+      PortalMemberScript(ctx.endpoints) + DeleteModule(comboIndex) + "action=delete&";
+  if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
+  for (std::uint64_t key : list.Keys()) {
+    if (stop.stop_requested()) return;
+    std::optional<OfferRow> row = list.Row(key);
+    if (row && row->ticked) {
+      list.SetResult(key, "正在删除...");
+      {
+        HttpResponse response = PortalRequest(ctx, prefix + "itemid=" + EncodeId(row->id),
+                                              HttpMethod::Get, {}, portalCookies, false);
+        if (response.Ok() && response.status >= 200 && response.status < 300) {
+          list.SetResult(key, "删除成功");
+          list.Remove(key);
+        } else {
+          list.SetResult(key, "删除失败：" + TransportReason(response));
+        }
+      }
+    }
+    ctx.clock.SleepFor(kDeleteDelay);
+  }
+  ctx.showStatus("信息删除完毕！");
+}
+
+void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
+                         std::stop_token stop) {
+  const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
+  if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
+  for (std::uint64_t key : list.Keys()) {
+    if (stop.stop_requested()) return;
+    std::optional<OfferRow> row = list.Row(key);
+    if (row && row->ticked) {
+      list.SetResult(key, "正在更新");
+      {
+        HttpResponse response = PortalRequest(ctx, url, HttpMethod::Post,
+                                              "itemid[]=" + EncodeId(row->id), portalCookies, true);
+        if (!response.Ok()) {
+          list.SetResult(key, "更新失败：" + TransportReason(response));
+        } else {
+          const bool answered = response.status >= 200 && response.status < 400;
+          const bool saysFailed =
+              DecodeTextFile(response.body).find("更新失败") != std::string::npos;
+          list.SetResult(key, answered && !saysFailed ? "更新成功" : "更新失败");
+        }
+      }
+    }
+    ctx.clock.SleepFor(kRefreshDelay);
+  }
+  ctx.showStatus("更新信息完毕！");
+}
+
+std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {
+  std::string text = ReplaceAll(kPingTemplate, "[网站名称]", "RUzed");
+  text = ReplaceAll(text, "[网站首页]", "http://" + endpoints.PortalHost + "/");
+  text = ReplaceAll(text, "[文章地址]", XmlText(address));
+  return ReplaceAll(text, "[rss地址]", "");
+}
+
+void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop) {
+  const std::string endpoint = "http://" + ctx.endpoints.BaiduPingHost + "/ping/RPC2";
+  for (std::uint64_t key : list.Keys()) {
+    if (stop.stop_requested()) return;
+    std::optional<OfferRow> row = list.Row(key);
+    if (row && row->ticked) {
+      list.SetResult(key, "正在推送到百度...");
+      bool ok = false;
+      if (row->address.find("http") != std::string::npos) {
+        HttpRequestOptions options;
+        options.url = endpoint;
+        options.method = HttpMethod::Post;
+        options.body = Utf8ToGbk(PingRequestText(ctx.endpoints, row->address));
+        HttpResponse response = ctx.http.Request(options);
+        ok = response.body.find("<int>0</int>") != std::string::npos;
+      }
+      list.SetResult(key, ok ? "推送百度成功" : "推送百度失败");
+    }
+    ctx.clock.SleepFor(kPingDelay);
+  }
+  ctx.showStatus("信息全部推送完毕！");
+}
+
+}  // namespace orvanta

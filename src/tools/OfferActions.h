@@ -1,0 +1,90 @@
+// The network work of the page "信息管理": collecting the seller's offers from the marketplace's
+// offer-management page, deleting and refreshing ticked offers on the portal's member script, and
+// announcing ticked offers to the search engine's ping service. Each operation is a plain
+// synchronous function that a worker thread runs; it writes per-row texts into the OfferList (by
+// row key) and overall texts through `ToolsContext::showStatus`.
+//
+// Cookies: the collection carries the marketplace session; portal requests carry only the
+// portal's own cookies (those the embedded browser holds for PortalDomain), which the caller
+// passes in; the ping carries none.
+//
+// Thread-safety: the functions may run on several threads at once over one OfferList; the
+// context's members must be callable from the calling thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "platform/Clock.h"
+#include "platform/Endpoints.h"
+#include "platform/HttpClient.h"
+#include "tools/OfferList.h"
+
+namespace orvanta {
+
+struct ToolsContext {
+  const HttpTransport& http;
+  Endpoints endpoints;
+  Clock& clock;
+  std::function<void(const std::string& text)> showStatus;  // status bar part 2
+};
+
+// Time bound of one offer-management page request: a stalled server must not hold a collection.
+inline constexpr int kCollectTimeoutSeconds = 60;
+
+// "http://" + MarketplaceOfferHost +
+// "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage"
+// + "&page=" + page.
+[[nodiscard]] std::string OfferManageAddress(const Endpoints& endpoints, int page);
+// "http://" + PortalHost + "/member/my022.php?"
+[[nodiscard]] std::string PortalMemberScript(const Endpoints& endpoints);
+// Column 4 of a collected offer: PortalMemberScript + "action=delete&itemid=" + ID (the ID
+// percent-encoded, so an ID from a hostile page cannot add query keys).
+[[nodiscard]] std::string OfferAddress(const Endpoints& endpoints, std::string_view id);
+
+// The page range of `StartCollection`: an empty box gives "1"; when the end's number is smaller
+// than the start's (texts that are not numbers count as 0) both become "1".
+struct PageRange {
+  std::string start, end;
+};
+[[nodiscard]] PageRange CollectionRange(std::string_view startText, std::string_view endText);
+
+enum class CollectOutcome { kFinished, kStopped };
+
+// `CollectOffers`: pages ToIntOrZero(start) .. ToIntOrZero(end), each parsed and appended (IDs
+// already listed are skipped), 300 ms after each page. `stopRequested` is read before every page
+// ("停止采集信息！"). Status texts: "正在采集信息！" at the start, "信息采集完毕!" at the end
+// (kFinished) or "停止采集信息！" (kStopped).
+CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
+                             std::string_view end, const std::atomic<bool>& stopRequested);
+
+// The module part of the delete address from `供求信息_组合框`'s selected index.
+[[nodiscard]] std::string DeleteModule(int comboIndex);
+
+// `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
+// each. A ticked row shows "正在删除..." and then either "删除成功" and leaves the list (the portal
+// answered 2xx) or "删除失败：" + reason and stays. Ends with "信息删除完毕！". `stop` ends the
+// walk early (the program is closing).
+void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
+                        const std::string& portalCookies, std::stop_token stop = {});
+
+// `RefreshTickedOffers`: like the delete, 250 ms after each row; "正在更新", then "更新成功" when
+// the portal answered 2xx or 3xx and its answer does not say "更新失败", else "更新失败" (with a
+// reason when no answer came or no portal login exists). Rows stay. Ends with "更新信息完毕！".
+void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
+                         std::stop_token stop = {});
+
+// The XML-RPC body for one address: the ping template with the site name "RUzed", the home page
+// "http://" + PortalHost + "/", the address (XML-escaped) and an empty rss address; UTF-8 (the
+// caller sends it as GBK, as the declaration says).
+[[nodiscard]] std::string PingRequestText(const Endpoints& endpoints, std::string_view address);
+
+// `PingTickedOffers`: 400 ms after every row; a ticked row shows "正在推送到百度..." and then
+// "推送百度成功" when the answer holds "<int>0</int>", else "推送百度失败" (also for an address
+// without "http", which is not sent). Ends with "信息全部推送完毕！".
+void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop = {});
+
+}  // namespace orvanta

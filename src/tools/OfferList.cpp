@@ -1,0 +1,151 @@
+#include "tools/OfferList.h"
+
+namespace orvanta {
+
+std::size_t OfferList::AppendNew(
+    const std::vector<ParsedOffer>& offers,
+    const std::function<std::string(const std::string& id)>& addressOf) {
+  std::uint64_t firstKey = 0;
+  std::size_t added = 0;
+  {
+    std::lock_guard lock(mutex_);
+    for (const ParsedOffer& offer : offers) {
+      if (!ids_.insert(offer.id).second) continue;
+      OfferRow row;
+      row.key = nextKey_++;
+      row.id = offer.id;
+      row.title = offer.title;
+      row.date = offer.date;
+      row.address = addressOf(offer.id);
+      if (added++ == 0) firstKey = row.key;
+      indexOf_[row.key] = rows_.size();
+      rows_.push_back(std::move(row));
+    }
+  }
+  if (added > 0) Notify({OfferListChange::kAppended, firstKey, added});
+  return added;
+}
+
+bool OfferList::IsOfferListed(std::string_view id) const {
+  std::lock_guard lock(mutex_);
+  return ids_.count(std::string(id)) > 0;
+}
+
+std::size_t OfferList::RowCount() const {
+  std::lock_guard lock(mutex_);
+  return rows_.size();
+}
+
+std::vector<std::uint64_t> OfferList::Keys() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::uint64_t> keys;
+  keys.reserve(rows_.size());
+  for (const OfferRow& row : rows_) keys.push_back(row.key);
+  return keys;
+}
+
+std::vector<OfferRow> OfferList::Rows() const {
+  std::lock_guard lock(mutex_);
+  return rows_;
+}
+
+std::optional<OfferRow> OfferList::Row(std::uint64_t key) const {
+  std::lock_guard lock(mutex_);
+  auto it = indexOf_.find(key);
+  if (it == indexOf_.end()) return std::nullopt;
+  return rows_[it->second];
+}
+
+std::optional<OfferRow> OfferList::RowAt(std::size_t index) const {
+  std::lock_guard lock(mutex_);
+  if (index >= rows_.size()) return std::nullopt;
+  return rows_[index];
+}
+
+OfferRow* OfferList::FindLocked(std::uint64_t key) {
+  auto it = indexOf_.find(key);
+  return it == indexOf_.end() ? nullptr : &rows_[it->second];
+}
+
+bool OfferList::SetTicked(std::uint64_t key, bool ticked) {
+  {
+    std::lock_guard lock(mutex_);
+    OfferRow* row = FindLocked(key);
+    if (!row) return false;
+    if (row->ticked == ticked) return true;
+    row->ticked = ticked;
+  }
+  Notify({OfferListChange::kCellsChanged, key, 1});
+  return true;
+}
+
+bool OfferList::SetResult(std::uint64_t key, std::string result) {
+  {
+    std::lock_guard lock(mutex_);
+    OfferRow* row = FindLocked(key);
+    if (!row) return false;
+    row->result = std::move(result);
+  }
+  Notify({OfferListChange::kCellsChanged, key, 1});
+  return true;
+}
+
+bool OfferList::Remove(std::uint64_t key) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = indexOf_.find(key);
+    if (it == indexOf_.end()) return false;
+    const std::size_t index = it->second;
+    indexOf_.erase(it);
+    ids_.erase(rows_[index].id);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    // Rows behind the removed one move up by one; their keys stay.
+    for (std::size_t i = index; i < rows_.size(); ++i) indexOf_[rows_[i].key] = i;
+  }
+  Notify({OfferListChange::kRemoved, key, 1});
+  return true;
+}
+
+void OfferList::TickAll() {
+  {
+    std::lock_guard lock(mutex_);
+    for (OfferRow& row : rows_) row.ticked = true;
+  }
+  Notify({OfferListChange::kCellsChanged, 0, 0});
+}
+
+void OfferList::InvertTicks() {
+  {
+    std::lock_guard lock(mutex_);
+    for (OfferRow& row : rows_) row.ticked = !row.ticked;
+  }
+  Notify({OfferListChange::kCellsChanged, 0, 0});
+}
+
+void OfferList::Clear() {
+  {
+    std::lock_guard lock(mutex_);
+    rows_.clear();
+    indexOf_.clear();
+    ids_.clear();
+  }
+  Notify({OfferListChange::kCleared, 0, 0});
+}
+
+int OfferList::AddObserver(Observer observer) {
+  std::lock_guard lock(observerMutex_);
+  observers_.emplace_back(nextObserverId_, std::move(observer));
+  return nextObserverId_++;
+}
+
+void OfferList::RemoveObserver(int id) {
+  std::lock_guard lock(observerMutex_);
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OfferList::Notify(const OfferListChange& change) {
+  std::lock_guard lock(observerMutex_);
+  for (const auto& [id, observer] : observers_) observer(change);
+}
+
+}  // namespace orvanta

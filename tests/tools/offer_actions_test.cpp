@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+
+#include "platform/Encoding.h"
+#include "tools/OfferActions.h"
+#include "tools_demo.h"
+
+namespace orvanta {
+namespace {
+
+using testing::ToolsDemo;
+
+std::vector<std::string> Results(const OfferList& list) {
+  std::vector<std::string> out;
+  for (const OfferRow& row : list.Rows()) out.push_back(row.id + ":" + row.result);
+  return out;
+}
+
+TEST(OfferActionsTest, CollectionRange) {
+  struct Case {
+    const char *start, *end, *wantStart, *wantEnd;
+  } cases[] = {
+      {"", "", "1", "1"},  {"3", "2", "1", "1"}, {"x", "2", "x", "2"},
+      {"2", "", "1", "1"}, {"", "3", "1", "3"},  {"2", "5", "2", "5"},
+  };
+  for (const Case& c : cases) {
+    PageRange r = CollectionRange(c.start, c.end);
+    EXPECT_EQ(r.start, c.wantStart) << c.start << "-" << c.end;
+    EXPECT_EQ(r.end, c.wantEnd) << c.start << "-" << c.end;
+  }
+}
+
+TEST(OfferActionsTest, CollectsThreePagesOnceEachWithTheSession) {
+  ToolsDemo demo;
+  demo.LogIn();
+  demo.Publish(15);  // 45 seeded + 15 = three full pages
+  OfferList list;
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(CollectOffers(demo.Context(), list, "1", "3", stop), CollectOutcome::kFinished);
+  std::vector<OfferRow> rows = list.Rows();
+  ASSERT_EQ(rows.size(), 60u);
+  std::set<std::string> ids;
+  for (const OfferRow& row : rows) {
+    ids.insert(row.id);
+    EXPECT_FALSE(row.title.empty());
+    EXPECT_FALSE(row.date.empty());
+    EXPECT_FALSE(row.ticked);
+    EXPECT_EQ(row.address,
+              "http://portal.demo.test/member/my022.php?action=delete&itemid=" + row.id);
+  }
+  EXPECT_EQ(ids.size(), 60u);
+  EXPECT_EQ(rows[0].title, "extra14");  // newest first, as the page lists them
+  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集信息！", "信息采集完毕!"}));
+  // Pages 1..3 each requested once, with the marketplace session; 300 ms after each.
+  int pages = 0;
+  for (const demo::RecordedRequest& r : demo.market.Requests()) {
+    if (r.path != "/offer/manage.htm") continue;
+    ++pages;
+    EXPECT_NE(r.query.find("show_type=valid&tracelog=work_1_m_orderManage&page="),
+              std::string::npos);
+    EXPECT_NE(r.cookie.find("cookie2="), std::string::npos);
+  }
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(demo.clock().Now().time_since_epoch(), std::chrono::milliseconds(900));
+
+  // Pages 0..2 ("x" counts as 0; the demo shows page 1 for 0): every offer is already listed.
+  EXPECT_EQ(CollectOffers(demo.Context(), list, "x", "2", stop), CollectOutcome::kFinished);
+  EXPECT_EQ(list.RowCount(), 60u);
+}
+
+TEST(OfferActionsTest, StopEndsBeforeTheNextPageAfterAddingTheCurrentOne) {
+  ToolsDemo demo;
+  demo.LogIn();
+  OfferList list;
+  std::atomic<bool> stop{false};
+  int observer = list.AddObserver([&](const OfferListChange&) { stop = true; });
+  EXPECT_EQ(CollectOffers(demo.Context(), list, "1", "3", stop), CollectOutcome::kStopped);
+  list.RemoveObserver(observer);
+  EXPECT_EQ(list.RowCount(), 20u);
+  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集信息！", "停止采集信息！"}));
+}
+
+TEST(OfferActionsTest, FailedPagesGiveNoRowsAndTheRunGoesOn) {
+  ToolsDemo demo;  // not logged in: the demo answers with a login hint
+  demo.market.SetFault("/offer/manage.htm", {demo::Fault::Fail500});
+  OfferList list;
+  std::atomic<bool> stop{false};
+  EXPECT_EQ(CollectOffers(demo.Context(), list, "1", "2", stop), CollectOutcome::kFinished);
+  EXPECT_EQ(list.RowCount(), 0u);
+  EXPECT_EQ(demo.Statuses().back(), "信息采集完毕!");
+}
+
+// A list of the first page with rows 2 and 3 ticked (2 will fail on the portal) and row 5 too.
+struct DeleteFixture {
+  ToolsDemo demo;
+  OfferList list;
+  std::vector<OfferRow> before;
+  DeleteFixture() {
+    demo.LogIn();
+    std::atomic<bool> stop{false};
+    (void)CollectOffers(demo.Context(), list, "1", "1", stop);
+    before = list.Rows();
+    for (size_t i : {2, 3, 5}) list.SetTicked(before[i].key, true);
+  }
+};
+
+TEST(OfferActionsTest, DeleteRemovesWhatThePortalDeletedAndReportsTheRest) {
+  DeleteFixture f;
+  f.demo.market.SetFailingDeletion(f.before[2].id);
+  const std::string portal = f.demo.PortalLogIn();
+  f.demo.market.ClearRecord();
+  DeleteTickedOffers(f.demo.Context(), f.list, 0, portal);
+
+  std::vector<OfferRow> after = f.list.Rows();
+  ASSERT_EQ(after.size(), 18u);
+  EXPECT_EQ(after[2].id, f.before[2].id);
+  EXPECT_EQ(after[2].result, "删除失败：服务器返回500");
+  EXPECT_TRUE(after[2].ticked);
+  EXPECT_FALSE(f.list.IsOfferListed(f.before[3].id));
+  EXPECT_FALSE(f.list.IsOfferListed(f.before[5].id));
+  for (size_t i : {0, 1, 4, 6}) {  // unticked rows keep their place and cells
+    const OfferRow& b = f.before[i];
+    const OfferRow& a = after[i < 4 ? i : i - (i == 4 ? 1 : 2)];
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.result, "");
+    EXPECT_EQ(a.title, b.title);
+  }
+  EXPECT_EQ(f.demo.Statuses().back(), "信息删除完毕！");
+  // One request per ticked row, with the module part and only the portal's cookies; 200 ms
+  // after each of the 20 rows.
+  std::vector<std::string> queries;
+  for (const demo::RecordedRequest& r : f.demo.market.Requests()) {
+    if (r.path != "/member/my022.php") continue;
+    queries.push_back(r.query);
+    EXPECT_NE(r.cookie.find("portal_sid="), std::string::npos);
+    EXPECT_EQ(r.cookie.find("cookie2"), std::string::npos);
+  }
+  EXPECT_EQ(queries, (std::vector<std::string>{"mid=5&action=delete&itemid=" + f.before[2].id,
+                                               "mid=5&action=delete&itemid=" + f.before[3].id,
+                                               "mid=5&action=delete&itemid=" + f.before[5].id}));
+}
+
+TEST(OfferActionsTest, DeleteAddressFollowsTheInformationType) {
+  const std::pair<int, std::string> cases[] = {{0, "mid=5&"}, {1, "mid=6&"}, {-1, ""}, {2, ""}};
+  for (const auto& [index, module] : cases) {
+    DeleteFixture f;
+    const std::string portal = f.demo.PortalLogIn();
+    f.demo.market.ClearRecord();
+    for (const OfferRow& row : f.before) f.list.SetTicked(row.key, row.key == f.before[0].key);
+    DeleteTickedOffers(f.demo.Context(), f.list, index, portal);
+    std::vector<std::string> queries;
+    for (const demo::RecordedRequest& r : f.demo.market.Requests()) {
+      if (r.path == "/member/my022.php") queries.push_back(r.query);
+    }
+    EXPECT_EQ(queries, std::vector<std::string>{module + "action=delete&itemid=" + f.before[0].id});
+  }
+}
+
+TEST(OfferActionsTest, PortalActionsWithoutAPortalLoginSendNothing) {
+  DeleteFixture f;
+  f.demo.market.ClearRecord();
+  DeleteTickedOffers(f.demo.Context(), f.list, 0, "");
+  RefreshTickedOffers(f.demo.Context(), f.list, "");
+  EXPECT_TRUE(f.demo.market.Requests().empty());
+  EXPECT_EQ(f.list.RowCount(), 20u);
+  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "更新失败：未登录门户网站");
+  EXPECT_EQ(f.demo.Statuses().back(), "更新失败：未登录门户网站，请先在浏览器中登录门户网站");
+  Endpoints noPortal = f.demo.endpoints();
+  noPortal.PortalHost.clear();
+  ToolsContext ctx = f.demo.Context();
+  ctx.endpoints = noPortal;
+  DeleteTickedOffers(ctx, f.list, 0, "a=b");
+  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "删除失败：未设置门户网站地址");
+}
+
+TEST(OfferActionsTest, RefreshJudgesThePortalsAnswer) {
+  DeleteFixture f;
+  const std::string portal = f.demo.PortalLogIn();
+  // Row 3 is gone from the portal: its refresh answer says the update failed.
+  HttpRequestOptions del;
+  del.url = "http://" + f.demo.endpoints().PortalHost +
+            "/member/my022.php?action=delete&itemid=" + f.before[3].id;
+  (void)f.demo.client().Request(del);
+  f.demo.market.SetFault("/member/my022.php", {});
+  f.demo.market.ClearRecord();
+  RefreshTickedOffers(f.demo.Context(), f.list, portal);
+  EXPECT_EQ(f.list.Row(f.before[2].key)->result, "更新成功");  // a 302, not followed
+  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "更新失败");
+  EXPECT_EQ(f.list.Row(f.before[5].key)->result, "更新成功");
+  EXPECT_EQ(f.list.RowCount(), 20u);
+  EXPECT_EQ(f.demo.Statuses().back(), "更新信息完毕！");
+  int posts = 0;
+  for (const demo::RecordedRequest& r : f.demo.market.Requests()) {
+    if (r.path != "/member/my022.php") continue;  // no redirect followed
+    ++posts;
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.query, "mid=5&status=3&action=refresh");
+    EXPECT_EQ(r.body.rfind("itemid[]=", 0), 0u);
+  }
+  EXPECT_EQ(posts, 3);
+
+  f.demo.market.SetFault("/member/my022.php", {demo::Fault::Fail500});
+  RefreshTickedOffers(f.demo.Context(), f.list, portal);
+  EXPECT_EQ(f.list.Row(f.before[2].key)->result, "更新失败");
+}
+
+TEST(OfferActionsTest, PingSendsTheTemplateAndReadsTheAnswer) {
+  ToolsDemo demo;
+  OfferList list;
+  const std::string good = OfferAddress(demo.endpoints(), "580000001");
+  list.AppendNew(
+      {{"1", "a", "d"}, {"2", "b", "d"}, {"3", "c", "d"}, {"4", "e", "d"}, {"5", "f", "d"}},
+      [&](const std::string& id) {
+        if (id == "1") return good;
+        if (id == "2") return std::string("ftp://no-web-address");
+        if (id == "3") return std::string("xhttp://not/at/the/start");  // the demo says 1
+        return good + id;
+      });
+  std::vector<std::uint64_t> keys = list.Keys();
+  for (size_t i = 0; i < 4; ++i) list.SetTicked(keys[i], true);
+  PingTickedOffers(demo.Context(), list);
+  EXPECT_EQ(Results(list), (std::vector<std::string>{"1:推送百度成功", "2:推送百度失败",
+                                                     "3:推送百度失败", "4:推送百度成功", "5:"}));
+  EXPECT_EQ(demo.Statuses(), std::vector<std::string>{"信息全部推送完毕！"});
+  EXPECT_EQ(demo.clock().Now().time_since_epoch(), std::chrono::milliseconds(2000));
+  const std::string record = demo.market.RecordJson();
+  EXPECT_NE(record.find("\"siteName\":\"RUzed\",\"homePage\":\"http://portal.demo.test/\","
+                        "\"articleUrl\":\"" +
+                        good + "\",\"rssUrl\":\"\",\"result\":0"),
+            std::string::npos)
+      << record;
+  int pings = 0;
+  for (const demo::RecordedRequest& r : demo.market.Requests()) {
+    if (r.path != "/ping/RPC2") continue;
+    ++pings;
+    EXPECT_EQ(r.cookie, "");
+  }
+  EXPECT_EQ(pings, 3);
+
+  // A garbage answer (an error page) is a failure.
+  demo.market.SetFault("/ping/RPC2", {demo::Fault::Fail500});
+  PingTickedOffers(demo.Context(), list);
+  EXPECT_EQ(list.Row(keys[0])->result, "推送百度失败");
+}
+
+TEST(OfferActionsTest, PingBodyIsTheTemplateWithTheAddressEscaped) {
+  Endpoints e;
+  e.PortalHost = "www.example.cn";
+  EXPECT_EQ(PingRequestText(e, "http://www.example.cn/member/my022.php?action=delete&itemid=7"),
+            "<?xml version=\"1.0\" encoding=\"gb2312\"?><methodCall>\r\n<methodName>weblogUpdates."
+            "extendedPing</methodName>\r\n<params>\r\n<param>\r\n<value><string>RUzed</string></"
+            "value>\r\n</param>\r\n<param>\r\n<value><string>http://www.example.cn/</string></"
+            "value>\r\n</param>\r\n<param>\r\n<value><string>http://www.example.cn/member/"
+            "my022.php?action=delete&amp;itemid=7</string></value>\r\n</param>\r\n<param>\r\n"
+            "<value><string></string></value>\r\n</param>\r\n</params>\r\n</methodCall>\r\n");
+  // An ID from a hostile page cannot add query keys or markup.
+  EXPECT_EQ(OfferAddress(e, "7&action=x<"),
+            "http://www.example.cn/member/my022.php?action=delete&itemid=7%26action%3Dx%3C");
+}
+
+}  // namespace
+}  // namespace orvanta

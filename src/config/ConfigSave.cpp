@@ -1,5 +1,6 @@
 #include "config/ConfigSave.h"
 
+#include "config/LibraryValues.h"
 #include "config/TitleListValue.h"
 #include "content/ContentState.h"
 #include "titles/TitleList.h"
@@ -15,6 +16,8 @@ std::string ValueFor(ConfigStore& store, const std::string& component, const Sav
     return WriteContentValue(s.content->library.Items(), w.contentTreeIndex,
                              s.content->library.ChoiceMode());
   if (component == "发布间隔编辑框组") return WriteIntervalValue(w.intervalFrom, w.intervalTo);
+  if (component == "图片设置选项卡" && s.images)
+    return WriteImageLibraryValue(s.images->Snapshot());
   if (component == "段落设置选项卡" && s.content)
     return WriteSourcesValue(s.content->sentences.Text(), s.content->paragraphs.Text(),
                              w.sourcePage);

@@ -22,10 +22,12 @@ namespace orvanta {
 
 class TitleList;
 class ContentState;
+class ImageLibrary;
 
 struct SaveSources {
   const TitleList* titles = nullptr;
   ContentState* content = nullptr;
+  const ImageLibrary* images = nullptr;
   WindowValues window;
   std::string titleFieldName;      // `TitleFieldName` of the last load
   std::string accountCredentials;  // account + "," + password, from the login window

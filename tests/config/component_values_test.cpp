@@ -4,6 +4,7 @@
 
 #include "config/ComponentValues.h"
 #include "config/ConfigSave.h"
+#include "config/LibraryValues.h"
 #include "config/LoadProgress.h"
 #include "config/TitleListValue.h"
 #include "config/ValueText.h"
@@ -31,6 +32,12 @@ TEST(ComponentLayouts, AreWrittenByteForByte) {
   hidden.itemsHidden = true;
   InputControl combo{"企业大分类_组合框", InputControl::Kind::kCombo, "", -1, {}};
   InputControl grid{"高级表格1", InputControl::Kind::kGrid};
+  ImageLibrarySnapshot images;
+  images.settings = {"图片", "a\"b", "1", "3"};
+  images.records = {{5, -1, "it's", true, kImageGroup},
+                    {6, 5, "http://x/a.jpg?w=1", false, kImageEntry},
+                    {7, 99, "orphan", true, kImageEntry},
+                    {8, -1, "空", false, kImageGroup}};
 
   struct Case {
     const char* what;
@@ -75,6 +82,11 @@ TEST(ComponentLayouts, AreWrittenByteForByte) {
        "name=\"字符1_编辑框\">\r\n北京\r\n上海</tab>\r\n"
        "<tab name=\"字符2_编辑框\">\r\na%3Db</tab>\r\n<tab name=\"字符3_编辑框\">\r\n</tab>\r\n"
        "</data>"},
+      {"images", WriteImageLibraryValue(images),
+       "<data>\r\n  <tab title=\"图片\" regx=\"a&quot;b\" minpic=\"1\" maxpic=\"3\">\r\n"
+       "    <tb checked=\"true\" title=\"it's\">\r\n"
+       "      <img checked=\"false\">http://x/a.jpg?w%3D1</img>\r\n"
+       "    </tb>\r\n    <tb checked=\"false\" title=\"空\">\r\n    </tb>\r\n  </tab>\r\n</data>"},
       {"labels", WriteLabelsValue({label}),
        "<data>\r\n<tab bz=\"联系\">\r\na%3Cb%3Ec</tab>\r\n</data>"},
   };
@@ -186,6 +198,16 @@ TEST(ComponentRoundTrip, HostileTextsReadBackUnchanged) {
     EXPECT_EQ(generator.pattern, h) << shown;
     EXPECT_EQ(generator.words, std::vector<std::string>(3, h)) << shown;
 
+    ImageLibrarySnapshot images;
+    images.settings = {h, h, h, h};
+    images.records = {{1, -1, h, true, kImageGroup}, {2, 1, h, true, kImageEntry}};
+    ImageLibraryValue imagesBack = ReadImageLibraryValue(WriteImageLibraryValue(images));
+    EXPECT_EQ(imagesBack.settings, images.settings) << shown;
+    ASSERT_EQ(imagesBack.groups.size(), 1u) << shown;
+    EXPECT_EQ(imagesBack.groups[0].name, h) << shown;
+    ASSERT_EQ(imagesBack.groups[0].images.size(), 1u) << shown;
+    EXPECT_EQ(imagesBack.groups[0].images[0].address, h) << shown;
+
     auto labels = ReadLabelsValue(WriteLabelsValue({{1, h, h}}));
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_TRUE(labels[0].first == h && labels[0].second == h) << shown;
@@ -256,6 +278,22 @@ TEST(ComponentReaders, FollowTheLoadRules) {
   EXPECT_EQ(grid->at(0).grid[1][1], "b");
 }
 
+TEST(ComponentReaders, TheLastCheckedImageGroupBecomesCurrent) {
+  ImageLibraryValue value = ReadImageLibraryValue(
+      "<data><tab title=\"t\" regx=\"\" minpic=\"1\" maxpic=\"2\">"
+      "<tb checked=\"true\" title=\"一\"><img checked=\"true\">a%3Db</img></tb>"
+      "<tb checked=\"true\" title=\"二\"></tb></tab></data>");
+  ImageLibrary library;
+  EXPECT_EQ(library.Replace(value.settings, value.groups), 0u);
+  auto current = library.Find(library.CurrentGroup());
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->text, "二");
+  EXPECT_EQ(library.Settings().maxpic, "2");
+  auto records = library.Records();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1].text, "a=b");
+}
+
 TEST(TitleListLoad, AppendsInBatchesAndReportsProgress) {
   std::string text = "<data fieldname=\"subject\">\r\n";
   for (int i = 1; i <= 10; ++i)
@@ -317,7 +355,7 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   sources.window.contentTreeIndex = 1;
   sources.accountCredentials = "seller,pw";
   sources.currentConfigName = "默认配置";
-  const std::string imagesBefore = store.EffectiveValue("默认配置", "图片设置选项卡");
+  const std::string publishBefore = store.EffectiveValue("默认配置", "发布单选框组");
 
   ASSERT_TRUE(SaveConfigurationValues(store, "默认配置", sources));
   auto value = [&](const char* c) { return store.EffectiveValue("默认配置", c); };
@@ -330,8 +368,8 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   EXPECT_EQ(ReadSourcesValue(value("段落设置选项卡")).sentences->text, "句子。\r\n");
   EXPECT_EQ(ReadLoginAccount(value("登录面板参数")), "seller");
   EXPECT_EQ(store.ReadComponentValue("默认配置", "优化排名选项卡").组件对应值, "");
-  // No writer given for the image library: what the configuration had is kept.
-  EXPECT_EQ(value("图片设置选项卡"), imagesBefore);
+  // No library given for the publish types: what the configuration had is kept.
+  EXPECT_EQ(value("发布单选框组"), publishBefore);
 
   // Save as: a new current configuration; the same name again is refused, nothing written.
   InsertConfigResult second = SaveConfigurationValuesAs(store, "第二", sources);

@@ -118,6 +118,9 @@ void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
            QStringLiteral("从内蒙古到【字符1】在到【字符2】【字符3】"));
   QCOMPARE(Text(p.Find<QWidget>("字符2_编辑框")), QStringLiteral("麦当劳\n肯德基\n家乐福"));
   QCOMPARE(p.state.content.labels.Size(), size_t{2});
+  QCOMPARE(p.state.imageLibrary.Size(), size_t{5});
+  QCOMPARE(p.state.imageLibrary.ImagesOf(p.state.imageLibrary.CurrentGroup()).size(), size_t{4});
+  QCOMPARE(p.state.imageLibrary.Settings().maxpic, std::string("3"));
   QCOMPARE(w.StatusText(1), QStringLiteral("当前配置：默认配置"));
   QCOMPARE(w.StatusText(2), QStringLiteral("配置信息加载完毕！"));
   QVERIFY(w.Tabs()->isEnabled());

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/NamedWidgets.h"
 #include "app/PostToUi.h"
+#include "config/LibraryValues.h"
 #include "config/TitleListValue.h"
 #include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/WindowValuesUi.h"
@@ -116,6 +117,9 @@ void ConfigUi::ApplyComponents(const std::string& name) {
   };
   ApplyContentValue(window_, ReadContentValue(value("内容编辑框")));
   ApplyIntervalValue(window_, ReadIntervalValue(value("发布间隔编辑框组")));
+  // The picture page follows the library's replace-all through its observer.
+  ImageLibraryValue images = ReadImageLibraryValue(value("图片设置选项卡"));
+  (void)state_.imageLibrary.Replace(std::move(images.settings), std::move(images.groups));
   ApplySourcesValue(window_, state_, ReadSourcesValue(value("段落设置选项卡")));
   // Read strictly: a value that is not well-formed sets none of its controls.
   if (auto controls = ReadInputControlsValue(value("参数设置选项卡")))
@@ -175,6 +179,7 @@ SaveSources ConfigUi::GatherSaveSources() {
   SaveSources s;
   s.titles = &state_.titleList;
   s.content = &state_.content;
+  s.images = &state_.imageLibrary;
   s.window = GatherWindowValues(window_);
   s.titleFieldName = TitleFieldName();
   s.accountCredentials = state_.market.login.AccountCredentials();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -137,6 +138,25 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
         return;
       }
       break;
+    case Fault::CutOff:
+      res.status = 200;
+      res.set_content_provider(4096, "text/html; charset=gbk",
+                               [](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write("<html><body>", 12);
+                                 return false;  // abandons the answer: the connection is closed
+                               });
+      return;
+    case Fault::Garbage: {
+      std::string bytes(4096, '\0');
+      std::uint32_t x = 2463534242u;
+      for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+      }
+      res.status = 200;
+      res.set_content(bytes, "text/html; charset=gbk");
+      return;
+    }
     case Fault::None:
       break;
   }

@@ -61,8 +61,11 @@ inline constexpr const char* kRecordPath = "/__demo/record.json";
 inline constexpr const char* kDemoPortalHost = "portal.demo.test";
 inline constexpr const char* kDemoPortalDomain = "demo.test";
 
+// Fail500: an error page. Stall: no answer until Stop. Slow: the real answer after delayMs.
+// CutOff: a 200 header announcing a body, part of it, then the connection closes. Garbage: a 200
+// "text/html" answer of random bytes.
 struct Fault {
-  enum Kind { None, Fail500, Stall, Slow } kind = None;
+  enum Kind { None, Fail500, Stall, Slow, CutOff, Garbage } kind = None;
   int delayMs = 0;
 };
 

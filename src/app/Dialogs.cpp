@@ -51,6 +51,18 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
   return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                        const QString& filter) {
+  Hooks& h = TheHooks();
+  if (!h.fileNames.empty()) {
+    QString f = h.fileNames.front();
+    h.fileNames.pop_front();
+    return f;
+  }
+  if (h.suppress) return {};
+  return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+}
+
 namespace testing {
 void SetNextAnswer(QMessageBox::StandardButton button) {
   TheHooks().answers.push_back(button);

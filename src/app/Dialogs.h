@@ -19,11 +19,15 @@ QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& title, c
 void ShowMessage(QWidget* parent, const QString& title, const QString& text);
 // The open-file dialog; empty when cancelled.
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+// The save-file dialog (asks before replacing a file); empty when cancelled. Answered by the same
+// test hook as the open-file dialog.
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                        const QString& filter);
 
 namespace testing {
 // Answer the next question with `button` (queued: several calls answer several questions).
 void SetNextAnswer(QMessageBox::StandardButton button);
-// Answer the next file dialog with `path` (empty: cancelled).
+// Answer the next file dialog (open or save) with `path` (empty: cancelled).
 void SetNextFileName(const QString& path);
 // Makes ShowMessage record instead of showing (on by default once any hook above is used).
 void SuppressMessages(bool on);

@@ -17,6 +17,7 @@
 #include "content/ui/SourcesPanel.h"
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
+#include "tools/ui/ToolsPage.h"
 
 namespace orvanta::ui {
 namespace {
@@ -91,6 +92,7 @@ void PopulatePages(MainWindow& window, AppState& state) {
   BuildSourcesPage(window, state);
   BuildImagePage(window, state);
   BuildParameterPage(window, state);
+  BuildToolsPage(window, state);
 }
 
 }  // namespace orvanta::ui

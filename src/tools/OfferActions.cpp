@@ -192,10 +192,11 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
 }
 
 std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {
+  // The address goes in last, so that marker texts inside it stay as they are.
   std::string text = ReplaceAll(kPingTemplate, "[网站名称]", "RUzed");
   text = ReplaceAll(text, "[网站首页]", "http://" + endpoints.PortalHost + "/");
-  text = ReplaceAll(text, "[文章地址]", XmlText(address));
-  return ReplaceAll(text, "[rss地址]", "");
+  text = ReplaceAll(text, "[rss地址]", "");
+  return ReplaceAll(text, "[文章地址]", XmlText(address));
 }
 
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop) {

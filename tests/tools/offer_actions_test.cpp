@@ -255,6 +255,9 @@ TEST(OfferActionsTest, PingBodyIsTheTemplateWithTheAddressEscaped) {
             "value>\r\n</param>\r\n<param>\r\n<value><string>http://www.example.cn/member/"
             "my022.php?action=delete&amp;itemid=7</string></value>\r\n</param>\r\n<param>\r\n"
             "<value><string></string></value>\r\n</param>\r\n</params>\r\n</methodCall>\r\n");
+  // Marker texts inside an address are sent as they are.
+  EXPECT_NE(PingRequestText(e, "http://a/[rss地址]").find("<string>http://a/[rss地址]</string>"),
+            std::string::npos);
   // An ID from a hostile page cannot add query keys or markup.
   EXPECT_EQ(OfferAddress(e, "7&action=x<"),
             "http://www.example.cn/member/my022.php?action=delete&itemid=7%26action%3Dx%3C");

@@ -1,0 +1,140 @@
+#include "tools/ui/InclusionPanel.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "app/PostToUi.h"
+#include "tools/InclusionQuery.h"
+
+namespace orvanta::ui {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      state_(state),
+      client_(state.endpoints, state.sessionCookie),
+      clock_(&RealClock()) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("请输入关键词："), this));
+  keyword_ = Named<QLineEdit>("编辑框1", this);
+  keyword_->setMinimumWidth(220);
+  top->addWidget(keyword_);
+  query_ = Named<QPushButton>("查询关键词收录_按钮", "查询", this);
+  top->addWidget(query_);
+  auto* clear = Named<QPushButton>("清空查询数据_按钮", "清空查询数据", this);
+  top->addWidget(clear);
+  top->addSpacing(16);
+  top->addWidget(new QLabel(QStringLiteral("选择查看："), this));
+  period_ = Named<QComboBox>("组合框1", this);
+  const std::pair<const char*, int> items[] = {{"总收录页", 0},
+                                               {"最近一年收录页", 360},
+                                               {"最近一个月收录页", 30},
+                                               {"最近一星期收录页", 7},
+                                               {"最近24小时收录页", 1}};
+  for (const auto& [text, value] : items) period_->addItem(QString::fromUtf8(text), value);
+  top->addWidget(period_);
+  running_ = Named<QLabel>("查询收录状态_标签", "稍等,正在查询...", this);
+  running_->hide();
+  top->addWidget(running_);
+  top->addStretch(1);
+  layout->addLayout(top);
+
+  results_ = Named<QTableWidget>("收录查询_超级列表框", this);
+  results_->setColumnCount(6);
+  results_->setHorizontalHeaderLabels(
+      {QStringLiteral("查询日期"), QStringLiteral("百度总收录"), QStringLiteral("最近一年收录"),
+       QStringLiteral("最近一个月收录"), QStringLiteral("最近一周收录"),
+       QStringLiteral("最近一天收录")});
+  const int widths[] = {200, 115, 115, 115, 115, 115};
+  for (int c = 0; c < 6; ++c) results_->setColumnWidth(c, widths[c]);
+  results_->verticalHeader()->hide();
+  results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results_->viewport()->installEventFilter(this);
+  layout->addWidget(results_, 1);
+
+  connect(query_, &QPushButton::clicked, this, &InclusionPanel::StartInclusionQuery);
+  connect(keyword_, &QLineEdit::returnPressed, this, [this] {
+    if (query_->isEnabled()) StartInclusionQuery();
+  });
+  connect(clear, &QPushButton::clicked, this, &InclusionPanel::ClearResults);
+}
+
+bool InclusionPanel::eventFilter(QObject* watched, QEvent* event) {
+  // A click anywhere in the list, on a row or not, opens the search page.
+  if (watched == results_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    OpenInclusionSearch();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void InclusionPanel::StartInclusionQuery() {
+  query_->setEnabled(false);
+  const std::string keyword = keyword_->text().toStdString();
+  if (keyword.empty()) {
+    running_->hide();
+    window_.ShowStatus(QStringLiteral("收录查询完毕！"));
+    query_->setEnabled(true);
+    return;
+  }
+  ToolsContext ctx{client_, state_.endpoints, *clock_, [](const std::string&) {}};
+  const std::string site = state_.endpoints.PortalDomain;
+  workers_.Start([this, ctx, keyword, site](std::stop_token) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    InclusionRow row = QueryInclusion(ctx, keyword, site, local);
+    QStringList cells{Q(row.when)};
+    for (const std::string& count : row.counts) cells << Q(count);
+    PostToUi(this, [this, cells] { QueryDone(cells); });
+  });
+  running_->show();
+}
+
+void InclusionPanel::QueryDone(const QStringList& cells) {
+  const int row = results_->rowCount();
+  results_->insertRow(row);
+  for (int c = 0; c < cells.size() && c < 6; ++c) {
+    results_->setItem(row, c, new QTableWidgetItem(cells[c]));
+  }
+  window_.ShowStatus(QStringLiteral("收录查询完毕！"));
+  running_->hide();
+  query_->setEnabled(true);
+}
+
+void InclusionPanel::OpenInclusionSearch() {
+  const std::string address = InclusionSearchAddress(
+      state_.endpoints, EncodeSearchKeyword(keyword_->text().toStdString()),
+      state_.endpoints.PortalDomain, std::to_string(period_->currentData().toInt()));
+  QDesktopServices::openUrl(QUrl(Q(address), QUrl::StrictMode));
+}
+
+void InclusionPanel::ClearResults() {
+  results_->setRowCount(0);
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,61 @@
+// The page "收录查询" of `选择夹2`: a keyword (`编辑框1`), the query button, the result list
+// `收录查询_超级列表框` with one row per finished query (date and five counts), and the period box
+// `组合框1` that decides which search page a click in the list opens in the system's browser.
+//
+// One query at a time: the button is disabled until its worker ends.
+//
+// Thread-safety: a widget, GUI thread only; its worker reaches it only through PostToUi and is
+// joined when it is destroyed.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "tools/ui/ToolWorkers.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace orvanta {
+struct AppState;
+}
+
+namespace orvanta::ui {
+
+class MainWindow;
+
+class InclusionPanel : public QWidget {
+  Q_OBJECT
+ public:
+  InclusionPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+
+  void StartInclusionQuery();
+  void OpenInclusionSearch();
+  void ClearResults();
+
+  // The clock the worker pauses with (tests pass a fake one). GUI thread, before a query.
+  void SetClock(Clock& clock) { clock_ = &clock; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void QueryDone(const QStringList& cells);
+
+  MainWindow& window_;
+  AppState& state_;
+  HttpClient client_;
+  Clock* clock_;
+  QLineEdit* keyword_ = nullptr;
+  QPushButton* query_ = nullptr;
+  QComboBox* period_ = nullptr;
+  QLabel* running_ = nullptr;
+  QTableWidget* results_ = nullptr;
+  ToolWorkers workers_;  // last: joined before the members above go away
+};
+
+}  // namespace orvanta::ui

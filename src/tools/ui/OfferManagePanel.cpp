@@ -1,0 +1,221 @@
+#include "tools/ui/OfferManagePanel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "app/PostToUi.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/MarketUi.h"
+#include "tools/OfferCsv.h"
+#include "tools/ui/OfferTableModel.h"
+
+namespace orvanta::ui {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      state_(state),
+      client_(state.endpoints, state.sessionCookie),
+      clock_(&RealClock()) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+
+  auto* top = new QHBoxLayout;
+  type_ = Named<QComboBox>("供求信息_组合框", this);
+  type_->addItem(QStringLiteral("产品信息"));
+  type_->setCurrentIndex(0);
+  auto* kind = Named<QComboBox>("供求信息类型_组合框", this);
+  kind->addItem(QStringLiteral("销售中的产品"));
+  top->addWidget(type_);
+  top->addWidget(kind);
+  top->addSpacing(12);
+  top->addWidget(new QLabel(QStringLiteral("采集"), this));
+  startPage_ = Named<QLineEdit>("开始页_编辑框", "1", this);
+  startPage_->setFixedWidth(48);
+  top->addWidget(startPage_);
+  top->addWidget(new QLabel(QStringLiteral("-"), this));
+  endPage_ = Named<QLineEdit>("结束页_编辑框", "1", this);
+  endPage_->setFixedWidth(48);
+  top->addWidget(endPage_);
+  top->addWidget(new QLabel(QStringLiteral("页"), this));
+  start_ = Named<QPushButton>("开始采集_按钮", "开始采集", this);
+  stop_ = Named<QPushButton>("停止采集_按钮", "停止采集", this);
+  export_ = Named<QPushButton>("导出数据_按钮", "导出数据", this);
+  top->addWidget(start_);
+  top->addWidget(stop_);
+  top->addWidget(export_);
+  top->addStretch(1);
+  layout->addLayout(top);
+
+  model_ = new OfferTableModel(list_, this);
+  view_ = Named<QTableView>("供求信息内容_超级列表框", this);
+  view_->setModel(model_);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setDefaultSectionSize(22);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setWordWrap(false);
+  view_->horizontalHeader()->setMinimumSectionSize(20);
+  for (int c = 0; c < OfferTableModel::kColumns; ++c) {
+    view_->setColumnWidth(c, OfferTableModel::kColumnWidths[c]);
+  }
+  layout->addWidget(view_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  selectAll_ = Named<QPushButton>("全选_按钮", "全选", this);
+  invert_ = Named<QPushButton>("反选_按钮", "反选", this);
+  delete_ = Named<QPushButton>("从服务器删除_按钮", "从服务器删除", this);
+  ping_ = Named<QPushButton>("把信息推送到百度_按钮", "把信息推送到百度", this);
+  refresh_ = Named<QPushButton>("更新信息_按钮", "更新审核通过的信息", this);
+  clear_ = Named<QPushButton>("清空供求列表_按钮", "清空列表", this);
+  for (QPushButton* b : {selectAll_, invert_, delete_, ping_, refresh_, clear_}) {
+    bottom->addWidget(b);
+  }
+  bottom->addStretch(1);
+  layout->addLayout(bottom);
+
+  connect(start_, &QPushButton::clicked, this, &OfferManagePanel::StartCollection);
+  connect(stop_, &QPushButton::clicked, this, &OfferManagePanel::StopCollection);
+  connect(export_, &QPushButton::clicked, this, &OfferManagePanel::ExportOffers);
+  connect(selectAll_, &QPushButton::clicked, this, &OfferManagePanel::SelectAllOffers);
+  connect(invert_, &QPushButton::clicked, this, &OfferManagePanel::InvertOfferSelection);
+  connect(delete_, &QPushButton::clicked, this, &OfferManagePanel::DeleteTickedOffers);
+  connect(ping_, &QPushButton::clicked, this, &OfferManagePanel::PingTickedOffers);
+  connect(refresh_, &QPushButton::clicked, this, &OfferManagePanel::RefreshTickedOffers);
+  connect(clear_, &QPushButton::clicked, this, &OfferManagePanel::ClearOfferList);
+  SetCollecting(false);
+}
+
+OfferManagePanel::~OfferManagePanel() {
+  if (collectStop_) collectStop_->store(true);
+}
+
+ToolsContext OfferManagePanel::Context() {
+  // Status texts go through the panel: a worker still finishing while the window closes must not
+  // touch a window that is going away.
+  return ToolsContext{client_, state_.endpoints, *clock_, [this](const std::string& text) {
+                        PostToUi(this, [this, text] { window_.ShowStatus(Q(text)); });
+                      }};
+}
+
+void OfferManagePanel::SetCollecting(bool collecting) {
+  for (QPushButton* b : {start_, export_, selectAll_, invert_, delete_, ping_, clear_}) {
+    b->setEnabled(!collecting);
+  }
+  stop_->setEnabled(collecting);
+}
+
+void OfferManagePanel::StartCollection() {
+  if (!IsLoggedIn(state_.market.login, state_.sessionCookie)) {
+    if (MarketUi* market = MarketUi::Of(window_)) market->OpenLoginWindow(true);
+    return;
+  }
+  PageRange range =
+      CollectionRange(startPage_->text().toStdString(), endPage_->text().toStdString());
+  list_.Clear();
+  SetCollecting(true);
+  collectStop_ = std::make_shared<std::atomic<bool>>(false);
+  const int run = ++collectRun_;
+  workers_.Start([this, ctx = Context(), range, stop = collectStop_, run](std::stop_token st) {
+    // Closing the page stops the run between pages, as the stop button does.
+    std::stop_callback onClose(st, [stop] { stop->store(true); });
+    if (CollectOffers(ctx, list_, range.start, range.end, *stop) == CollectOutcome::kFinished) {
+      PostToUi(this, [this, run] {
+        if (run == collectRun_) SetCollecting(false);
+      });
+    }
+  });
+}
+
+void OfferManagePanel::StopCollection() {
+  if (collectStop_) collectStop_->store(true);
+  SetCollecting(false);
+}
+
+void OfferManagePanel::SelectAllOffers() {
+  list_.TickAll();
+  model_->Flush();
+}
+
+void OfferManagePanel::InvertOfferSelection() {
+  list_.InvertTicks();
+  model_->Flush();
+}
+
+void OfferManagePanel::ClearOfferList() {
+  list_.Clear();
+  model_->Flush();
+}
+
+std::string OfferManagePanel::PortalCookies() {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  std::string cookies =
+      state_.market.browserCookies.ReadBrowserCookies(state_.endpoints.PortalHost, now);
+  if (!cookies.empty() || state_.endpoints.PortalHost.empty()) return cookies;
+  MarketUi* market = MarketUi::Of(window_);
+  if (!market || !market->OfferBrowser()) return cookies;
+  if (AskQuestion(
+          this, QStringLiteral("操作提示："),
+          QStringLiteral("删除和更新信息需要先登录门户网站。\n现在在浏览器中打开门户网站的会员"
+                         "中心吗？登录后请再点一次按钮。")) == QMessageBox::Yes) {
+    window_.PressHeaderObject(6);  // page 5 "参数设置" with the browser
+    NavigateBrowser(*market->OfferBrowser(), Q(PortalMemberScript(state_.endpoints)));
+  }
+  return cookies;
+}
+
+void OfferManagePanel::DeleteTickedOffers() {
+  const int module = type_->currentIndex();
+  std::string cookies = PortalCookies();
+  workers_.Start([this, ctx = Context(), module, cookies](std::stop_token st) {
+    orvanta::DeleteTickedOffers(ctx, list_, module, cookies, st);
+  });
+}
+
+void OfferManagePanel::RefreshTickedOffers() {
+  std::string cookies = PortalCookies();
+  workers_.Start([this, ctx = Context(), cookies](std::stop_token st) {
+    orvanta::RefreshTickedOffers(ctx, list_, cookies, st);
+  });
+}
+
+void OfferManagePanel::PingTickedOffers() {
+  workers_.Start(
+      [this, ctx = Context()](std::stop_token st) { orvanta::PingTickedOffers(ctx, list_, st); });
+}
+
+void OfferManagePanel::ExportOffers() {
+  const QString path = AskSaveFileName(this, QStringLiteral("导出数据"),
+                                       QDir::home().filePath(QStringLiteral("供求信息.csv")),
+                                       QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+  if (path.isEmpty()) return;
+  const std::vector<OfferRow> rows = list_.Rows();
+  std::string error;
+  if (WriteOfferListCsv(path.toStdString(), rows, error)) {
+    window_.ShowStatus(QStringLiteral("已导出%1条信息到 %2").arg(rows.size()).arg(path));
+  } else {
+    window_.ShowStatus(QStringLiteral("导出数据失败：%1（%2）").arg(Q(error), path));
+  }
+}
+
+}  // namespace orvanta::ui

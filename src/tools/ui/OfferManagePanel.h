@@ -1,0 +1,91 @@
+// The page "信息管理" of `选择夹2`: the collected-offer list `供求信息内容_超级列表框` and the
+// buttons that collect offers from the marketplace, tick rows, delete and refresh ticked offers on
+// the portal, announce them to the search engine and export the list as CSV.
+//
+// Collection, delete, refresh and ping run on worker threads (tools/OfferActions) that write the
+// core OfferList; the view follows it through OfferTableModel. Portal requests carry the embedded
+// browser's cookies for the portal host, read when the button is clicked.
+//
+// Thread-safety: a widget, GUI thread only; its workers reach it only through PostToUi and are
+// joined when it is destroyed.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "tools/OfferActions.h"
+#include "tools/OfferList.h"
+#include "tools/ui/ToolWorkers.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace orvanta {
+struct AppState;
+}
+
+namespace orvanta::ui {
+
+class MainWindow;
+class OfferTableModel;
+
+class OfferManagePanel : public QWidget {
+  Q_OBJECT
+ public:
+  OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  ~OfferManagePanel() override;
+
+  void StartCollection();
+  void StopCollection();
+  void SelectAllOffers();
+  void InvertOfferSelection();
+  void ClearOfferList();
+  void DeleteTickedOffers();
+  void RefreshTickedOffers();
+  void PingTickedOffers();
+  void ExportOffers();
+
+  [[nodiscard]] OfferList& List() { return list_; }
+  [[nodiscard]] OfferTableModel* Model() const { return model_; }
+  // The clock the workers pause with (tests pass a fake one). GUI thread, before any work runs.
+  void SetClock(Clock& clock) { clock_ = &clock; }
+
+ private:
+  ToolsContext Context();
+  void SetCollecting(bool collecting);
+  // The cookie text the embedded browser holds for the portal; when there is none (and a portal
+  // is configured) offers to open the portal's member page in the browser for a login.
+  std::string PortalCookies();
+
+  MainWindow& window_;
+  AppState& state_;
+  OfferList list_;
+  HttpClient client_;
+  Clock* clock_;
+  OfferTableModel* model_ = nullptr;
+  QTableView* view_ = nullptr;
+  QComboBox* type_ = nullptr;
+  QLineEdit* startPage_ = nullptr;
+  QLineEdit* endPage_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QPushButton* export_ = nullptr;
+  QPushButton* selectAll_ = nullptr;
+  QPushButton* invert_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* ping_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+  QPushButton* clear_ = nullptr;
+  // `CollectStopRequested` of the current run; each run has its own, so a stopped run that is
+  // still finishing its page can never be revived by the next start.
+  std::shared_ptr<std::atomic<bool>> collectStop_;
+  int collectRun_ = 0;
+  ToolWorkers workers_;  // last: joined before the members above go away
+};
+
+}  // namespace orvanta::ui

@@ -1,0 +1,27 @@
+#include "tools/ui/ToolsPage.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "tools/ui/InclusionPanel.h"
+#include "tools/ui/OfferManagePanel.h"
+
+namespace orvanta::ui {
+
+void BuildToolsPage(MainWindow& window, AppState& state) {
+  QWidget* page = window.Page(6);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* tabs = Named<QTabWidget>("选择夹2", page);
+  auto* manage = new OfferManagePanel(window, state, tabs);
+  manage->setObjectName(QStringLiteral("信息管理_面板"));
+  tabs->addTab(manage, QStringLiteral("信息管理"));
+  auto* inclusion = new InclusionPanel(window, state, tabs);
+  inclusion->setObjectName(QStringLiteral("收录查询_面板"));
+  tabs->addTab(inclusion, QStringLiteral("收录查询"));
+  layout->addWidget(tabs);
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,377 @@
+// The offer tools through the program's own windows (PopulatePages) against the demo
+// marketplace: collecting three pages, ticking, deleting with the portal login made in the
+// embedded browser (one deletion failing), refreshing, pinging, exporting the list, stopping a
+// collection, and the inclusion query with its search page.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Pages.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "platform/HttpClient.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+#include "tools/ui/InclusionPanel.h"
+#include "tools/ui/OfferManagePanel.h"
+#include "tools/ui/OfferTableModel.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+
+namespace {
+demo::DemoMarket* gMarket = nullptr;
+}
+
+// Receives the addresses the program asks the system's browser to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+class ToolsOfferTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+  MarketUi* market_ = nullptr;
+  OfferManagePanel* panel_ = nullptr;
+  orvanta::testing::FakeClock clock_;
+
+  template <class W>
+  W* Find(const char* name) {
+    W* w = window_->findChild<W*>(QString::fromUtf8(name));
+    if (!w) qFatal("missing control %s", name);
+    return w;
+  }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+  QString Status() { return window_->StatusText(2); }
+  QAbstractItemModel* Offers() { return Find<QTableView>("供求信息内容_超级列表框")->model(); }
+  QString Cell(int row, int column) { return Offers()->index(row, column).data().toString(); }
+  void Tick(int row) {
+    QVERIFY(Offers()->setData(Offers()->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+  }
+
+  // Logs the marketplace session in over HTTP (the browser login has tests of its own) and
+  // publishes `extra` more offers.
+  void LogInAndPublish(int extra) {
+    HttpClient client(state_->endpoints, state_->sessionCookie);
+    HttpRequestOptions login;
+    login.url = "http://" + state_->endpoints.MarketplaceMemberHost + "/member/login_check.htm";
+    login.method = HttpMethod::Post;
+    login.body = "TPL_username=demo&TPL_password=demo123";
+    login.useSession = true;
+    QVERIFY(client.Request(login).Ok());
+    state_->market.login.SetLoginConfirmed(true);
+    for (int i = 0; i < extra; ++i) {
+      HttpRequestOptions post;
+      post.url = state_->endpoints.OfferFormAddress();
+      post.method = HttpMethod::Post;
+      post.body = "subject=extra" + std::to_string(i) + "&details=d&pictureUrl=http%3A%2F%2Fa%2Fb";
+      post.useSession = true;
+      QCOMPARE(client.Request(post).status, 200L);
+    }
+  }
+
+  // Starts a collection once the previous one has ended; the status is cleared first so that the
+  // caller waits for this run's end text.
+  void Collect(const char* from, const char* to) {
+    QTRY_VERIFY_WITH_TIMEOUT(Button("开始采集_按钮")->isEnabled(), 20000);
+    window_->ShowStatus(QString());
+    Find<QLineEdit>("开始页_编辑框")->setText(QString::fromUtf8(from));
+    Find<QLineEdit>("结束页_编辑框")->setText(QString::fromUtf8(to));
+    Button("开始采集_按钮")->click();
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    state_ = std::make_unique<AppState>();
+    state_->endpoints = demo::DemoEndpoints(*gMarket);
+    state_->load.ConfigLoadFinished = true;
+    window_ = std::make_unique<MainWindow>(*state_);
+    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
+    market_->SetPasswordVault(std::make_shared<NoVault>());
+    PopulatePages(*window_, *state_);
+    window_->resize(1000, 700);
+    window_->show();
+    panel_ = window_->findChild<OfferManagePanel*>();
+    QVERIFY(panel_);
+    panel_->SetClock(clock_);
+    window_->findChild<InclusionPanel*>()->SetClock(clock_);
+    window_->PressHeaderObject(7);
+    QCOMPARE(window_->Tabs()->currentIndex(), 6);
+  }
+  void cleanupTestCase() { window_.reset(); }
+
+  void pageHoldsItsControls() {
+    auto* tabs = Find<QTabWidget>("选择夹2");
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("信息管理"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("收录查询"));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"开始采集_按钮", "开始采集"},
+        {"停止采集_按钮", "停止采集"},
+        {"导出数据_按钮", "导出数据"},
+        {"全选_按钮", "全选"},
+        {"反选_按钮", "反选"},
+        {"从服务器删除_按钮", "从服务器删除"},
+        {"把信息推送到百度_按钮", "把信息推送到百度"},
+        {"更新信息_按钮", "更新审核通过的信息"},
+        {"清空供求列表_按钮", "清空列表"},
+        {"查询关键词收录_按钮", "查询"},
+        {"清空查询数据_按钮", "清空查询数据"}};
+    for (const auto& [name, caption] : buttons)
+      QCOMPARE(Button(name)->text(), QString::fromUtf8(caption));
+    QCOMPARE(Find<QComboBox>("供求信息_组合框")->currentText(), QStringLiteral("产品信息"));
+    QCOMPARE(Find<QComboBox>("供求信息类型_组合框")->currentText(), QStringLiteral("销售中的产品"));
+    auto* view = Find<QTableView>("供求信息内容_超级列表框");
+    const int widths[] = {25, 70, 270, 90, 260, 70};
+    const char* headers[] = {"", "ID号", "标题", "更新日期", "信息网址", "处理结果"};
+    for (int c = 0; c < 6; ++c) {
+      QCOMPARE(view->columnWidth(c), widths[c]);
+      QCOMPARE(Offers()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c]));
+    }
+    auto* period = Find<QComboBox>("组合框1");
+    QCOMPARE(period->count(), 5);
+    QCOMPARE(period->itemText(3), QStringLiteral("最近一星期收录页"));
+    QCOMPARE(period->itemData(3).toInt(), 7);
+    QVERIFY(Find<QLabel>("查询收录状态_标签")->isHidden());
+    QVERIFY(!Button("停止采集_按钮")->isEnabled());
+  }
+
+  void collectionWithoutLoginOpensTheModalLoginWindow() {
+    Collect("1", "3");
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login);
+    QVERIFY(login->isModal());
+    QCOMPARE(Offers()->rowCount(), 0);
+    QVERIFY(Button("开始采集_按钮")->isEnabled());
+    login->close();
+    QTRY_VERIFY(!market_->CurrentLoginWindow());
+  }
+
+  void collectsThreePagesWithoutDuplicates() {
+    LogInAndPublish(15);
+    Collect("1", "3");
+    QVERIFY(!Button("开始采集_按钮")->isEnabled());
+    QVERIFY(Button("停止采集_按钮")->isEnabled());
+    QVERIFY(!Button("从服务器删除_按钮")->isEnabled());
+    QVERIFY(Button("更新信息_按钮")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
+    QTRY_COMPARE(Offers()->rowCount(), 60);
+    QVERIFY(Button("开始采集_按钮")->isEnabled());
+    QVERIFY(!Button("停止采集_按钮")->isEnabled());
+    QCOMPARE(Cell(0, 2), QStringLiteral("extra14"));
+    QCOMPARE(Cell(0, 4),
+             QStringLiteral("http://portal.demo.test/member/my022.php?action=delete&itemid=") +
+                 Cell(0, 1));
+    QSet<QString> ids;
+    for (int r = 0; r < 60; ++r) ids.insert(Cell(r, 1));
+    QCOMPARE(ids.size(), 60);
+    // Pages 3..3 again after 1..3: the list is cleared first, so page 3 alone.
+    Collect("3", "3");
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
+    QTRY_COMPARE(Offers()->rowCount(), 20);
+    Collect("", "");  // empty boxes: page 1 only
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
+    QTRY_COMPARE(Offers()->rowCount(), 20);
+    Collect("1", "3");
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
+    QTRY_COMPARE(Offers()->rowCount(), 60);
+  }
+
+  void tickingButtons() {
+    Tick(1);
+    Button("反选_按钮")->click();
+    QCOMPARE(Offers()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(Offers()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    Button("反选_按钮")->click();
+    Button("全选_按钮")->click();
+    for (int r = 0; r < 60; ++r)
+      QCOMPARE(Offers()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    Button("反选_按钮")->click();
+    for (int r = 0; r < 60; ++r)
+      QCOMPARE(Offers()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  }
+
+  void deleteNeedsThePortalLoginAndReportsEachRow() {
+    Tick(2);
+    Tick(3);
+    Tick(5);
+    const QString failing = Cell(2, 1), gone1 = Cell(3, 1), gone2 = Cell(5, 1), kept = Cell(4, 1);
+    gMarket->SetFailingDeletion(failing.toStdString());
+
+    // No portal cookies yet: nothing is sent, the rows say why, and the browser offers the login.
+    gMarket->ClearRecord();
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
+    Button("从服务器删除_按钮")->click();
+    QTRY_COMPARE(Cell(2, 5), QStringLiteral("删除失败：未登录门户网站"));
+    QCOMPARE(window_->Tabs()->currentIndex(), 5);
+    Browser& browser = *market_->OfferBrowser();
+    QTRY_VERIFY_WITH_TIMEOUT(CurrentAddress(browser).contains("portal.demo.test/member/my022.php"),
+                             10000);
+    auto formReady = [&] {
+      auto v = orvanta::testing::Await<QVariant>([&](auto done) {
+        EvalPageScript(BrowserDocument(browser), "!!document.getElementById('portal_login')", done);
+      });
+      return v && v->toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(formReady(), 10000);
+    RunPageScript(BrowserDocument(browser),
+                  "document.getElementById('username').value='demo';"
+                  "document.getElementById('password').value='demo123';"
+                  "document.getElementById('portal_submit').click();");
+    const std::string portalHost = state_->endpoints.PortalHost;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !state_->market.browserCookies.ReadBrowserCookies(portalHost, time(nullptr)).empty(),
+        10000);
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      QVERIFY2(r.query.find("action=delete") == std::string::npos, r.query.c_str());
+    }
+
+    // Logged in to the portal: the two adjacent ticked rows and one more.
+    window_->PressHeaderObject(7);
+    gMarket->ClearRecord();
+    Button("从服务器删除_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息删除完毕！"), 20000);
+    QTRY_COMPARE(Offers()->rowCount(), 58);
+    QCOMPARE(Cell(2, 1), failing);
+    QCOMPARE(Cell(2, 5), QStringLiteral("删除失败：服务器返回500"));
+    QCOMPARE(Cell(3, 1), kept);
+    QCOMPARE(Cell(3, 5), QString());
+    QVERIFY(!panel_->List().IsOfferListed(gone1.toStdString()));
+    QVERIFY(!panel_->List().IsOfferListed(gone2.toStdString()));
+    int deletions = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      if (r.query.find("action=delete") == std::string::npos) continue;
+      ++deletions;
+      QVERIFY(r.query.rfind("mid=5&action=delete&itemid=", 0) == 0);
+      QVERIFY(r.cookie.find("portal_sid=") != std::string::npos);
+      QVERIFY2(r.cookie.find("cookie2") == std::string::npos, r.cookie.c_str());
+    }
+    QCOMPARE(deletions, 3);
+  }
+
+  void refreshAndPing() {
+    // Ticked: row 2 (its offer still exists) and row 0; the rest unticked.
+    Tick(0);
+    Button("更新信息_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("更新信息完毕！"), 20000);
+    QTRY_COMPARE(Cell(0, 5), QStringLiteral("更新成功"));
+    QCOMPARE(Cell(2, 5), QStringLiteral("更新成功"));
+    QCOMPARE(Cell(1, 5), QString());
+
+    Button("把信息推送到百度_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息全部推送完毕！"), 20000);
+    QTRY_COMPARE(Cell(0, 5), QStringLiteral("推送百度成功"));
+    QCOMPARE(Cell(2, 5), QStringLiteral("推送百度成功"));
+    const std::string record = gMarket->RecordJson();
+    QVERIFY(record.find("\"articleUrl\":\"" + Cell(0, 4).toStdString() + "\"") !=
+            std::string::npos);
+  }
+
+  void exportWritesTheListAsCsv() {
+    const QString path = QString::fromStdString(dir_->Path()) + "/offers.csv";
+    ui::testing::SetNextFileName(path);
+    Button("导出数据_按钮")->click();
+    QCOMPARE(Status(), QStringLiteral("已导出58条信息到 ") + path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 59);
+    QCOMPARE(lines[0], QStringLiteral("ID号,标题,更新日期,信息网址,处理结果"));
+    QVERIFY(lines[1].startsWith(Cell(0, 1) + "," + Cell(0, 2) + ","));
+    QVERIFY(lines[1].endsWith(",推送百度成功"));
+
+    ui::testing::SetNextFileName(QString::fromStdString(dir_->Path()) + "/no/such/dir/x.csv");
+    Button("导出数据_按钮")->click();
+    QVERIFY(Status().startsWith(QStringLiteral("导出数据失败：")));
+  }
+
+  void stopEndsTheRunAfterTheCurrentPage() {
+    gMarket->SetFault("/offer/manage.htm", {demo::Fault::Slow, 400});
+    Collect("1", "3");
+    QTRY_VERIFY_WITH_TIMEOUT(Offers()->rowCount() > 0, 10000);
+    Button("停止采集_按钮")->click();
+    QVERIFY(Button("开始采集_按钮")->isEnabled());
+    QVERIFY(!Button("停止采集_按钮")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("停止采集信息！"), 10000);
+    QTest::qWait(1000);
+    QVERIFY(Offers()->rowCount() <= 40);
+    QVERIFY(Status() != QStringLiteral("信息采集完毕!"));
+    gMarket->SetFault("/offer/manage.htm", {});
+    Button("清空供求列表_按钮")->click();
+    QCOMPARE(Offers()->rowCount(), 0);
+  }
+
+  void inclusionQuery() {
+    Find<QTabWidget>("选择夹2")->setCurrentIndex(1);
+    auto* results = Find<QTableWidget>("收录查询_超级列表框");
+    QCOMPARE(results->horizontalHeaderItem(0)->text(), QStringLiteral("查询日期"));
+    QCOMPARE(results->columnWidth(0), 200);
+    QCOMPARE(results->columnWidth(5), 115);
+    Button("查询关键词收录_按钮")->click();  // empty keyword
+    QCOMPARE(Status(), QStringLiteral("收录查询完毕！"));
+    QCOMPARE(results->rowCount(), 0);
+
+    window_->ShowStatus(QString());
+    Find<QLineEdit>("编辑框1")->setText(QStringLiteral("胶水"));
+    Button("查询关键词收录_按钮")->click();
+    QVERIFY(!Button("查询关键词收录_按钮")->isEnabled());
+    QVERIFY(!Find<QLabel>("查询收录状态_标签")->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 1, 20000);
+    QCOMPARE(Status(), QStringLiteral("收录查询完毕！"));
+    QVERIFY(Button("查询关键词收录_按钮")->isEnabled());
+    QVERIFY(Find<QLabel>("查询收录状态_标签")->isHidden());
+    QVERIFY(results->item(0, 0)->text().contains(QStringLiteral("年")));
+    for (int c = 1; c < 6; ++c)
+      QVERIFY(results->item(0, c)->text().startsWith(QStringLiteral("约")));
+
+    // A click in the list opens the chosen period's search page for the current keyword.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    Find<QComboBox>("组合框1")->setCurrentIndex(2);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, QPoint(10, 80));
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(
+        catcher.opened[0].toString(QUrl::FullyEncoded),
+        QStringLiteral("http://www.baidu.com/s?q1=&q2=%BD%BA%CB%AE&q3=&q4=&rn=10&lm=30&ct=0&ft="
+                       "&q5=&q6=demo.test&tn=baiduadv"));
+
+    Button("查询关键词收录_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 2, 20000);
+    Button("清空查询数据_按钮")->click();
+    QCOMPARE(results->rowCount(), 0);
+  }
+};
+
+int main(int argc, char** argv) {
+  return orvanta::testing::RunAgainstDemoMarket<ToolsOfferTest>(argc, argv, gMarket);
+}
+
+#include "tools_offer_test.moc"

@@ -1,0 +1,53 @@
+// Album sync against an album host that fails at each of its three requests: the listing says
+// which way it failed (the window shows that text) and adds nothing.
+#include <gtest/gtest.h>
+
+#include "demo_market/DemoMarket.h"
+#include "images/AlbumSync.h"
+#include "platform/HttpClient.h"
+
+namespace orvanta {
+namespace {
+
+TEST(AlbumSyncFaults, EveryFailedRequestGivesItsOutcome) {
+  demo::DemoMarket market;
+  ASSERT_TRUE(market.Start());
+  const Endpoints endpoints = demo::DemoEndpoints(market);
+  SessionCookie session;
+  HttpClient client(endpoints, session);
+  HttpRequestOptions login;
+  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
+  login.method = HttpMethod::Post;
+  login.body =
+      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
+  login.useSession = true;
+  ASSERT_TRUE(client.Request(login).Ok());
+
+  using F = demo::Fault;
+  struct Case {
+    const char* path;  // the request that fails
+    F fault;
+    AlbumSyncOutcome outcome;
+  } cases[] = {
+      {"/album/album_list.htm", {F::Fail500}, AlbumSyncOutcome::kRequestFailed},
+      {"/album/album_list.htm", {F::CutOff}, AlbumSyncOutcome::kRequestFailed},
+      {"/album/album_list.htm", {F::Garbage}, AlbumSyncOutcome::kNoAlbums},
+      {"/album/album_list.htm", {F::Slow, 300}, AlbumSyncOutcome::kOk},
+      {"/album/image_list.htm", {F::Fail500}, AlbumSyncOutcome::kRequestFailed},
+      {"/album/image_list.htm", {F::Garbage}, AlbumSyncOutcome::kNoImageList},
+      {"/album/ajax/", {F::CutOff}, AlbumSyncOutcome::kRequestFailed},
+      {"/album/ajax/", {F::Garbage}, AlbumSyncOutcome::kNoImageList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " fault " + std::to_string(c.fault.kind));
+    market.SetFault(c.path, c.fault);
+    AlbumListing listing = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, 1);
+    market.SetFault(c.path, {});
+    EXPECT_EQ(listing.outcome, c.outcome);
+    EXPECT_EQ(listing.addresses.size(), c.outcome == AlbumSyncOutcome::kOk ? 100u : 0u);
+    EXPECT_FALSE(AlbumSyncStatusText(listing, 1, 0).empty());
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

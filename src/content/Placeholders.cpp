@@ -68,6 +68,7 @@ std::string ExpandLabels(std::string_view text, const LabelList& labels) {
   LabelList::Snapshot list = labels.Current();
   std::string out;
   out.reserve(text.size());
+  size_t inserted = 0;  // bytes of label text put in so far
   It copied = text.begin();
   try {
     boost::match_results<It> m;
@@ -79,7 +80,10 @@ std::string ExpandLabels(std::string_view text, const LabelList& labels) {
       out.append(copied, m[0].first);
       for (const auto& e : *list) {
         if (e.标签备注 == name) {
-          out.append(e.标签内容);
+          if (inserted + e.标签内容.size() <= kMaxInsertedLabelBytes) {
+            out.append(e.标签内容);
+            inserted += e.标签内容.size();
+          }
           break;
         }
       }

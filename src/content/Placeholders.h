@@ -8,6 +8,7 @@
 // pools, the labels, the library and the title list (each guards itself).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,11 +40,16 @@ inline constexpr int kExpansionPasses = 30;
 // along are reached by later passes within the same budget. Then ExpandLabels.
 [[nodiscard]] std::string ExpandPlaceholders(std::string_view text, const ExpansionSources& src);
 
+// Label text one description may take in all. Ten thousand references to large labels would
+// otherwise make a description of gigabytes; past this budget references expand to nothing.
+inline constexpr size_t kMaxInsertedLabelBytes = size_t{64} << 20;
+
 // Replaces every 【附加标签,name】 (the shortest text up to the next "】", line breaks included)
 // with the text of the first label of that name, or with nothing when there is none. A label's
 // text is inserted as it stands: placeholders inside it are not expanded by this call, and a
 // reference without its closing "】" stays as it is. A label whose name contains "】" cannot be
-// referenced (the reference ends at the first "】").
+// referenced (the reference ends at the first "】"). At most kMaxInsertedLabelBytes of label text
+// are inserted; references beyond that expand to nothing.
 [[nodiscard]] std::string ExpandLabels(std::string_view text, const LabelList& labels);
 
 // The description for one offer: the candidates of `library` for `kind` (see

@@ -118,6 +118,13 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
   // Valid UTF-8 is used in place; GBK is decoded block by block, so no decoded copy of the
   // whole file is ever held.
   std::string_view body = StripUtf8Bom(bytes);
+  // "\n" is never part of a GBK character, so the titles can be counted before decoding.
+  size_t titles = 0;
+  ForEachLine(body, [&titles](std::string_view line) { titles += line.empty() ? 0 : 1; });
+  if (titles > kMaxTitleRows || list.RowCount() > kMaxTitleRows - titles) {
+    result.error = FileError(path, "标题太多（标题列表最多 500 万条）");
+    return result;
+  }
   if (IsValidUtf8(body)) {
     result.added = ImportTitleText(body, list);
   } else {

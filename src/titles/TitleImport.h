@@ -2,7 +2,8 @@
 //
 // A file is read as UTF-8 when its bytes are valid UTF-8 (a leading byte order mark is dropped),
 // otherwise as GBK. Lines end at "\r\n" or at a bare "\n". Files that are not text (NUL bytes),
-// larger than kMaxTitleFileBytes or unreadable are refused with a message and add nothing.
+// larger than kMaxTitleFileBytes, unreadable, or with more titles than the list may still take
+// (kMaxTitleRows) are refused with a message and add nothing.
 //
 // Thread-safety: pure functions over their arguments; ImportTitleFile appends through the
 // thread-safe TitleList, in batches, so a view following the list sees the rows arrive.
@@ -20,6 +21,10 @@ class TitleList;
 // Room for well over two million titles of thirty characters; a bigger file is almost certainly
 // not a title list, and reading it would take a good part of the machine's memory.
 inline constexpr uint64_t kMaxTitleFileBytes = uint64_t{256} << 20;
+// Rows a list may hold after an import. A file within the byte limit can still hold a hundred
+// million very short lines, whose rows alone would take gigabytes; five million titles keep the
+// program under 1 GB whatever the file looks like.
+inline constexpr size_t kMaxTitleRows = 5'000'000;
 
 struct TitleFileResult {
   bool ok = false;

@@ -5,6 +5,7 @@
 #include "demo_market/DemoMarket.h"
 #include "images/AlbumSync.h"
 #include "platform/HttpClient.h"
+#include "support/PeakMemory.h"
 
 namespace orvanta {
 namespace {
@@ -47,6 +48,36 @@ TEST(AlbumSyncFaults, EveryFailedRequestGivesItsOutcome) {
     EXPECT_EQ(listing.addresses.size(), c.outcome == AlbumSyncOutcome::kOk ? 100u : 0u);
     EXPECT_FALSE(AlbumSyncStatusText(listing, 1, 0).empty());
   }
+}
+
+// An album answer listing 100,000 pictures gives the first 100, within a bounded memory.
+TEST(AlbumSyncFaults, AHundredThousandPictureAnswerGivesTheFirstHundred) {
+  class Huge final : public HttpTransport {
+   public:
+    HttpResponse Request(const HttpRequestOptions& options) const override {
+      HttpResponse r;
+      r.status = 200;
+      if (options.url.find("album_list") != std::string::npos) {
+        r.body = "<input type=\"hidden\" name=\"albumId\" value=\"1\" />";
+      } else if (options.url.find(".json") != std::string::npos) {
+        r.body = "{\"dataList\":[";
+        for (int i = 0; i < 100000; ++i) {
+          r.body += (i ? ",{" : "{") + std::string("\"imgOriginal\":\"http://img/") +
+                    std::to_string(i) + ".jpg\",\"size\":12345}";
+        }
+        r.body += "]}";
+      }
+      return r;
+    }
+  };
+  testing::ChildRun run = testing::RunInChild([] {
+    AlbumListing listing = ListAlbumImages(Huge{}, "photo.1688.com", 1);
+    return listing.outcome == AlbumSyncOutcome::kOk && listing.addresses.size() == 100 &&
+           listing.addresses.back() == "http://img/99.jpg";
+  });
+  EXPECT_TRUE(run.passed);
+  EXPECT_LT(run.peakMegabytes, 1024);
+  std::printf("100,000-picture album answer: peak %ld MB\n", run.peakMegabytes);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "RawServer.h"
 #include "platform/HttpClient.h"
+#include "support/PeakMemory.h"
 
 namespace orvanta {
 namespace {
@@ -115,6 +116,35 @@ TEST(HttpFaults, EveryBrokenAnswerEndsDefinedWithinTheTimeOut) {
       EXPECT_TRUE(response.body.empty()) << "a partial body was handed out";
       EXPECT_EQ(response.cookies, "a=1");
     }
+  }
+}
+
+// Answers at the body cap (64 MB) arrive whole, one byte more is a failure, and neither takes
+// more than a bounded amount of memory.
+TEST(HttpFaults, AnswersAtTheBodyCapStayWithinMemoryBounds) {
+  const std::string body(kMaxResponseBodyBytes, 'b');
+  for (size_t extra : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(extra);
+    RawServer server([&](RawServer&, int fd, const std::string&) {
+      RawServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                              std::to_string(body.size() + extra) + "\r\n\r\n");
+      RawServer::Send(fd, body);
+      if (extra) RawServer::Send(fd, "b");
+    });
+    const std::string url = server.Url();
+    testing::ChildRun run = testing::RunInChild([&] {
+      SessionCookie session;
+      HttpClient client{Endpoints{}, session};
+      HttpRequestOptions options;
+      options.url = url;
+      options.timeoutSeconds = 30;
+      HttpResponse response = client.Request(options);
+      return extra ? !response.Ok() && response.body.empty()
+                   : response.Ok() && response.body.size() == body.size();
+    });
+    EXPECT_TRUE(run.passed);
+    EXPECT_LT(run.peakMegabytes, 1024);
+    std::printf("answer of %zu bytes: peak %ld MB\n", body.size() + extra, run.peakMegabytes);
   }
 }
 

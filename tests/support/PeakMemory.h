@@ -1,0 +1,33 @@
+// Runs a piece of work in a forked child process and reports its peak resident memory, so a test
+// can bound what a large input costs without the test process's own memory in the figure.
+//
+// Use it before the test starts threads of its own (fork copies only the calling thread).
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace orvanta::testing {
+
+struct ChildRun {
+  bool passed = false;     // the work returned true and the child exited normally
+  long peakMegabytes = 0;  // the child's peak resident set
+};
+
+inline ChildRun RunInChild(const std::function<bool()>& work) {
+  ChildRun run;
+  pid_t child = fork();
+  if (child < 0) return run;
+  if (child == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  run.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.peakMegabytes = usage.ru_maxrss / 1024;  // Linux reports kilobytes
+  return run;
+}
+
+}  // namespace orvanta::testing

@@ -101,31 +101,38 @@ void ConfigUi::LoadConfiguration(std::optional<int> id) {
     auto rows = store->ListConfigs(configId);
     if (!rows.empty()) name = rows.front().配置名称;
   }
-  StartTitleLoad(name);
-  ApplyComponents(name);
-  state_.SetCurrentConfigName(name);
+  // Everything the GUI thread needs from the database is read before the title worker starts:
+  // its read of a long list holds the store's lock, and the GUI thread must not wait on it.
+  ComponentTexts texts = ReadComponentTexts(name);
   if (store) (void)store->MarkCurrentConfig(configId);
+  StartTitleLoad(name);
+  ApplyComponents(texts);
+  state_.SetCurrentConfigName(name);
   window_.SetConfigStatus(ConfigStatusText(name));
   if (state_.load.ConfigLoadFinished.load())
     window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
 }
 
-void ConfigUi::ApplyComponents(const std::string& name) {
+ConfigUi::ComponentTexts ConfigUi::ReadComponentTexts(const std::string& name) {
   ConfigStore* store = state_.configStore.get();
-  auto value = [&](const char* component) {
-    return store ? store->EffectiveValue(name, component) : std::string();
-  };
-  ApplyContentValue(window_, ReadContentValue(value("内容编辑框")));
-  ApplyIntervalValue(window_, ReadIntervalValue(value("发布间隔编辑框组")));
+  ComponentTexts texts;
+  for (size_t i = 0; i < kGuiComponents.size(); ++i)
+    texts[i] = store ? store->EffectiveValue(name, kGuiComponents[i]) : std::string();
+  return texts;
+}
+
+void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
+  // In the load's order; kGuiComponents lists them so.
+  ApplyContentValue(window_, ReadContentValue(texts[0]));
+  ApplyIntervalValue(window_, ReadIntervalValue(texts[1]));
   // The picture page follows the library's replace-all through its observer.
-  ImageLibraryValue images = ReadImageLibraryValue(value("图片设置选项卡"));
+  ImageLibraryValue images = ReadImageLibraryValue(texts[2]);
   (void)state_.imageLibrary.Replace(std::move(images.settings), std::move(images.groups));
-  ApplySourcesValue(window_, state_, ReadSourcesValue(value("段落设置选项卡")));
+  ApplySourcesValue(window_, state_, ReadSourcesValue(texts[3]));
   // Read strictly: a value that is not well-formed sets none of its controls.
-  if (auto controls = ReadInputControlsValue(value("参数设置选项卡")))
-    ApplyInputControls(window_, *controls);
-  ApplyGeneratorValue(window_, ReadGeneratorValue(value("标题设置选项卡")));
-  ApplyLabelsValue(window_, state_, ReadLabelsValue(value("附加标签")));
+  if (auto controls = ReadInputControlsValue(texts[4])) ApplyInputControls(window_, *controls);
+  ApplyGeneratorValue(window_, ReadGeneratorValue(texts[5]));
+  ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[6]));
 }
 
 void ConfigUi::StartTitleLoad(const std::string& name) {

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -77,7 +78,13 @@ class ConfigUi : public QObject {
   void StartTitleLoad(const std::string& name);
   void StopRunFor(const char* statusText);
   [[nodiscard]] SaveSources GatherSaveSources();
-  void ApplyComponents(const std::string& name);
+  // The components loaded on the GUI thread, in the load's order.
+  static constexpr std::array<const char*, 7> kGuiComponents = {
+      "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡", "段落设置选项卡",
+      "参数设置选项卡", "标题设置选项卡",   "附加标签"};
+  using ComponentTexts = std::array<std::string, kGuiComponents.size()>;
+  [[nodiscard]] ComponentTexts ReadComponentTexts(const std::string& name);
+  void ApplyComponents(const ComponentTexts& texts);
 
   MainWindow& window_;
   AppState& state_;

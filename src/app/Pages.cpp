@@ -15,7 +15,7 @@
 #include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
-#include "market/ui/Browser.h"
+#include "images/ui/ImagePage.h"
 #include "market/ui/MarketUi.h"
 #include "tools/ui/ToolsPage.h"
 
@@ -71,16 +71,6 @@ void BuildTitleSettingsPage(MainWindow& window, AppState& state) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(new TitleGeneratorPanel(window, state, page));
-}
-
-// Page 3 "图片设置": `互联网浏览器1` with the local picture page.
-void BuildImagePage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(3);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(6, 6, 6, 6);
-  Browser* browser = BuildImageBrowser(window, state);
-  browser->setParent(page);
-  layout->addWidget(browser, 1);
 }
 
 }  // namespace

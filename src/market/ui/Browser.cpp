@@ -103,6 +103,11 @@ void Browser::SetOfferCapture(const std::string& offerFormAddress, CapturedOffer
   InstallScripts();
 }
 
+void Browser::SetClickReports(bool on) {
+  reportClicks_ = on;
+  InstallScripts();
+}
+
 void Browser::InstallScripts() {
   QWebEngineScriptCollection& scripts = page_->scripts();
   scripts.clear();
@@ -110,7 +115,8 @@ void Browser::InstallScripts() {
   QJsonObject config{{"token", token_},
                      {"replyToken", replyToken_},
                      {"submitEvent", submitEvent_},
-                     {"captureUrl", QString::fromStdString(offerFormAddress_)}};
+                     {"captureUrl", QString::fromStdString(offerFormAddress_)},
+                     {"reportClicks", reportClicks_}};
   QWebEngineScript automation;
   automation.setName(QStringLiteral("orvanta-automation"));
   automation.setWorldId(kWorld);
@@ -200,6 +206,8 @@ void Browser::OnNotify(const QString& kind, const QString& json) {
     captureSink_->Set(EncodeFormBody(entries, charset));
     captureCancelExpected_ = true;
     emit offerPostCaptured();
+  } else if (kind == QLatin1String("click") && reportClicks_) {
+    emit elementClicked(message.value(QStringLiteral("id")).toString());
   }
 }
 

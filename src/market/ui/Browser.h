@@ -49,6 +49,10 @@ class Browser : public QWebEngineView {
   // address turns the capture off. Applies to documents loaded afterwards.
   void SetOfferCapture(const std::string& offerFormAddress, CapturedOfferPost* sink);
 
+  // Reports clicks in the top frame's document as `elementClicked` with the id of the clicked
+  // element (or of its nearest ancestor that has one). Applies to documents loaded afterwards.
+  void SetClickReports(bool on);
+
   // A top-level load is under way (the page's ReadyState is not "complete").
   [[nodiscard]] bool Loading() const { return loading_; }
 
@@ -62,6 +66,7 @@ class Browser : public QWebEngineView {
 
  signals:
   void offerPostCaptured();
+  void elementClicked(const QString& elementId);
 
  private:
   friend class BrowserHost;
@@ -79,6 +84,7 @@ class Browser : public QWebEngineView {
   std::string offerFormAddress_;
   CapturedOfferPost* captureSink_ = nullptr;
   bool loading_ = false;
+  bool reportClicks_ = false;
   qint64 nextId_ = 1;
   struct Pending {
     std::function<void(const QVariant&)> done;

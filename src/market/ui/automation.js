@@ -5,6 +5,7 @@
 //   replyToken   secret that the top frame requires on the frames' answers
 //   submitEvent  name of the event the page-world shim dispatches on form.submit()
 //   captureUrl   the offer form's address (empty: no capture in this browser)
+//   reportClicks report clicks in the top frame to the host (the picture page's tiles)
 // and qwebchannel.js, through which the top frame talks to the host.
 (function () {
   'use strict';
@@ -294,6 +295,14 @@
     if (e.defaultPrevented) return;
     if (captureSubmission(e.target, e.submitter || null)) e.preventDefault();
   }, false);
+
+  // ---- clicks: the element's id (or its nearest ancestor's) goes to the host -----------------
+  if (isTop && config.reportClicks) {
+    document.addEventListener('click', function (e) {
+      var el = e.target instanceof Element ? e.target.closest('[id]') : null;
+      if (el) toHost('click', { id: text(el.id) });
+    }, true);
+  }
 
   Object.defineProperty(window, '__orvanta', { value: exec });
 })();

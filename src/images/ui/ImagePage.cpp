@@ -1,0 +1,331 @@
+#include "images/ui/ImagePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "images/AlbumSync.h"
+#include "images/ui/PicturePage.h"
+#include "market/ui/Browser.h"
+#include "market/ui/MarketUi.h"
+#include "platform/HttpClient.h"
+#include "platform/TextUtil.h"
+
+namespace orvanta::ui {
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kBalloonMs = 6000;
+const char kFullText[] = "图片库已满（最多1000条记录），不能再添加";
+const char kExamplePath[] = "/biginfopic/2014-1/18_16_54_24_828.jpg";
+
+int ItemId(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kIdRole).toInt() : 0;
+}
+
+}  // namespace
+
+ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWidget* parent)
+    : QWidget(parent), window_(window), state_(state), library_(state.imageLibrary) {
+  setObjectName(QStringLiteral("图片设置页"));
+  pictures_ = new PicturePage(browser, library_, this);
+  BuildWidgets(browser);
+  connect(pictures_, &PicturePage::addressInspected, address_, &QLineEdit::setText);
+  // A load replaces the library from wherever it runs; the tree follows on the GUI thread.
+  observer_ = library_.AddObserver([this](const ImageLibraryChange& change) {
+    if (change.kind == ImageLibraryChange::kReplaced ||
+        change.kind == ImageLibraryChange::kSettings) {
+      QMetaObject::invokeMethod(
+          this, [this] { RebuildTree(); }, Qt::QueuedConnection);
+    }
+  });
+  RebuildTree();
+  const QString page =
+      QString::fromStdString(state.ProgramDirectory) + QStringLiteral("/system/temp/Pic_List.html");
+  if (QFileInfo::exists(page)) {
+    pictures_->Load(page);
+  } else {
+    // Said where the pictures would be; the records still work without the page.
+    browser.setHtml(
+        QStringLiteral("<p style='font:13px sans-serif;color:#b03030'>找不到图片列表页面：") +
+        page.toHtmlEscaped() + QStringLiteral("</p>"));
+  }
+}
+
+ImagePage::~ImagePage() {
+  library_.RemoveObserver(observer_);
+  if (syncWorker_.joinable()) syncWorker_.join();
+}
+
+void ImagePage::BuildWidgets(Browser& browser) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  auto* left = new QVBoxLayout;
+  auto* groups = Named<QGroupBox>("图片分组_分组框", "图片分组：", this);
+  auto* gl = new QVBoxLayout(groups);
+  tree_ = Named<QTreeWidget>("图片设置_树型框", groups);
+  tree_->setHeaderHidden(true);
+  tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  gl->addWidget(tree_, 1);
+  auto* groupButtons = new QHBoxLayout;
+  auto* add = Named<QPushButton>("添加分组_按钮", "添加分组", groups);
+  auto* del = Named<QPushButton>("删除分组_按钮", "删除分组", groups);
+  groupButtons->addWidget(add);
+  groupButtons->addWidget(del);
+  gl->addLayout(groupButtons);
+  left->addWidget(groups, 1);
+
+  auto* pictures = Named<QGroupBox>("图片添加_分组框", "添加图片：", this);
+  auto* pl = new QVBoxLayout(pictures);
+  pl->addWidget(new QLabel(QStringLiteral("图片地址："), pictures));
+  address_ = Named<QLineEdit>("图片地址_编辑框", pictures);
+  address_->installEventFilter(this);
+  pl->addWidget(address_);
+  auto* single = Named<QPushButton>("单张添加图片_按钮", "单张添加图片", pictures);
+  pl->addWidget(single);
+  sequential_ = Named<QCheckBox>("图片选择方式_选择框", "顺序取图片", pictures);
+  sequential_->setToolTip(
+      QStringLiteral("勾选：图片数不超过每条信息的图片数时按顺序全部使用；否则随机选取"));
+  pl->addWidget(sequential_);
+  auto* albumRow = new QHBoxLayout;
+  albumRow->addWidget(new QLabel(QStringLiteral("相册编号："), pictures));
+  album_ = Named<QComboBox>("组合框2", pictures);
+  album_->addItems(
+      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+  albumRow->addWidget(album_);
+  sync_ = Named<QPushButton>("同步相册_按钮", "同步相册", pictures);
+  albumRow->addWidget(sync_);
+  pl->addLayout(albumRow);
+  left->addWidget(pictures);
+
+  auto* leftPanel = new QWidget(this);
+  leftPanel->setLayout(left);
+  leftPanel->setFixedWidth(250);
+  row->addWidget(leftPanel);
+  browser.setParent(this);
+  row->addWidget(&browser, 1);
+
+  // The address hint belongs to the main window (it floats over it).
+  balloon_ = new QLabel(&window_, Qt::ToolTip | Qt::FramelessWindowHint);
+  balloon_->setObjectName(QStringLiteral("气球提示框1"));
+  balloon_->setText(QStringLiteral("图片格式范例如：\nhttp://") +
+                    QString::fromStdString(state_.endpoints.MarketplaceAlbumHost) +
+                    QString::fromLatin1(kExamplePath));
+  balloon_->setStyleSheet(QStringLiteral(
+      "#气球提示框1 { background: #ffffe1; color: #333; border: 1px solid #888; padding: 6px; }"));
+  balloon_->hide();
+
+  connect(add, &QPushButton::clicked, this, &ImagePage::AddGroup);
+  connect(del, &QPushButton::clicked, this, &ImagePage::DeleteGroup);
+  connect(single, &QPushButton::clicked, this, &ImagePage::AddSingleImage);
+  connect(sync_, &QPushButton::clicked, this, &ImagePage::SyncAlbum);
+  // The mode changes only through clicks: at start it is random whatever the box shows.
+  connect(sequential_, &QCheckBox::clicked, this, [this](bool on) {
+    library_.SetChoiceMode(on ? ImageChoiceMode::kSequential : ImageChoiceMode::kRandom);
+  });
+  connect(tree_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });
+  connect(tree_, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int) { OnItemChanged(item); });
+}
+
+bool ImagePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == address_) {
+    if (event->type() == QEvent::FocusIn) ShowAddressHint();
+    if (event->type() == QEvent::FocusOut) balloon_->hide();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ImagePage::ShowAddressHint() {
+  balloon_->adjustSize();
+  balloon_->move(address_->mapToGlobal(QPoint(0, address_->height() + 4)));
+  balloon_->show();
+  balloon_->raise();
+  QTimer::singleShot(kBalloonMs, balloon_, &QWidget::hide);
+}
+
+// ---- the tree ---------------------------------------------------------------------------------
+
+QTreeWidgetItem* ImagePage::AddGroupItem(int id, const QString& name) {
+  const bool was = updatingTree_;
+  updatingTree_ = true;
+  auto* item = new QTreeWidgetItem(root_, QStringList(name));
+  item->setData(0, kIdRole, id);
+  item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+  updatingTree_ = was;
+  return item;
+}
+
+void ImagePage::RebuildTree() {
+  const ImageLibrarySnapshot snapshot = library_.Snapshot();
+  updatingTree_ = true;
+  tree_->clear();
+  QString title = QString::fromStdString(snapshot.settings.title);
+  root_ =
+      new QTreeWidgetItem(tree_, QStringList(title.isEmpty() ? QStringLiteral("图片分组") : title));
+  root_->setData(0, kIdRole, 0);
+  root_->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
+  root_->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);  // not renamable
+  QTreeWidgetItem* current = nullptr;
+  for (const ImageRecord& r : snapshot.records) {
+    if (!r.IsGroup()) continue;
+    QTreeWidgetItem* item = AddGroupItem(r.id, QString::fromStdString(r.text));
+    if (r.id == snapshot.currentGroup) current = item;
+  }
+  tree_->expandItem(root_);
+  tree_->setCurrentItem(current ? current : root_);
+  updatingTree_ = false;
+  if (current) {
+    pictures_->Refresh(ItemId(current));
+  } else {
+    pictures_->Evaluate(QStringLiteral("if(typeof Del_Pic_All==='function')Del_Pic_All();"), {});
+  }
+}
+
+int ImagePage::SelectedGroup() const {
+  QTreeWidgetItem* item = tree_->currentItem();
+  return item == root_ ? 0 : ItemId(item);
+}
+
+void ImagePage::OnCurrentItemChanged(QTreeWidgetItem* current) {
+  if (updatingTree_ || !current || current == root_) return;
+  pictures_->Refresh(ItemId(current));
+}
+
+void ImagePage::OnItemChanged(QTreeWidgetItem* item) {
+  if (updatingTree_ || !item || item == root_) return;
+  const int id = ItemId(item);
+  const QString name = item->text(0);
+  if (name.trimmed().isEmpty()) {
+    auto record = library_.Find(id);
+    updatingTree_ = true;
+    item->setText(0, record ? QString::fromStdString(record->text) : QString());
+    updatingTree_ = false;
+    window_.ShowStatus(QStringLiteral("分组名称不能为空"));
+    return;
+  }
+  if (library_.RenameGroup(id, name.toStdString()) && library_.CurrentGroup() == id) {
+    pictures_->ShowGroupName(name);
+  }
+}
+
+// ---- buttons ----------------------------------------------------------------------------------
+
+void ImagePage::AddGroup() {
+  const int id = library_.AddGroup();
+  if (id < 0) {
+    window_.ShowStatus(QString::fromUtf8(kFullText));
+    return;
+  }
+  QTreeWidgetItem* item = AddGroupItem(id, QString::fromUtf8(ImageLibrary::kNewGroupName));
+  tree_->expandItem(root_);
+  tree_->setCurrentItem(item);  // makes it current and shows its (empty) page
+  tree_->editItem(item);
+}
+
+void ImagePage::DeleteGroup() {
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (!item || item == root_) return;
+  if (auto removed = library_.DeleteGroup(ItemId(item))) pictures_->RemoveTiles(*removed);
+  const int index = root_->indexOfChild(item);
+  QTreeWidgetItem* above = index > 0 ? root_->child(index - 1) : root_;
+  // Deleting the current item lets the tree pick another one: select the one above once.
+  updatingTree_ = true;
+  delete item;
+  tree_->setCurrentItem(above);
+  updatingTree_ = false;
+  OnCurrentItemChanged(above);
+}
+
+void ImagePage::AddSingleImage() {
+  const QString address = address_->text();
+  if (address.isEmpty() || SelectedGroup() <= 0) {
+    ShowMessage(&window_, QStringLiteral("提示："),
+                QStringLiteral("图片地址不能为空,或者选中一个分组，在添加！"));
+    return;
+  }
+  const int group = library_.CurrentGroup();
+  if (group <= 0) return;
+  const int id = library_.AddImage(group, address.toStdString());
+  if (id < 0) {
+    window_.ShowStatus(QString::fromUtf8(kFullText));
+    return;
+  }
+  auto record = library_.Find(id);
+  auto name = library_.Find(group);
+  if (record && name) pictures_->AddTiles({*record}, QString::fromStdString(name->text));
+}
+
+void ImagePage::SyncAlbum() {
+  const int group = SelectedGroup();
+  if (group <= 0) {
+    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请选择图片分组"));
+    return;
+  }
+  if (!sync_->isEnabled()) return;  // one synchronisation at a time
+  // No album chosen counts as the first.
+  const int albumNumber = std::max(1, ToIntOrZero(album_->currentText().toStdString()));
+  sync_->setText(QStringLiteral("正在同步"));
+  sync_->setEnabled(false);
+  window_.ShowStatus(QStringLiteral("正在同步相册..."));
+  if (syncWorker_.joinable()) syncWorker_.join();  // the previous one has already posted
+  syncWorker_ = std::jthread(
+      [this, endpoints = state_.endpoints, &session = state_.sessionCookie, group, albumNumber] {
+        HttpClient client(endpoints, session);
+        AlbumListing listing = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber);
+        QMetaObject::invokeMethod(
+            this,
+            [this, group, albumNumber, listing = std::move(listing)] {
+              FinishAlbumSync(group, albumNumber, listing);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& listing) {
+  QString status;
+  auto groupRecord = library_.Find(group);
+  if (!groupRecord) {
+    status = QStringLiteral("同步相册失败：图片分组已被删除");
+  } else {
+    std::vector<ImageRecord> added;
+    if (listing.outcome == AlbumSyncOutcome::kOk)
+      added = library_.AddImages(group, listing.addresses);
+    if (library_.CurrentGroup() == group) {
+      pictures_->AddTiles(added, QString::fromStdString(groupRecord->text));
+    }
+    status = QString::fromStdString(AlbumSyncStatusText(listing, albumNumber, added.size()));
+  }
+  sync_->setText(QStringLiteral("同步相册"));
+  sync_->setEnabled(true);
+  window_.ShowStatus(status);
+  emit albumSyncFinished();
+}
+
+ImagePage* BuildImagePage(MainWindow& window, AppState& state) {
+  QWidget* page = window.Page(3);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(6, 6, 6, 6);
+  auto* panel = new ImagePage(window, state, *BuildImageBrowser(window, state), page);
+  layout->addWidget(panel);
+  return panel;
+}
+
+}  // namespace orvanta::ui

@@ -10,6 +10,7 @@
 #include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "captcha/ui/CaptchaPanel.h"
 #include "config/ui/ConfigUi.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
@@ -62,6 +63,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   side->addWidget(publish);
 
   side->addWidget(BuildConfigButtons(window, state, page));
+  side->addWidget(BuildCaptchaPanel(page));
   side->addStretch(1);
 }
 

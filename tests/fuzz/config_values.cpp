@@ -1,5 +1,5 @@
-// The configuration's value texts (config/ComponentValues, config/TitleListValue): every reader
-// over any stored text, and round trips: what a writer puts into a value text from any texts
+// The configuration's value texts (config/ComponentValues, LibraryValues, TitleListValue): every
+// reader over any stored text, and round trips: what a writer puts into a value text from any texts
 // reads back unchanged (element texts lose only the blanks and line breaks at their ends).
 // Fields: a stored text | then texts used as names, texts and rows in turn.
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "config/ComponentValues.h"
+#include "config/LibraryValues.h"
 #include "config/LoadProgress.h"
 #include "config/TitleListValue.h"
 #include "platform/TextUtil.h"
@@ -32,10 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)orvanta::ReadInputControlsValue(stored);
   (void)orvanta::ReadGeneratorValue(stored);
   (void)orvanta::ReadLabelsValue(stored);
+  (void)orvanta::ReadImageLibraryValue(stored);
   bool readable = false;
   (void)orvanta::ReadLoginAccount(stored, &readable);
   const std::string login = orvanta::WriteLoginPanelValue(stored, std::string(f[1]) + ",secret");
-  FUZZ_CHECK(login.find("secret") == std::string::npos || stored.find("secret") != std::string_view::npos);
+  FUZZ_CHECK(login.find("secret") == std::string::npos ||
+             stored.find("secret") != std::string_view::npos);
   {
     orvanta::TitleList titles;
     orvanta::LoadProgress progress;
@@ -85,6 +88,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orvanta::IntervalValue interval =
       orvanta::ReadIntervalValue(orvanta::WriteIntervalValue(f[5], f[6]));
   FUZZ_CHECK(interval.from == std::string(f[5]) && interval.to == std::string(f[6]));
+
+  // The image library: settings, one group named by a field, its pictures from the others.
+  orvanta::ImageLibrarySnapshot images;
+  images.settings = {std::string(f[1]), std::string(f[2]), std::string(f[3]), std::string(f[4])};
+  images.records.push_back({1, -1, std::string(f[5]), true, orvanta::kImageGroup});
+  for (size_t i = 6; i < f.size() && i < 60; ++i) {
+    images.records.push_back(
+        {static_cast<int>(i), 1, std::string(f[i]), i % 2 == 0, orvanta::kImageEntry});
+  }
+  const orvanta::ImageLibraryValue library =
+      orvanta::ReadImageLibraryValue(orvanta::WriteImageLibraryValue(images));
+  FUZZ_CHECK(library.settings == images.settings);
+  FUZZ_CHECK(library.groups.size() == 1);
+  FUZZ_CHECK(library.groups[0].name == f[5] && library.groups[0].checked);
+  FUZZ_CHECK(library.groups[0].images.size() == images.records.size() - 1);
+  for (size_t i = 1; i < images.records.size(); ++i) {
+    FUZZ_CHECK(library.groups[0].images[i - 1].address == Trimmed(images.records[i].text));
+    FUZZ_CHECK(library.groups[0].images[i - 1].checked == images.records[i].checked);
+  }
 
   // The title list: rows of (title, type, status) read back in order, numbered 1..n.
   orvanta::TitleList titles;

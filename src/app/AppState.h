@@ -41,6 +41,8 @@ struct AppState {
   std::string ProgramDirectory;
   Endpoints endpoints;
   bool demoMode = false;
+  // --demo: the per-user folder of the demo's own dat.db copy and browser profile (DemoMode.h).
+  std::string demoDirectory;
 
   // The one database object, opened on ProgramDirectory + "/dat.db" at start.
   std::unique_ptr<ConfigStore> configStore;

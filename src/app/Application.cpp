@@ -5,10 +5,12 @@
 
 #include "app/AppIcon.h"
 #include "app/AppState.h"
+#include "app/DemoMode.h"
 #include "app/InitialLoad.h"
 #include "app/MainWindow.h"
 #include "app/QuitOnSignal.h"
 #include "app/Startup.h"
+#include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/DemoHostMapping.h"
 #include "market/ui/MarketUi.h"
@@ -31,7 +33,7 @@ void ApplySkin(QApplication& app) {
 
 }  // namespace
 
-int RunApplication(QApplication& app) {
+int RunApplication(QApplication& app, const std::string& programDirectory) {
   app.setApplicationName(QStringLiteral("Orvanta"));
   app.setWindowIcon(AppIcon());
   // The main window is hidden while the splash shows and while it sits in the tray: only its
@@ -40,7 +42,9 @@ int RunApplication(QApplication& app) {
   QuitOnTerminationSignals();
 
   AppState state;
-  state.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
+  state.ProgramDirectory = programDirectory.empty()
+                               ? QCoreApplication::applicationDirPath().toStdString()
+                               : programDirectory;
   QStringList args = app.arguments();
   state.demoMode = args.contains(QStringLiteral("--demo"));
   std::vector<std::string> argv;
@@ -55,16 +59,23 @@ int RunApplication(QApplication& app) {
     if (demoMarket->Start()) {
       state.endpoints = demo::DemoEndpoints(*demoMarket);
       MapBrowserHostsToDemoMarket(*demoMarket);
+      AnnounceDemoUpdate(*demoMarket, args, state.ProgramDirectory);
     }
   }
   // A missing or broken dat.db is not an error here: every read then finds nothing and the
   // window comes up with an unsaved configuration.
-  state.configStore = std::make_unique<ConfigStore>(state.ProgramDirectory);
+  // The demo opens its own copy, never the seller's real dat.db.
+  QString demoProblem;
+  state.configStore = std::make_unique<ConfigStore>(
+      state.demoMode ? PrepareDemoData(state, demoProblem) : state.ProgramDirectory);
   (void)state.configStore->Open();
 
   ApplySkin(app);
+  UpdateCheck updateCheck(state);
   Startup startup(state);
-  startup.SetWindowReady([&app](MainWindow& w) {
+  startup.SetUpdateCheck([&updateCheck](std::stop_token stop) { updateCheck.Run(stop); });
+  startup.SetWindowReady([&app, &state, &demoProblem](MainWindow& w) {
+    if (state.demoMode) MarkDemoWindow(w, demoProblem);
     // Header object 8 opens the login window (not modal).
     w.SetLoginRequestedHook([&w] {
       if (MarketUi* market = MarketUi::Of(w)) market->OpenLoginWindow(false);

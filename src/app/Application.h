@@ -2,10 +2,14 @@
 // the skin and runs the start-up sequence until the main window is gone. Returns the exit code (0).
 #pragma once
 
+#include <string>
+
 class QApplication;
 
 namespace orvanta::ui {
 
-int RunApplication(QApplication& app);
+// `programDirectory`: the folder of dat.db and Config.ini; empty means the executable's own
+// (tests that run the whole program give a folder of copies).
+int RunApplication(QApplication& app, const std::string& programDirectory = {});
 
 }  // namespace orvanta::ui

@@ -10,6 +10,7 @@
 #include "app/NamedWidgets.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "captcha/ui/CaptchaPanel.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
@@ -66,6 +67,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
   cl->addWidget(Named<QPushButton>("配置另存_按钮", "配置另存", config));
   cl->addWidget(Named<QPushButton>("保存配置_按钮", "保存配置", config));
   side->addWidget(config);
+  side->addWidget(BuildCaptchaPanel(page));
   side->addStretch(1);
 }
 

@@ -50,7 +50,8 @@ void Startup::Begin() {
 
 void Startup::Run(std::stop_token stop) {
   if (!Wait(stop, timings_.initialMs)) return;
-  if (updateCheck_) updateCheck_();
+  if (updateCheck_) updateCheck_(stop);
+  if (stop.stop_requested()) return;
   PostToUi(this, [s = splash_] {
     if (s) s->SetProgress(0);
   });

@@ -38,8 +38,11 @@ class Startup : public QObject {
   // The configuration load run on the main window's first idle. Until one is set the load
   // reports finished at once.
   void SetLoadConfiguration(std::function<void()> load) { load_ = std::move(load); }
-  // Runs on the worker before the load is followed (the update check).
-  void SetUpdateCheck(std::function<void()> check) { updateCheck_ = std::move(check); }
+  // Runs on the worker before the load is followed (the update check). It must return promptly
+  // once `stop` is requested.
+  void SetUpdateCheck(std::function<void(std::stop_token)> check) {
+    updateCheck_ = std::move(check);
+  }
   // Called on the GUI thread with the main window before it is first shown (wiring).
   void SetWindowReady(std::function<void(MainWindow&)> ready) { ready_ = std::move(ready); }
 
@@ -59,7 +62,7 @@ class Startup : public QObject {
   AppState& state_;
   StartupTimings timings_;
   std::function<void()> load_;
-  std::function<void()> updateCheck_;
+  std::function<void(std::stop_token)> updateCheck_;
   std::function<void(MainWindow&)> ready_;
   QPointer<SplashWindow> splash_;
   std::unique_ptr<MainWindow> window_;

@@ -38,10 +38,11 @@ QNetworkCookie ToNetworkCookie(const BrowserCookie& c) {
 
 }  // namespace
 
-BrowserProfile::BrowserProfile(MarketState& market, const QString& storagePath, QObject* parent)
+BrowserProfile::BrowserProfile(MarketState& market, const QString& storagePath, QObject* parent,
+                               const QString& name)
     : QObject(parent), market_(market) {
   QDir().mkpath(storagePath);
-  profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("orvanta"));
+  profile_ = std::make_unique<QWebEngineProfile>(name);
   profile_->setPersistentStoragePath(storagePath);
   profile_->setCachePath(storagePath + QStringLiteral("/cache"));
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

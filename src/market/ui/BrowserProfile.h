@@ -24,8 +24,9 @@ namespace orvanta::ui {
 class BrowserProfile : public QObject {
   Q_OBJECT
  public:
-  // `storagePath`: folder for cookies, local storage and cache.
-  BrowserProfile(MarketState& market, const QString& storagePath, QObject* parent = nullptr);
+  // `storagePath`: folder for cookies, local storage and cache; `name`: the profile's storage name.
+  BrowserProfile(MarketState& market, const QString& storagePath, QObject* parent = nullptr,
+                 const QString& name = QStringLiteral("orvanta"));
   ~BrowserProfile() override;
 
   [[nodiscard]] QWebEngineProfile* Profile() const { return profile_.get(); }

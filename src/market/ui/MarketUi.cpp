@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
+#include "app/DemoMode.h"
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"
@@ -91,8 +92,14 @@ MarketUi* EnsureMarketUi(MainWindow& window, AppState& state) {
 MarketUi::MarketUi(MainWindow& window, AppState& state, const QString& storagePath)
     : QObject(&window), window_(window), state_(state) {
   setObjectName(QStringLiteral("MarketUi"));
+  // The demo maps the marketplace's real host names to itself: its cookies must never land in
+  // the seller's real profile, nor the real ones reach the demo.
+  QString folder = storagePath;
+  if (folder.isEmpty())
+    folder = state.demoMode ? DemoBrowserStoragePath(state) : BrowserProfile::DefaultStoragePath();
   profile_ = std::make_unique<BrowserProfile>(
-      state.market, storagePath.isEmpty() ? BrowserProfile::DefaultStoragePath() : storagePath);
+      state.market, folder, nullptr,
+      state.demoMode ? QStringLiteral("orvanta-demo") : QStringLiteral("orvanta"));
   offerBrowser_ = new Browser(*profile_, QStringLiteral("互联网浏览器2"));
   offerBrowser_->SetOfferCapture(state.endpoints.OfferFormAddress(),
                                  &state.market.capturedOfferPost);
@@ -114,7 +121,12 @@ MarketUi* MarketUi::Of(const MainWindow& window) {
 
 LoginWindow* MarketUi::OpenLoginWindow(bool modal) {
   if (!login_) {
-    login_ = new LoginWindow(*this, vault_ ? vault_ : std::make_shared<KeychainVault>(), &window_);
+    login_ = new LoginWindow(*this,
+                             vault_ ? vault_
+                                    : std::make_shared<KeychainVault>(
+                                          state_.demoMode ? QString::fromLatin1(kDemoKeyringService)
+                                                          : QStringLiteral("Orvanta")),
+                             &window_);
     login_->setWindowFlag(Qt::Window);
   }
   login_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);

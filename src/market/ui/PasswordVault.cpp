@@ -4,12 +4,10 @@
 #include <qt6keychain/keychain.h>
 
 namespace orvanta::ui {
-namespace {
-const QString kService = QStringLiteral("Orvanta");
-}
+namespace {}
 
 void KeychainVault::Read(const QString& key, std::function<void(VaultRead, const QString&)> done) {
-  auto* job = new QKeychain::ReadPasswordJob(kService);
+  auto* job = new QKeychain::ReadPasswordJob(service_);
   job->setKey(key);
   job->setInsecureFallback(false);
   QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
@@ -31,7 +29,7 @@ void KeychainVault::Read(const QString& key, std::function<void(VaultRead, const
 
 void KeychainVault::Write(const QString& key, const QString& password,
                           std::function<void(bool)> done) {
-  auto* job = new QKeychain::WritePasswordJob(kService);
+  auto* job = new QKeychain::WritePasswordJob(service_);
   job->setKey(key);
   job->setInsecureFallback(false);
   job->setTextData(password);

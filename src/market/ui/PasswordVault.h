@@ -21,11 +21,16 @@ class PasswordVault {
                      std::function<void(bool ok)> done) = 0;
 };
 
-// The OS keyring (service "Orvanta").
+// The OS keyring, under `service` ("Orvanta"; the demo keeps its own).
 class KeychainVault final : public PasswordVault {
  public:
+  explicit KeychainVault(QString service = QStringLiteral("Orvanta"))
+      : service_(std::move(service)) {}
   void Read(const QString& key, std::function<void(VaultRead, const QString&)> done) override;
   void Write(const QString& key, const QString& password, std::function<void(bool)> done) override;
+
+ private:
+  QString service_;
 };
 
 // No keyring: nothing is remembered.

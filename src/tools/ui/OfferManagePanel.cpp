@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "app/AppState.h"
@@ -172,6 +173,10 @@ std::string OfferManagePanel::PortalCookies() {
   std::string cookies =
       state_.market.browserCookies.ReadBrowserCookies(state_.endpoints.PortalHost, now);
   if (!cookies.empty() || state_.endpoints.PortalHost.empty()) return cookies;
+  const std::vector<OfferRow> rows = list_.Rows();
+  if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {
+    return cookies;  // nothing would be sent anyway
+  }
   MarketUi* market = MarketUi::Of(window_);
   if (!market || !market->OfferBrowser()) return cookies;
   if (AskQuestion(

@@ -1,0 +1,68 @@
+#include "app/DemoMode.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <limits>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/Version.h"
+#include "config/DemoDatabase.h"
+#include "demo_market/DemoMarket.h"
+
+namespace orvanta::ui {
+
+QString DemoDirectory() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.orvanta");
+  return base + QStringLiteral("/demo");
+}
+
+std::string PrepareDemoData(AppState& state, QString& problem) {
+  state.demoDirectory = DemoDirectory().toStdString();
+  DemoDatabaseResult r = PrepareDemoDatabase(state.ProgramDirectory, state.demoDirectory);
+  problem = r.ok ? QString() : QString::fromStdString(r.error);
+  return state.demoDirectory;
+}
+
+QString DemoBrowserStoragePath(const AppState& state) {
+  QString folder =
+      state.demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(state.demoDirectory);
+  return folder + QStringLiteral("/browser");
+}
+
+QString NextVersion(const QString& current) {
+  const qsizetype dot = current.lastIndexOf(QLatin1Char('.'));
+  bool number = false;
+  const qlonglong last = current.mid(dot + 1).toLongLong(&number);
+  if (!number || last < 0 || last == std::numeric_limits<qlonglong>::max())
+    return current.isEmpty() ? QStringLiteral("1.0.1") : current + QStringLiteral(".1");
+  return current.left(dot + 1) + QString::number(last + 1);
+}
+
+void AnnounceDemoUpdate(demo::DemoMarket& market, const QStringList& args,
+                        const std::string& programDirectory) {
+  const bool plain = args.contains(QStringLiteral("--demo-update"));
+  const bool forced = args.contains(QStringLiteral("--demo-update=forced"));
+  if (!plain && !forced) return;
+  demo::UpdateInfo info;
+  info.version = NextVersion(CurrentVersion(programDirectory)).toStdString();
+  info.forced = forced;
+  market.SetUpdateInfo(info);
+}
+
+void MarkDemoWindow(MainWindow& window, const QString& problem) {
+  window.setWindowTitle(window.windowTitle() + QString::fromUtf8(kDemoCaptionMark));
+  auto* mark = new QLabel(QStringLiteral("演示模式"), window.statusBar());
+  mark->setObjectName(QStringLiteral("演示模式_标签"));
+  mark->setToolTip(QStringLiteral("演示数据单独保存在：") +
+                   QDir::toNativeSeparators(QString::fromStdString(window.State().demoDirectory)) +
+                   QStringLiteral("\n删除该文件夹即可重置演示。"));
+  mark->setStyleSheet(QStringLiteral("color:#b34700;font-weight:bold;padding:0 6px;"));
+  window.statusBar()->addPermanentWidget(mark);
+  if (!problem.isEmpty()) window.ShowStatus(problem);
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,132 @@
+#include "app/UpdateWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/NamedWidgets.h"
+
+namespace orvanta::ui {
+namespace {
+
+template <class W>
+W* Placed(W* w, int x, int y, int width, int height) {
+  w->setGeometry(x, y, width, height);
+  return w;
+}
+
+QString NotesText(const std::string& notes) {
+  QString text = QString::fromStdString(notes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+UpdateActions WithDefaultActions(UpdateActions actions) {
+  if (!actions.openUrl)
+    actions.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  if (!actions.startProgram)
+    actions.startProgram = [](const QString& program) {
+      return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    };
+  if (!actions.quit) actions.quit = [] { QCoreApplication::exit(0); };
+  return actions;
+}
+
+UpdateWindow::UpdateWindow(const UpdateInfo& info, const QString& currentVersion,
+                           UpdateActions actions, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowTitleHint),
+      info_(info),
+      actions_(WithDefaultActions(std::move(actions))) {
+  setObjectName(QStringLiteral("UpdateWindow"));
+  setWindowTitle(QStringLiteral("更新提示"));
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(522, 296);
+
+  auto* top = Placed(Named<QGroupBox>("分组框2", "更新提示", this), 3, 8, 510, 56);
+  Placed(Named<QLabel>("透明标签1", "当前版本：", top), 8, 17, 64, 24);
+  auto* current = Placed(Named<QLineEdit>("编辑框当前版本", "*", top), 76, 20, 84, 20);
+  Placed(Named<QLabel>("透明标签2", "最新版本：", top), 174, 17, 64, 24);
+  auto* latest = Placed(Named<QLineEdit>("编辑框最新版本", "*", top), 240, 20, 84, 20);
+  auto* now = Placed(Named<QPushButton>("按钮立即更新", "立即更新", top), 333, 17, 80, 24);
+  auto* later = Placed(Named<QPushButton>("按钮稍后更新", "稍后更新", top), 420, 17, 80, 24);
+
+  auto* body = Placed(Named<QGroupBox>("分组框1", "更新内容", this), 3, 73, 510, 192);
+  auto* notes = Placed(Named<QPlainTextEdit>("编辑框更新内容", body), 5, 15, 501, 169);
+  notes->setPlainText(QStringLiteral("*"));
+  // Lies over the notes in the layout; it never shows anything, so it must not take clicks.
+  auto* hint = Placed(Named<QLabel>("透明标签提示", this), 9, 209, 368, 24);
+  hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  for (QLineEdit* e : {current, latest}) e->setReadOnly(true);
+  notes->setReadOnly(true);
+
+  // Window created.
+  if (info_.forced) {
+    later->setText(QStringLiteral("请立即更新"));
+    later->setEnabled(false);
+  }
+  current->setText(currentVersion);
+  latest->setText(QString::fromStdString(info_.version));
+  notes->setPlainText(NotesText(info_.notes));
+
+  if (!UpdaterPresent() && !IsBrowserAddress(info_.url)) {
+    now->setEnabled(false);
+    now->setToolTip(QStringLiteral("更新地址无效，请到官方网站下载新版本"));
+  }
+  connect(now, &QPushButton::clicked, this, &UpdateWindow::UpdateNow);
+  connect(later, &QPushButton::clicked, this, &QWidget::close);
+
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+bool UpdateWindow::UpdaterPresent() const {
+  if (actions_.updaterPath.isEmpty()) return false;
+  QFileInfo f(actions_.updaterPath);
+  return f.isFile() && f.isExecutable();
+}
+
+void UpdateWindow::UpdateNow() {
+  // The updater that came with the program does the update; otherwise the download page. A
+  // downloaded file is never run from here.
+  if (UpdaterPresent())
+    actions_.startProgram(actions_.updaterPath);
+  else if (IsBrowserAddress(info_.url))
+    actions_.openUrl(QUrl(QString::fromStdString(info_.url), QUrl::StrictMode));
+  else
+    return;
+  ending_ = true;
+  close();
+}
+
+void UpdateWindow::closeEvent(QCloseEvent* e) {
+  e->accept();
+  if (reported_) return;
+  reported_ = true;
+  const bool ends = ending_ || info_.forced;
+  emit closedWith(ends);
+  if (ends) actions_.quit();
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent* e) {
+  // Escape closes, as the close box does (a forced update then ends the program).
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+}  // namespace orvanta::ui

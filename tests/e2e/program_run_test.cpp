@@ -1,0 +1,296 @@
+// The whole program, run in child processes through its own start-up and wiring.
+// - `--demo` keeps to itself: a real run stores a marketplace cookie; a demo run logs in to the
+//   demo marketplace, saves and logs out; afterwards the real cookie and the real dat.db are
+//   exactly as before, and the demo's data lives in its own per-user folder.
+// - `--demo --demo-update`: the update prompt shows during start-up, "稍后更新" lets start-up go
+//   on, and the publishing page carries the captcha area.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkCookie>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include "app/AppState.h"
+#include "app/Application.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/UpdateWindow.h"
+#include "config/ConfigStore.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "market/StoredBrowserCookies.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/BrowserProfile.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+using orvanta::testing::Await;
+
+namespace {
+
+const char kRealCookieValue[] = "real-session-of-the-seller";
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+MainWindow* ShownMainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// True once the login page's frame answers with its account field.
+bool LoginFrameReady(Browser& browser) {
+  auto frame = Await<ElementHandle>(
+      [&](auto done) { ElementByTag(BrowserDocument(browser), "iframe", 0, done); });
+  if (!frame || frame->Empty()) return false;
+  auto doc = Await<DocumentHandle>([&](auto done) {
+    IframeDocument(*frame,
+                   [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
+  });
+  if (!doc || doc->Empty()) return false;
+  auto user = Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
+  return user && !user->Empty();
+}
+
+// The real run: stores a persistent marketplace session cookie in its profile. Returns an error
+// text, empty on success.
+QString RealSession(MainWindow& w) {
+  MarketUi* market = MarketUi::Of(w);
+  if (!market) return "no MarketUi";
+  // The cookie store works once the browser engine has a page.
+  NavigateBrowser(*market->OfferBrowser(), QStringLiteral("about:blank"));
+  if (!WaitUntil([&] { return !market->OfferBrowser()->Loading(); }, 20000))
+    return "the browser did not start";
+  QNetworkCookie cookie("cookie2", kRealCookieValue);
+  cookie.setDomain(".1688.com");
+  cookie.setPath("/");
+  cookie.setHttpOnly(true);
+  cookie.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+  market->Profile().Profile()->cookieStore()->setCookie(cookie, QUrl("http://www.1688.com/"));
+  if (!WaitUntil(
+          [&] {
+            return market->Profile().ReadBrowserCookies("www.1688.com").find(kRealCookieValue) !=
+                   std::string::npos;
+          },
+          10000))
+    return "the real cookie was not stored";
+  return {};
+}
+
+// The demo run: marked as the demo, logs in, saves, logs out.
+QString DemoSession(MainWindow& w) {
+  AppState& state = w.State();
+  MarketUi* market = MarketUi::Of(w);
+  if (!market) return "no MarketUi";
+  if (!w.windowTitle().contains(QStringLiteral("演示模式"))) return "caption: " + w.windowTitle();
+  if (!w.findChild<QLabel*>(QStringLiteral("演示模式_标签")))
+    return "no demo mark in the status bar";
+  if (market->Profile().ReadBrowserCookies("www.1688.com").find(kRealCookieValue) !=
+      std::string::npos)
+    return "the demo sees the real cookie";
+
+  w.PressHeaderObject(8);
+  LoginWindow* login = market->CurrentLoginWindow();
+  if (!login) return "no login window";
+  auto* account = login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"));
+  if (!WaitUntil([&] { return account->isEnabled(); }, 20000)) return "login window stays busy";
+  if (!WaitUntil([&] { return LoginFrameReady(*market->OfferBrowser()); }, 30000))
+    return "the demo login page did not load";
+  account->setText("demo");
+  login->findChild<QLineEdit*>(QStringLiteral("密码_编辑框"))->setText(demo::kDemoPassword);
+  QPointer<LoginWindow> guard(login);
+  login->findChild<QPushButton*>(QStringLiteral("登录_按钮"))->click();
+  if (!WaitUntil([&] { return guard.isNull(); }, 40000)) return "login: " + login->StatusText();
+  if (!IsLoggedIn(state.market.login, state.sessionCookie)) return "not logged in";
+  if (market->Profile().ReadBrowserCookies("www.1688.com").find("cookie2=") == std::string::npos)
+    return "the demo login set no cookie2";
+
+  // A save of the demo session goes into the demo's database.
+  if (!state.configStore->InsertConfig("演示会话保存", {}).ok) return "the save failed";
+
+  login = market->OpenLoginWindow(true);
+  guard = login;
+  login->findChild<QPushButton*>(QStringLiteral("注销_按钮"))->click();
+  if (!WaitUntil([&] { return guard.isNull(); }, 20000)) return "logout did not finish";
+  // Let the cookie store write the expiry before the program ends.
+  QTest::qWait(500);
+  return {};
+}
+
+UpdateWindow* VisibleUpdateWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* u = qobject_cast<UpdateWindow*>(w); u && u->isVisible()) return u;
+  return nullptr;
+}
+
+// The demo announcing an update: the prompt comes before the main window; "later" goes on.
+QString UpdateSession() {
+  UpdateWindow* prompt = VisibleUpdateWindow();
+  if (ShownMainWindow()) return "the main window showed before the prompt was answered";
+  auto text = [&](const char* name) {
+    return prompt->findChild<QLineEdit*>(QString::fromUtf8(name))->text();
+  };
+  if (text("编辑框当前版本") != "1.0.0" || text("编辑框最新版本") != "1.0.1")
+    return "versions: " + text("编辑框当前版本") + " / " + text("编辑框最新版本");
+  prompt->findChild<QPushButton*>(QStringLiteral("按钮稍后更新"))->click();
+  if (!WaitUntil([] { return ShownMainWindow() != nullptr; }, 30000))
+    return "start-up did not go on after 稍后更新";
+  auto* captcha =
+      ShownMainWindow()->Page(0)->findChild<QWidget*>(QStringLiteral("验证码识别区_分组框"));
+  if (!captcha || !captcha->isVisible() || captcha->isEnabled())
+    return "no disabled captcha area on the publishing page";
+  return {};
+}
+
+// Child process: runs the whole program on `programDir`, drives one session once the main
+// window is up, then closes the window (answering No to the save question).
+int RunSession(int argc, char** argv, const QString& role, const QString& programDir) {
+  QApplication app(argc, argv);
+  QString failure = QStringLiteral("the program never came up");
+  // The session starts once its first window is up. Start-up itself may process events before
+  // the program's loop runs, so the driver only polls until then and never blocks early.
+  QTimer poll;
+  poll.setInterval(200);
+  QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+    const bool update = role == QLatin1String("update");
+    if (update ? !VisibleUpdateWindow() : !ShownMainWindow()) return;
+    poll.stop();
+    if (update)
+      failure = UpdateSession();
+    else
+      failure = role == QLatin1String("demo") ? DemoSession(*ShownMainWindow())
+                                              : RealSession(*ShownMainWindow());
+    MainWindow* w = ShownMainWindow();
+    if (!w) {
+      QCoreApplication::exit(3);
+      return;
+    }
+    ui::testing::SetNextAnswer(QMessageBox::No);
+    w->close();
+  });
+  poll.start();
+  QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(5); });
+  int code = RunApplication(app, programDir.toStdString());
+  if (!failure.isEmpty()) {
+    fprintf(stderr, "%s session: %s\n", qPrintable(role), qPrintable(failure));
+    return 4;
+  }
+  return code;
+}
+
+std::vector<BrowserCookie> StoredCookies(const QString& profileFolder) {
+  return ReadStoredBrowserCookies((profileFolder + "/Cookies").toStdString(),
+                                  QDateTime::currentSecsSinceEpoch());
+}
+
+}  // namespace
+
+class ProgramRunTest : public QObject {
+  Q_OBJECT
+ public:
+  explicit ProgramRunTest(QString self) : self_(std::move(self)) {}
+
+ private slots:
+  void demoRunLeavesTheRealProfileAndDatabaseAlone() {
+    QTemporaryDir home, program;
+    // The program folder: copies of what the build lays out beside the program.
+    const QString bin = QStringLiteral(ORVANTA_BIN_DIR);
+    QVERIFY(QDir().mkpath(program.path() + "/system/temp"));
+    for (const char* f : {"dat.db", "Config.ini", "system/temp/Pic_List.html"})
+      QVERIFY(QFile::copy(bin + "/" + f, program.path() + "/" + f));
+    const QString realDb = program.path() + "/dat.db";
+    QFile(realDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QDateTime realDbTime = QFileInfo(realDb).lastModified();
+    QFile db(realDb);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray realDbBytes = db.readAll();
+    db.close();
+
+    QCOMPARE(RunChild(home.path(), {"--session", "real", program.path()}), 0);
+    const QString realProfile = home.path() + "/Orvanta/browser";
+    auto hasRealCookie = [&] {
+      for (const BrowserCookie& c : StoredCookies(realProfile))
+        if (c.name == "cookie2" && c.value == kRealCookieValue && c.domain == ".1688.com")
+          return true;
+      return false;
+    };
+    QVERIFY2(hasRealCookie(), "the real run's cookie was not kept");
+    const auto realCookiesBefore = StoredCookies(realProfile).size();
+
+    QCOMPARE(RunChild(home.path(), {"--session", "demo", program.path(), "--demo"}), 0);
+
+    // The real profile: the seller's session cookie unchanged, no demo cookie added.
+    QVERIFY2(hasRealCookie(), "the demo run touched the real session cookie");
+    QCOMPARE(StoredCookies(realProfile).size(), realCookiesBefore);
+    // The real database: not a byte, not a time stamp changed.
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), realDbBytes);
+    QCOMPARE(QFileInfo(realDb).lastModified(), realDbTime);
+    QCOMPARE(ConfigStore(program.path().toStdString()).ConfigIdByName("演示会话保存"), 0);
+    // The demo's own folder holds its database (with the save) and its browser profile.
+    const QString demoDir = home.path() + "/Orvanta/demo";
+    QVERIFY(ConfigStore(demoDir.toStdString()).ConfigIdByName("演示会话保存") != 0);
+    QVERIFY(QFileInfo::exists(demoDir + "/browser"));
+    for (const BrowserCookie& c : StoredCookies(demoDir + "/browser"))
+      QVERIFY2(c.value != kRealCookieValue, "the real cookie reached the demo profile");
+  }
+
+  void demoUpdatePromptComesBeforeTheMainWindow() {
+    QTemporaryDir home;
+    QCOMPARE(RunChild(home.path(), {"--session", "update", QStringLiteral(ORVANTA_BIN_DIR),
+                                    "--demo", "--demo-update"}),
+             0);
+  }
+
+ private:
+  // Runs this executable as a child session with its user folders in `home`; its exit code.
+  int RunChild(const QString& home, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* k : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+      env.insert(k, home);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(self_, args);
+    if (!p.waitForFinished(180000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  }
+
+  QString self_;
+};
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && QByteArray(argv[1]) == "--session") {
+    return RunSession(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
+  QApplication app(argc, argv);
+  ProgramRunTest test(QCoreApplication::applicationFilePath());
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "program_run_test.moc"

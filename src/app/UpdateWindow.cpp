@@ -54,6 +54,8 @@ UpdateWindow::UpdateWindow(const UpdateInfo& info, const QString& currentVersion
   setWindowTitle(QStringLiteral("更新提示"));
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(522, 296);
+  // 80-pixel buttons: the skin's usual padding would clip "请立即更新".
+  setStyleSheet(QStringLiteral("QPushButton { padding: 2px 4px; }"));
 
   auto* top = Placed(Named<QGroupBox>("分组框2", "更新提示", this), 3, 8, 510, 56);
   Placed(Named<QLabel>("透明标签1", "当前版本：", top), 8, 17, 64, 24);
@@ -86,6 +88,7 @@ UpdateWindow::UpdateWindow(const UpdateInfo& info, const QString& currentVersion
     now->setEnabled(false);
     now->setToolTip(QStringLiteral("更新地址无效，请到官方网站下载新版本"));
   }
+  (now->isEnabled() ? now : later)->setFocus();
   connect(now, &QPushButton::clicked, this, &UpdateWindow::UpdateNow);
   connect(later, &QPushButton::clicked, this, &QWidget::close);
 

@@ -67,13 +67,15 @@ CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::stri
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
 // each. A ticked row shows "正在删除..." and then either "删除成功" and leaves the list (the portal
 // answered 2xx) or "删除失败：" + reason and stays. Ends with "信息删除完毕！". `stop` ends the
-// walk early (the program is closing).
+// walk early (the program is closing). Without portal cookies (or without a portal host) nothing
+// is sent: every ticked row shows "删除失败：" + why at once, and so does the status bar.
 void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
                         const std::string& portalCookies, std::stop_token stop = {});
 
 // `RefreshTickedOffers`: like the delete, 250 ms after each row; "正在更新", then "更新成功" when
 // the portal answered 2xx or 3xx and its answer does not say "更新失败", else "更新失败" (with a
-// reason when no answer came or no portal login exists). Rows stay. Ends with "更新信息完毕！".
+// reason when no answer came or no portal login exists, as for the delete). Rows stay. Ends with
+// "更新信息完毕！".
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop = {});
 

@@ -3,6 +3,7 @@
 // embedded browser (one deletion failing), refreshing, pinging, exporting the list, stopping a
 // collection, and the inclusion query with its search page.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -367,6 +368,25 @@ class ToolsOfferTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 2, 20000);
     Button("清空查询数据_按钮")->click();
     QCOMPARE(results->rowCount(), 0);
+  }
+
+  // Last: closing the window while a collection waits on a slow marketplace and a delete walks
+  // the list ends both workers without waiting for the whole run.
+  void closingDuringWorkEndsTheWorkers() {
+    Find<QTabWidget>("选择夹2")->setCurrentIndex(0);
+    Collect("1", "3");
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
+    panel_->SetClock(RealClock());
+    Button("全选_按钮")->click();
+    gMarket->SetFault("/offer/manage.htm", {demo::Fault::Slow, 500});
+    Button("从服务器删除_按钮")->click();  // 60 rows x 200 ms when left alone
+    Collect("1", "50");
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    window_.reset();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    gMarket->SetFault("/offer/manage.htm", {});
   }
 };
 

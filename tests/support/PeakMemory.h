@@ -12,6 +12,20 @@
 
 namespace orvanta::testing {
 
+// AddressSanitizer's shadow memory and quarantine inflate every figure: memory bounds are checked
+// in the ordinary build only (the sanitizer build still runs the work and its other checks).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMemoryFiguresMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMemoryFiguresMeaningful = false;
+#else
+inline constexpr bool kMemoryFiguresMeaningful = true;
+#endif
+#else
+inline constexpr bool kMemoryFiguresMeaningful = true;
+#endif
+
 struct ChildRun {
   bool passed = false;     // the work returned true and the child exited normally
   long peakMegabytes = 0;  // the child's peak resident set

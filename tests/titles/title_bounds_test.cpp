@@ -38,7 +38,7 @@ TEST(TitleBounds, AFileAtTheSizeLimitLoadsWithinOneGigabyte) {
     return r.ok && r.added == lines && list.RowCount() == lines;
   });
   EXPECT_TRUE(run.passed);
-  EXPECT_LT(run.peakMegabytes, 1024);
+  if (testing::kMemoryFiguresMeaningful) EXPECT_LT(run.peakMegabytes, 1024);
   RecordProperty("peak_mb", std::to_string(run.peakMegabytes));
   std::printf("256 MB title file: %zu titles, peak %ld MB\n", lines, run.peakMegabytes);
 }

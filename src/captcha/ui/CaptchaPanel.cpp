@@ -22,6 +22,8 @@ W* At(W* w, int x, int y, int width, int height) {
 QGroupBox* BuildCaptchaPanel(QWidget* parent) {
   auto* area = Named<QGroupBox>("验证码识别区_分组框", "验证码识别区", parent);
   area->setFixedSize(248, 103);
+  // The buttons are narrow for their captions: the skin's usual padding would clip them.
+  area->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 4px; }"));
 
   auto* picture = At(Named<QLabel>("验证码_图片框", area), 10, 17, 120, 40);
   picture->setFrameShape(QFrame::StyledPanel);

@@ -11,6 +11,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <vector>
 
 #include "market/CapturedOfferPost.h"
 #include "market/FormEncoding.h"
@@ -86,6 +87,10 @@ Browser::Browser(BrowserProfile& profile, const QString& objectName, QWidget* pa
   connect(page_, &QWebEnginePage::loadStarted, this, [this] { loading_ = true; });
   connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) { loading_ = false; });
   InstallScripts();
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            if (status != QWebEnginePage::NormalTerminationStatus) OnRendererGone();
+          });
   // The store answers a request for its stored cookies only once the engine runs a page.
   connect(page_, &QWebEnginePage::loadFinished, this, [this] { profile_.LoadStoredCookies(); });
 }
@@ -146,13 +151,7 @@ void Browser::InstallScripts() {
 
 void Browser::Exec(const QList<int>& framePath, const QString& op, const QJsonArray& args,
                    std::function<void(const QVariant&)> done) {
-  qint64 id = nextId_++;
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, this, [this, id] { Complete(id, QVariant()); });
-  timer->start(kOperationTimeoutMs);
-  pending_[id] = Pending{std::move(done), timer};
-
+  const qint64 id = Track(std::move(done));
   QJsonArray path;
   for (int i : framePath) path.append(i);
   QJsonObject request{{"id", QString::number(id)}, {"path", path}, {"op", op}, {"args", args}};
@@ -171,12 +170,25 @@ void Browser::Exec(const QList<int>& framePath, const QString& op, const QJsonAr
 }
 
 void Browser::RunInPage(const QString& code, std::function<void(const QVariant&)> done) {
+  // Tracked like an operation: the engine never calls back when the renderer dies meanwhile.
+  const qint64 id = Track(std::move(done));
   QPointer<Browser> self(this);
-  page_->runJavaScript(code, QWebEngineScript::MainWorld,
-                       [self, done = std::move(done)](const QVariant& result) {
-                         if (!self || !done) return;
-                         QTimer::singleShot(0, self, [done, result] { done(result); });
-                       });
+  page_->runJavaScript(code, QWebEngineScript::MainWorld, [self, id](const QVariant& result) {
+    if (!self) return;
+    QTimer::singleShot(0, self, [self, id, result] {
+      if (self) self->Complete(id, result);
+    });
+  });
+}
+
+qint64 Browser::Track(std::function<void(const QVariant&)> done) {
+  qint64 id = nextId_++;
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  connect(timer, &QTimer::timeout, this, [this, id] { Complete(id, QVariant()); });
+  timer->start(kOperationTimeoutMs);
+  pending_[id] = Pending{std::move(done), timer};
+  return id;
 }
 
 void Browser::Complete(qint64 id, const QVariant& value) {
@@ -186,6 +198,24 @@ void Browser::Complete(qint64 id, const QVariant& value) {
   pending_.erase(it);
   p.timer->deleteLater();
   if (p.done) p.done(value);
+}
+
+void Browser::OnRendererGone() {
+  // Nothing waiting on the dead page will ever get its answer: answer empty now, then bring the
+  // page back. Both queued, so no caller is re-entered from inside the engine's signal.
+  QPointer<Browser> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    std::vector<qint64> ids;
+    for (const auto& [id, p] : self->pending_) ids.push_back(id);
+    for (qint64 id : ids) {
+      if (self) self->Complete(id, QVariant());
+    }
+    if (!self) return;
+    self->loading_ = false;
+    emit self->renderProcessLost(QStringLiteral("浏览器页面进程意外终止，正在重新载入页面"));
+    if (self) self->page_->triggerAction(QWebEnginePage::Reload);
+  });
 }
 
 void Browser::OnNotify(const QString& kind, const QString& json) {

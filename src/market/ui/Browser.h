@@ -12,6 +12,10 @@
 // have sent it, goes into the CapturedOfferPost and `offerPostCaptured` is emitted. Any other
 // navigation proceeds.
 //
+// When the page's renderer process dies (crash, out of memory, killed), operations waiting for an
+// answer are answered empty at once, `renderProcessLost` carries a text for the status bar, and
+// the page is loaded again.
+//
 // GUI thread only. A browser destroyed before an operation answers never calls it back.
 #pragma once
 
@@ -59,13 +63,15 @@ class Browser : public QWebEngineView {
   void Exec(const QList<int>& framePath, const QString& op, const QJsonArray& args,
             std::function<void(const QVariant&)> done);
   // Runs page code in the top frame's own world (as the page's scripts run); `done` gets the
-  // completion value (empty when the code threw).
+  // completion value (empty when the code threw, or when no answer came within
+  // kOperationTimeoutMs).
   void RunInPage(const QString& code, std::function<void(const QVariant&)> done);
 
   [[nodiscard]] BrowserProfile& ProfileOwner() const { return profile_; }
 
  signals:
   void offerPostCaptured();
+  void renderProcessLost(const QString& statusText);
   void elementClicked(const QString& elementId);
 
  private:
@@ -75,6 +81,9 @@ class Browser : public QWebEngineView {
   void InstallScripts();
   void OnNotify(const QString& kind, const QString& json);
   void Complete(qint64 id, const QVariant& value);
+  void OnRendererGone();
+  // Registers a callback answered by Complete(id), or empty after kOperationTimeoutMs.
+  qint64 Track(std::function<void(const QVariant&)> done);
 
   BrowserProfile& profile_;
   Page* page_ = nullptr;

@@ -104,6 +104,10 @@ MarketUi::MarketUi(MainWindow& window, AppState& state, const QString& storagePa
   offerBrowser_->SetOfferCapture(state.endpoints.OfferFormAddress(),
                                  &state.market.capturedOfferPost);
   imageBrowser_ = new Browser(*profile_, QStringLiteral("互联网浏览器1"));
+  for (Browser* browser : {offerBrowser_.data(), imageBrowser_.data()}) {
+    connect(browser, &Browser::renderProcessLost, this,
+            [this](const QString& text) { window_.ShowStatus(text); });
+  }
 }
 
 MarketUi::~MarketUi() {

@@ -107,6 +107,11 @@ OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget*
 
 OfferManagePanel::~OfferManagePanel() {
   if (collectStop_) collectStop_->store(true);
+  workers_.StopAll();
+  // The model observes list_, which goes away before Qt deletes this widget's children: take the
+  // view and the model down while the list still exists.
+  delete view_;
+  delete model_;
 }
 
 ToolsContext OfferManagePanel::Context() {

@@ -20,7 +20,10 @@ class ToolWorkers {
   ToolWorkers() = default;
   ToolWorkers(const ToolWorkers&) = delete;
   ToolWorkers& operator=(const ToolWorkers&) = delete;
-  ~ToolWorkers() {
+  ~ToolWorkers() { StopAll(); }
+
+  // Asks every worker to stop and joins them all.
+  void StopAll() {
     for (Worker& w : workers_) w.thread.request_stop();
     workers_.clear();  // joins
   }

@@ -104,8 +104,7 @@ void ConfigUi::LoadConfiguration(std::optional<int> id) {
   // Everything the GUI thread needs from the database is read before the title worker starts:
   // its read of a long list holds the store's lock, and the GUI thread must not wait on it.
   ComponentTexts texts = ReadComponentTexts(name);
-  if (store) (void)store->MarkCurrentConfig(configId);
-  StartTitleLoad(name);
+  StartTitleLoad(name, configId);
   ApplyComponents(texts);
   state_.SetCurrentConfigName(name);
   window_.SetConfigStatus(ConfigStatusText(name));
@@ -135,7 +134,7 @@ void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
   ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[6]));
 }
 
-void ConfigUi::StartTitleLoad(const std::string& name) {
+void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
   titleLoader_.request_stop();
   if (titleLoader_.joinable()) titleLoader_.join();
   {
@@ -145,7 +144,9 @@ void ConfigUi::StartTitleLoad(const std::string& name) {
   SetImportButtonVisible(window_, false);
   // The worker reaches the window only through posts bound to this object: they are dropped
   // once it is gone, and its destructor stops and joins the worker first.
-  titleLoader_ = std::jthread([this, name](std::stop_token stop) {
+  titleLoader_ = std::jthread([this, name, configId](std::stop_token stop) {
+    // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread.
+    if (state_.configStore) (void)state_.configStore->MarkCurrentConfig(configId);
     auto status = [this](const QString& text) {
       PostToUi(this, [this, text] { window_.ShowStatus(text); });
     };

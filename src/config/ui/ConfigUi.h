@@ -75,7 +75,8 @@ class ConfigUi : public QObject {
 
  private:
   ConfigUi(MainWindow& window, AppState& state);
-  void StartTitleLoad(const std::string& name);
+  // Also moves the current mark to `configId` (0 clears it), before the titles are read.
+  void StartTitleLoad(const std::string& name, int configId);
   void StopRunFor(const char* statusText);
   [[nodiscard]] SaveSources GatherSaveSources();
   // The components loaded on the GUI thread, in the load's order.

@@ -1,6 +1,6 @@
-// The first-idle load of the configuration marked current. For now it finds that configuration,
-// makes it `CurrentConfigName`, names it in the status bar ("当前配置：* 未保存" when there is
-// none, also when dat.db is missing or broken) and reports the load finished. GUI thread.
+// The first-idle load of start-up: `LoadConfiguration` of the configuration marked current
+// (every component from its template when there is none, also when dat.db is missing or
+// broken). The title list arrives on a worker; LoadPercent follows it. GUI thread.
 #pragma once
 
 namespace orvanta {

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "captcha/ui/CaptchaPanel.h"
+#include "config/ui/ConfigUi.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
@@ -41,12 +42,7 @@ void BuildPublishPage(MainWindow& window, AppState& state) {
 
   side->addWidget(BuildPublishControls(window, state, page));
 
-  auto* config = Named<QGroupBox>("配置管理_分组框", "配置管理：", page);
-  auto* cl = new QHBoxLayout(config);
-  cl->addWidget(Named<QPushButton>("导入配置_按钮", "导入配置", config));
-  cl->addWidget(Named<QPushButton>("配置另存_按钮", "配置另存", config));
-  cl->addWidget(Named<QPushButton>("保存配置_按钮", "保存配置", config));
-  side->addWidget(config);
+  side->addWidget(BuildConfigButtons(window, state, page));
   side->addWidget(BuildCaptchaPanel(page));
   side->addStretch(1);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/AppState.h"
+#include "app/InitialLoad.h"
 #include "app/MainWindow.h"
 #include "app/Pages.h"
 #include "app/PostToUi.h"
@@ -43,8 +44,8 @@ void Startup::Begin() {
   QTimer::singleShot(0, this, [this] {
     if (load_)
       load_();
-    else
-      state_.load.ConfigLoadFinished = true;
+    else if (window_)
+      LoadCurrentConfiguration(state_, *window_);
   });
 }
 

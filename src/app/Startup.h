@@ -35,8 +35,8 @@ class Startup : public QObject {
   Startup(AppState& state, StartupTimings timings = {});
   ~Startup() override;
 
-  // The configuration load run on the main window's first idle. Until one is set the load
-  // reports finished at once.
+  // The configuration load run on the main window's first idle; by default
+  // LoadCurrentConfiguration (the configuration marked current).
   void SetLoadConfiguration(std::function<void()> load) { load_ = std::move(load); }
   // Runs on the worker before the load is followed (the update check). It must return promptly
   // once `stop` is requested.

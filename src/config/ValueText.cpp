@@ -8,23 +8,127 @@
 
 namespace orvanta {
 
+void AppendEscapedMarkup(std::string& out, std::string_view text) {
+  // One pass that gives the same result as the ordered replacements (none of them creates or
+  // breaks another's pattern), plus the two escapes that make the text read back exactly.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && *p != '=' && *p != '<' && *p != '>' && *p != '/' && *p != '&' && *p != '%')
+      ++p;
+    out.append(run, p - run);
+    if (p >= end) break;
+    std::string_view rest(p, end - p);
+    switch (*p) {
+      case '=':
+        out.append("%3D");
+        ++p;
+        break;
+      case '<':
+        out.append("%3C");
+        ++p;
+        break;
+      case '>':
+        out.append("%3E");
+        ++p;
+        break;
+      case '%':
+        out.append("%25");
+        ++p;
+        break;
+      case '/':
+        if (rest.starts_with("/>")) {
+          out.append("%2F%3E");
+          p += 2;
+        } else {
+          out.push_back('/');
+          ++p;
+        }
+        break;
+      default:  // '&'
+        if (rest.starts_with("&amp;nbsp;")) {
+          out.append("%26amp;nbsp;");
+          p += 10;
+        } else if (rest.starts_with("&nbsp;")) {
+          out.append("&amp;nbsp;");
+          p += 6;
+        } else {
+          out.push_back('&');
+          ++p;
+        }
+        break;
+    }
+  }
+}
+
+void AppendUnescapedMarkup(std::string& out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && *p != '%' && *p != '&') ++p;
+    out.append(run, p - run);
+    if (p >= end) break;
+    std::string_view rest(p, end - p);
+    static constexpr struct {
+      std::string_view from;
+      std::string_view to;
+    } kPairs[] = {{"%3D", "="}, {"%3C", "<"}, {"%2F%3E", "/>"},        {"%3E", ">"},
+                  {"%26", "&"}, {"%25", "%"}, {"&amp;nbsp;", "&nbsp;"}};
+    bool hit = false;
+    for (const auto& pair : kPairs) {
+      if (rest.starts_with(pair.from)) {
+        out.append(pair.to);
+        p += pair.from.size();
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) out.push_back(*p++);
+  }
+}
+
 std::string EscapeMarkup(std::string_view text) {
-  if (text.find_first_of("=<>&") == std::string_view::npos) return std::string(text);
-  std::string out = ReplaceAll(text, "=", "%3D");
-  out = ReplaceAll(out, "<", "%3C");
-  out = ReplaceAll(out, "/>", "%2F%3E");
-  out = ReplaceAll(out, ">", "%3E");
-  return ReplaceAll(out, "&nbsp;", "&amp;nbsp;");
+  std::string out;
+  out.reserve(text.size() + 16);
+  AppendEscapedMarkup(out, text);
+  return out;
 }
 
 std::string UnescapeMarkup(std::string_view text) {
-  // Every pattern starts with "%" or "&"; most texts (titles) have neither.
-  if (text.find_first_of("%&") == std::string_view::npos) return std::string(text);
-  std::string out = ReplaceAll(text, "%3D", "=");
-  out = ReplaceAll(out, "%3C", "<");
-  out = ReplaceAll(out, "%2F%3E", "/>");
-  out = ReplaceAll(out, "%3E", ">");
-  return ReplaceAll(out, "&amp;nbsp;", "&nbsp;");
+  std::string out;
+  out.reserve(text.size());
+  AppendUnescapedMarkup(out, text);
+  return out;
+}
+
+void AppendAttributeText(std::string& out, std::string_view text) {
+  // The reader ends a value at the next double quote and decodes a few entities: write the
+  // quote as an entity and protect an "&" that would otherwise be read as one.
+  static constexpr std::string_view kDecoded[] = {"lt;", "gt;", "amp;", "apos;", "quot;"};
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      out.append("&quot;");
+    } else if (c == '&') {
+      std::string_view rest = text.substr(i + 1);
+      bool entity = false;
+      for (std::string_view e : kDecoded) entity = entity || rest.starts_with(e);
+      // "&quote;" starts with "quot" but not with "quot;": it needs its own test.
+      entity = entity || rest.starts_with("quote;");
+      out.append(entity ? "&amp;" : "&");
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+std::string AttributeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendAttributeText(out, text);
+  return out;
 }
 
 namespace {

@@ -34,12 +34,24 @@
 
 namespace orvanta {
 
-// Replaces, in this order and each time every occurrence: "=" by "%3D", "<" by "%3C", "/>" by
-// "%2F%3E", ">" by "%3E", "&nbsp;" by "&amp;nbsp;". "%" is not escaped.
+// EscapeMarkup: replaces, in this order and each time every occurrence, "=" by "%3D", "<" by
+// "%3C", "/>" by "%2F%3E", ">" by "%3E", "&nbsp;" by "&amp;nbsp;". Two more escapes make every
+// text read back exactly as it was: "%" is written "%25" (so a typed "%3D" stays "%3D") and a
+// literal "&amp;nbsp;" is written "%26amp;nbsp;" (so it does not read back as "&nbsp;"). Texts
+// without "%" are written byte for byte as the ordered replacements alone would write them.
 [[nodiscard]] std::string EscapeMarkup(std::string_view text);
-// Replaces, in this order: "%3D" by "=", "%3C" by "<", "%2F%3E" by "/>", "%3E" by ">",
-// "&amp;nbsp;" by "&nbsp;".
+// UnescapeMarkup: the reverse, in one left-to-right pass: "%3D" "=", "%3C" "<", "%2F%3E" "/>",
+// "%3E" ">", "%26" "&", "%25" "%", "&amp;nbsp;" "&nbsp;". Any other text stays as it is.
 [[nodiscard]] std::string UnescapeMarkup(std::string_view text);
+// The same, appending to `out` (no temporary; for long lists).
+void AppendEscapedMarkup(std::string& out, std::string_view text);
+void AppendUnescapedMarkup(std::string& out, std::string_view text);
+
+// A text as written between the double quotes of an attribute so that the reader gives it back
+// unchanged: a double quote becomes "&quot;", and "&" becomes "&amp;" where it would start one
+// of the entities the reader decodes. Any other text is written as it is.
+[[nodiscard]] std::string AttributeText(std::string_view text);
+void AppendAttributeText(std::string& out, std::string_view text);
 
 class ValueTextReader {
  public:

@@ -1,5 +1,7 @@
 // A process killed in the middle of a save must leave the database whole: every component of
-// the configuration holds the values of one save, the old one or the new one.
+// the configuration holds the values of one save, the old one or the new one. The saves are the
+// program's own (the value texts built from a title list of 200,000 rows and the window's
+// values), so the test covers what a seller's save writes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,34 +15,64 @@
 #include <random>
 #include <thread>
 
-#include "config/ConfigStore.h"
+#include "config/ConfigSave.h"
+#include "config/LoadProgress.h"
+#include "config/TitleListValue.h"
+#include "content/ContentState.h"
 #include "support/FaultVfs.h"
+#include "titles/TitleList.h"
 #include "support/TempDir.h"
 
 namespace orvanta {
 namespace {
 
 constexpr int kComponents = 11;
+constexpr int kTitles = 200000;
 
-// A value that names its save and differs in length and content between saves.
-std::string ValueOf(long generation, int componentId) {
-  std::string head =
-      "gen=" + std::to_string(generation) + ";id=" + std::to_string(componentId) + ";";
-  return head +
-         std::string(300000 + (generation % 7) * 20000, static_cast<char>('a' + generation % 26));
-}
+// Sources whose components each name their save's generation: the title list's field name and
+// every title, the interval, the generator's pattern and an edit box of the parameter page.
+struct Generation {
+  TitleList titles;
+  ContentState content;
+  SaveSources sources;
+  explicit Generation(long g) {
+    std::string tag = "gen=" + std::to_string(g);
+    std::vector<std::string> texts;
+    texts.reserve(kTitles);
+    for (int i = 0; i < kTitles + (g % 7) * 1000; ++i)
+      texts.push_back(tag + " 不锈钢保温杯 大容量商务真空杯 " + std::to_string(i));
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    (void)titles.AppendTitles(views);
+    sources.titles = &titles;
+    sources.content = &content;
+    sources.titleFieldName = tag;
+    sources.window.intervalFrom = tag;
+    sources.window.titlePattern = tag;
+    sources.window.inputs = {{"编辑框2", InputControl::Kind::kEdit, tag}};
+    sources.currentConfigName = "默认配置";
+  }
+};
 
-std::vector<ComponentValue> Save(long generation) {
-  std::vector<ComponentValue> values;
-  for (int id = 1; id <= kComponents; ++id) values.push_back({id, ValueOf(generation, id)});
-  return values;
+// The generation each generation-bearing component holds, read the way a load reads it.
+std::vector<std::string> StoredGenerations(ConfigStore& store) {
+  std::string titleText = store.EffectiveValue("默认配置", "标题列表框");
+  TitleList titles;
+  LoadProgress progress;
+  std::string field = LoadTitleListValue(titleText, titles, progress);
+  std::string lastTitle = titles.Title(titles.RowCount() - 1);
+  auto inputs = ReadInputControlsValue(store.EffectiveValue("默认配置", "参数设置选项卡"));
+  return {field, lastTitle.substr(0, lastTitle.find(' ')),
+          ReadIntervalValue(store.EffectiveValue("默认配置", "发布间隔编辑框组")).from.value_or(""),
+          ReadGeneratorValue(store.EffectiveValue("默认配置", "标题设置选项卡")).pattern,
+          inputs && !inputs->empty() ? inputs->front().text : std::string()};
 }
 
 // Saves generation after generation and reports each one that succeeded on `done`.
 [[noreturn]] void SaveForever(const std::string& dir, long firstGeneration, int done) {
   ConfigStore store(dir);
   for (long g = firstGeneration;; ++g) {
-    if (store.UpdateConfigValues("默认配置", Save(g))) {
+    Generation generation(g);
+    if (SaveConfigurationValues(store, "默认配置", generation.sources)) {
       char byte = 1;
       if (write(done, &byte, 1) != 1) _exit(2);
     }
@@ -52,7 +84,8 @@ TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
   ASSERT_TRUE(testing::BuildDemoDatabase(dir.Path()));
   {
     ConfigStore store(dir.Path());
-    ASSERT_TRUE(store.UpdateConfigValues("默认配置", Save(0)));
+    Generation first(0);
+    ASSERT_TRUE(SaveConfigurationValues(store, "默认配置", first.sources));
   }
   std::mt19937 random(12345);
   long lastSeen = 0;
@@ -70,7 +103,7 @@ TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
     pollfd wait{pipeFds[0], POLLIN, 0};
     bool saved = poll(&wait, 1, 30000) == 1;
     // A save of this size takes a few hundred milliseconds on a disk that syncs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -82,18 +115,12 @@ TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
     ASSERT_TRUE(store.Open());
     ASSERT_TRUE(store.Close());
     ASSERT_EQ(testing::IntegrityCheck(dir.File("dat.db")), "ok");
-    SqlRows rows = store.Query(
-        "select 组件外键id值, 组件对应值 from 配置项目表 where 配置_fk_id = 1 order by "
-        "组件外键id值");
+    SqlRows rows = store.Query("select 组件外键id值 from 配置项目表 where 配置_fk_id = 1");
     ASSERT_EQ(rows.size(), static_cast<size_t>(kComponents));
-    std::string first = rows[0].Text("组件对应值");
-    long generation = std::stol(first.substr(4, first.find(';') - 4));
-    for (const SqlRow& row : rows) {
-      int id = static_cast<int>(row.Int("组件外键id值"));
-      // Compared as a whole; the texts are too long to print.
-      ASSERT_TRUE(row.Text("组件对应值") == ValueOf(generation, id))
-          << "component " << id << " is not of generation " << generation << ", round " << round;
-    }
+    std::vector<std::string> generations = StoredGenerations(store);
+    for (const std::string& g : generations)
+      ASSERT_EQ(g, generations[0]) << "components of different saves, round " << round;
+    long generation = std::stol(generations[0].substr(4));
     EXPECT_GE(generation, round * 1000000L);  // the save reported done is there
     EXPECT_GT(generation, lastSeen);
     lastSeen = generation;

@@ -179,15 +179,29 @@ TEST(Markup, EscapesInOrderAndUndoes) {
       {"<br/>", "%3Cbr%2F%3E"},
       {"<p>x</p>", "%3Cp%3Ex%3C/p%3E"},
       {"a&nbsp;b", "a&amp;nbsp;b"},
-      {"100%", "100%"},
+      {"a/b > c", "a/b %3E c"},
+      // The two escapes beyond the ordered replacements: "%" and a literal "&amp;nbsp;".
+      {"100%", "100%25"},
+      {"x%3Dy", "x%253Dy"},
+      {"&amp;nbsp;", "%26amp;nbsp;"},
+      {"&amp; &lt;", "&amp; &lt;"},
       {"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EscapeMarkup(c.plain), c.escaped) << c.plain;
     EXPECT_EQ(UnescapeMarkup(c.escaped), c.plain) << c.escaped;
   }
-  // "%" is not escaped, so a typed "%3D" reads back as "=".
-  EXPECT_EQ(UnescapeMarkup(EscapeMarkup("x%3Dy")), "x=y");
+  // Texts written by the ordered replacements alone still read back as before.
+  EXPECT_EQ(UnescapeMarkup("%3Cb%3E%3D&amp;nbsp;%2F%3E"), "<b>=&nbsp;/>");
+}
+
+TEST(Markup, AttributeTextReadsBackThroughTheReader) {
+  for (std::string_view text : {"plain", "say \"hi\"", "&lt;b&gt; &amp; &apos; &quot; &quote;",
+                                "a&b", "<tag attr='x'>", "%3D&nbsp;"}) {
+    ValueTextReader reader("<data v=\"" + AttributeText(text) + "\"/>");
+    EXPECT_EQ(reader.Attribute("@1", "v"), text);
+  }
+  EXPECT_EQ(AttributeText("http://x/?a=1&b=2"), "http://x/?a=1&b=2");
 }
 
 TEST(LoadProgress, FollowsTheTitleListLoad) {

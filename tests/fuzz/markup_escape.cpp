@@ -1,9 +1,6 @@
-// EscapeMarkup / UnescapeMarkup: what is escaped holds no markup and reads back unchanged, also
-// after being stored as an element text of a value text and read by the value-text reader.
-//
-// The escape leaves "%" alone, so texts that already hold an escape sequence ("%3D", "%3C",
-// "%3E", "%2F%3E", "&amp;nbsp;") cannot come back unchanged; the round trip is asserted for
-// every other text.
+// EscapeMarkup / UnescapeMarkup and AttributeText: what is escaped holds no markup and reads back
+// exactly as it was, as an element text (ends trimmed) and as an attribute value of a value text
+// read by the value-text reader; the appending forms write the same bytes.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -13,19 +10,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = orvanta::fuzz::AsText(data, size);
   const std::string escaped = orvanta::EscapeMarkup(text);
-  const std::string unescaped = orvanta::UnescapeMarkup(text);  // never crashes on raw text
-  (void)unescaped;
+  (void)orvanta::UnescapeMarkup(text);  // raw stored text: never crashes
   FUZZ_CHECK(escaped.find_first_of("<>=") == std::string::npos);
-
-  const bool ambiguous =
-      text.find('%') != std::string_view::npos || text.find("&amp;nbsp;") != std::string_view::npos;
-  if (ambiguous) return 0;
   FUZZ_CHECK(orvanta::UnescapeMarkup(escaped) == text);
+  std::string appended = "x";
+  orvanta::AppendEscapedMarkup(appended, text);
+  FUZZ_CHECK(appended == "x" + escaped);
+  std::string unescaped = "y";
+  orvanta::AppendUnescapedMarkup(unescaped, escaped);
+  FUZZ_CHECK(unescaped == "y" + std::string(text));
 
-  // Stored as the element text of a row, the way the configurations keep titles.
-  orvanta::ValueTextReader reader("<data>\r\n<row><biaoti>" + escaped +
-                                  "</biaoti></row>\r\n</data>");
+  // Stored as the element text of a row (as the title list keeps titles) and as an attribute
+  // value (as the content tree keeps names: escaped, then written as attribute text).
+  orvanta::ValueTextReader reader("<data>\r\n<row name=\"" + orvanta::AttributeText(escaped) +
+                                  "\"><biaoti>" + escaped + "</biaoti></row>\r\n</data>");
   FUZZ_CHECK(reader.IsParsed());
   FUZZ_CHECK(orvanta::UnescapeMarkup(reader.Text("@1/@1/biaoti")) == orvanta::TrimBlanks(text));
+  FUZZ_CHECK(orvanta::UnescapeMarkup(reader.Attribute("@1/@1", "name")) == text);
   return 0;
 }

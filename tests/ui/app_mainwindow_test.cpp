@@ -56,7 +56,7 @@ void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
   for (int i = 0; i < 7; ++i) QCOMPARE(w->Tabs()->tabText(i), captions[i]);
   QCOMPARE(w->Tabs()->currentIndex(), 0);
   QCOMPARE(w->StatusText(0), QStringLiteral("当前用户：未登陆"));
-  QCOMPARE(w->StatusText(2), QString());
+  QCOMPARE(w->StatusText(2), QStringLiteral("配置信息加载完毕！"));
   QVERIFY(w->findChild<QWidget*>(QStringLiteral("状态条")));
   QVERIFY(w->findChild<QWidget*>(QStringLiteral("动画框1")));
 }
@@ -244,7 +244,8 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     QVERIFY2(w.StatusText(1) == c.status, c.what);
     QVERIFY2(state.CurrentConfigName() == c.name,
              (std::string(c.what) + ": " + state.CurrentConfigName()).c_str());
-    QCOMPARE(state.load.LoadPercent(), 100);
+    // The title list arrives on a worker; its end finishes the load.
+    QTRY_COMPARE(state.load.LoadPercent(), 100);
     // The store never creates a missing database.
     if (std::string(c.what) == "missing database")
       QVERIFY(!QFile::exists(QString::fromStdString(dir.File("dat.db"))));

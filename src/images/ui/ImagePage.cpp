@@ -44,7 +44,10 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
   setObjectName(QStringLiteral("图片设置页"));
   pictures_ = new PicturePage(browser, library_, this);
   BuildWidgets(browser);
-  connect(pictures_, &PicturePage::addressInspected, address_, &QLineEdit::setText);
+  connect(pictures_, &PicturePage::addressInspected, this, [this](const QString& address) {
+    address_->setText(address);
+    address_->setCursorPosition(0);  // the start of an address says most
+  });
   // A load replaces the library from wherever it runs; the tree follows on the GUI thread.
   observer_ = library_.AddObserver([this](const ImageLibraryChange& change) {
     if (change.kind == ImageLibraryChange::kReplaced ||
@@ -154,7 +157,8 @@ bool ImagePage::eventFilter(QObject* watched, QEvent* event) {
 
 void ImagePage::ShowAddressHint() {
   balloon_->adjustSize();
-  balloon_->move(address_->mapToGlobal(QPoint(0, address_->height() + 4)));
+  // Beside the box, over the picture page, so that it hides none of the controls below.
+  balloon_->move(address_->mapToGlobal(QPoint(address_->width() + 12, -balloon_->height() / 4)));
   balloon_->show();
   balloon_->raise();
   QTimer::singleShot(kBalloonMs, balloon_, &QWidget::hide);

@@ -36,12 +36,13 @@ QString TilesScript(const std::vector<ImageRecord>& pictures, const QString& gro
 }  // namespace
 
 QString RefreshScript(const std::vector<ImageRecord>& pictures, const QString& groupName) {
-  // Before the page has loaded there is nothing to refresh (its document-complete will).
+  // Before the page has loaded there is nothing to refresh (its document-complete will). The
+  // scroll position stays, so that deleting far down the list does not jump back to the top.
   return QStringLiteral(
-             "if(typeof Add_PicList==='function'){Del_Pic_All();"
+             "if(typeof Add_PicList==='function'){var y=window.scrollY;Del_Pic_All();"
              "if(typeof Set_PicGroup==='function')Set_PicGroup(%1);")
              .arg(Js(groupName)) +
-         TilesScript(pictures, groupName) + QStringLiteral("}");
+         TilesScript(pictures, groupName) + QStringLiteral("window.scrollTo(0,y);}");
 }
 
 PicturePage::PicturePage(Browser& browser, ImageLibrary& library, QObject* parent)

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 #include <condition_variable>
 #include <mutex>
-#include <pugixml.hpp>
 
 #include "app/NamedWidgets.h"
 #include "app/AppState.h"
@@ -22,6 +21,7 @@
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "config/ComponentValues.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
 
@@ -31,20 +31,13 @@ namespace {
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
 
-// The remembered account of the configuration's login panel ("username" value); empty when the
-// panel is missing or does not parse.
+// The remembered account of the configuration's login panel ("username" value), read by the
+// lenient value-text reader; empty when the panel is missing or does not parse.
 std::string RememberedAccount(AppState& state, bool& readable) {
   readable = true;
   if (!state.configStore) return std::string();
-  std::string text = state.configStore->EffectiveValue(state.CurrentConfigName(), "登录面板参数");
-  if (text.empty()) return std::string();
-  pugi::xml_document doc;
-  if (!doc.load_string(text.c_str())) {
-    readable = false;
-    return std::string();
-  }
-  pugi::xml_node first = doc.first_child();
-  return first.child("username").attribute("value").as_string();
+  return ReadLoginAccount(
+      state.configStore->EffectiveValue(state.CurrentConfigName(), "登录面板参数"), &readable);
 }
 
 // Sleeps `ms` unless a stop is requested first; false when stopped.

@@ -1,0 +1,107 @@
+// Start-up with a configuration of 1,000,000 titles: the real start-up (splash, main window with
+// every page, first-idle load) while a 5 ms timer on the GUI thread measures the longest time
+// the thread did not answer. Budget: never more than 50 ms blocked; the rows reach the view in
+// batches. Prints the longest gap, the load's wall time and how often the splash bar moved.
+//
+// Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui_config_startup
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "config/ConfigSave.h"
+#include "config/ui/ConfigUi.h"
+#include "content/ContentState.h"
+#include "titles/TitleList.h"
+
+namespace {
+
+const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
+
+std::string MakeDatabaseWithTitles() {
+  char pattern[] = "/tmp/orvanta-bench-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::ifstream sql(std::string(ORVANTA_SOURCE_DIR) + "/data/dat.sql");
+  std::stringstream text;
+  text << sql.rdbuf();
+  sqlite3* db = nullptr;
+  sqlite3_open((dir + "/dat.db").c_str(), &db);
+  sqlite3_exec(db, text.str().c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  orvanta::TitleList titles;
+  std::vector<std::string> texts;
+  texts.reserve(kRows);
+  for (int i = 0; i < kRows; ++i)
+    texts.push_back("不锈钢保温杯大容量商务真空杯厂家直销可定制 " + std::to_string(i));
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  (void)titles.AppendTitles(views);
+  orvanta::ContentState content;
+  orvanta::SaveSources sources;
+  sources.titles = &titles;
+  sources.content = &content;
+  sources.currentConfigName = "默认配置";
+  orvanta::ConfigStore store(dir);
+  (void)SaveConfigurationValues(store, "默认配置", sources);
+  return dir;
+}
+
+void BM_StartupWithAMillionTitles(benchmark::State& state) {
+  std::string dir = MakeDatabaseWithTitles();
+  for (auto _ : state) {
+    orvanta::AppState app;
+    app.ProgramDirectory = dir;
+    app.configStore = std::make_unique<orvanta::ConfigStore>(dir);
+    orvanta::ui::Startup startup(app, orvanta::ui::StartupTimings{1, 1, 100, 1});
+    int barSteps = 0;
+    QObject::connect(&startup, &orvanta::ui::Startup::progressChanged, [&](int) { ++barSteps; });
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      qint64 now = clock.elapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+    });
+    clock.start();
+    probe.start();
+    QEventLoop loop;
+    QObject::connect(&startup, &orvanta::ui::Startup::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    startup.Begin();
+    // Begin builds the pages (the browsers too) before the loop runs: measure from then on.
+    last = clock.elapsed();
+    longest = 0;
+    qint64 begun = last;
+    loop.exec();
+    state.counters["startup_to_window_s"] = (clock.elapsed() - begun) / 1000.0;
+    state.counters["longest_gui_gap_ms"] = static_cast<double>(longest);
+    state.counters["bar_updates"] = barSteps;
+    state.counters["rows"] = static_cast<double>(app.titleList.RowCount());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartupWithAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "config/ConfigSave.h"
+
+#include "config/LibraryValues.h"
+#include "config/TitleListValue.h"
+#include "content/ContentState.h"
+#include "titles/TitleList.h"
+
+namespace orvanta {
+namespace {
+
+std::string ValueFor(ConfigStore& store, const std::string& component, const SaveSources& s) {
+  const WindowValues& w = s.window;
+  if (component == "标题列表框" && s.titles)
+    return WriteTitleListValue(*s.titles, s.titleFieldName);
+  if (component == "内容编辑框" && s.content)
+    return WriteContentValue(s.content->library.Items(), w.contentTreeIndex,
+                             s.content->library.ChoiceMode());
+  if (component == "发布间隔编辑框组") return WriteIntervalValue(w.intervalFrom, w.intervalTo);
+  if (component == "图片设置选项卡" && s.images)
+    return WriteImageLibraryValue(s.images->Snapshot());
+  if (component == "段落设置选项卡" && s.content)
+    return WriteSourcesValue(s.content->sentences.Text(), s.content->paragraphs.Text(),
+                             w.sourcePage);
+  if (component == "参数设置选项卡") return WriteInputControlsValue(w.inputs);
+  if (component == "标题设置选项卡") return WriteGeneratorValue(w.titlePattern, w.words);
+  if (component == "附加标签" && s.content) return WriteLabelsValue(s.content->labels.Labels());
+  if (component == "优化排名选项卡") return std::string();
+  if (component == "登录面板参数") {
+    // Built on what the current configuration stored (not on the template).
+    std::string stored = s.currentConfigName.empty()
+                             ? std::string()
+                             : store.ReadComponentValue(s.currentConfigName, component).组件对应值;
+    return WriteLoginPanelValue(stored, s.accountCredentials);
+  }
+  for (const auto& [name, writer] : s.extraWriters)
+    if (name == component && writer) return writer();
+  // A component this save cannot build: keep what the configuration has.
+  return store.EffectiveValue(s.currentConfigName, component);
+}
+
+}  // namespace
+
+std::vector<ComponentValue> BuildComponentValues(ConfigStore& store, const SaveSources& sources) {
+  std::vector<ComponentValue> values;
+  for (const ComponentRow& row : store.ReadComponents())
+    values.push_back({row.组件id, ValueFor(store, row.组件名称, sources)});
+  return values;
+}
+
+bool SaveConfigurationValues(ConfigStore& store, const std::string& name,
+                             const SaveSources& sources) {
+  return store.UpdateConfigValues(name, BuildComponentValues(store, sources));
+}
+
+InsertConfigResult SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
+                                             const SaveSources& sources) {
+  InsertConfigResult result = store.InsertConfig(name, BuildComponentValues(store, sources));
+  if (result.ok) (void)store.MarkCurrentConfig(result.id);
+  return result;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,51 @@
+// Saving a configuration: `BuildComponentValues` turns the models and the window's values into
+// one value text per row of 组件配置表, and the two saves write them: over the named
+// configuration (one transaction: all or nothing) or as a new configuration that becomes
+// current.
+//
+// Components whose models another part of the program owns but which are not given here (a
+// null pointer in SaveSources) keep the value the current configuration has stored, so a save
+// never loses them.
+//
+// Thread-safety: runs on a worker; everything it reads guards itself (the models, ConfigStore).
+// `window` is a copy gathered on the GUI thread before the save started.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/ComponentValues.h"
+#include "config/ConfigStore.h"
+
+namespace orvanta {
+
+class TitleList;
+class ContentState;
+class ImageLibrary;
+
+struct SaveSources {
+  const TitleList* titles = nullptr;
+  ContentState* content = nullptr;
+  const ImageLibrary* images = nullptr;
+  WindowValues window;
+  std::string titleFieldName;      // `TitleFieldName` of the last load
+  std::string accountCredentials;  // account + "," + password, from the login window
+  std::string currentConfigName;   // the configuration current before the save
+  // Value texts of components whose writers live elsewhere, by component name (the image
+  // library, the publish types); called on the saving thread.
+  std::vector<std::pair<std::string, std::function<std::string()>>> extraWriters;
+};
+
+[[nodiscard]] std::vector<ComponentValue> BuildComponentValues(ConfigStore& store,
+                                                               const SaveSources& sources);
+
+// `SaveConfiguration`'s database part: true when every value of `name` was written.
+[[nodiscard]] bool SaveConfigurationValues(ConfigStore& store, const std::string& name,
+                                           const SaveSources& sources);
+// `SaveConfigurationAs`'s database part: inserts the configuration and marks it current.
+[[nodiscard]] InsertConfigResult SaveConfigurationValuesAs(ConfigStore& store,
+                                                           const std::string& name,
+                                                           const SaveSources& sources);
+
+}  // namespace orvanta

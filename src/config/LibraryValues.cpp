@@ -1,0 +1,72 @@
+#include "config/LibraryValues.h"
+
+#include "config/ValueText.h"
+
+namespace orvanta {
+namespace {
+
+std::string_view Bool(bool on) {
+  return on ? "true" : "false";
+}
+
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out.append(name).append("=\"");
+  AppendAttributeText(out, value);
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string WriteImageLibraryValue(const ImageLibrarySnapshot& library) {
+  std::string out = "<data>\r\n  <tab ";
+  const ImageLibrarySettings& s = library.settings;
+  AppendAttribute(out, "title", s.title);
+  out.push_back(' ');
+  AppendAttribute(out, "regx", s.regx);
+  out.push_back(' ');
+  AppendAttribute(out, "minpic", s.minpic);
+  out.push_back(' ');
+  AppendAttribute(out, "maxpic", s.maxpic);
+  out.append(">\r\n");
+  for (const ImageRecord& group : library.records) {
+    if (!group.IsGroup()) continue;
+    out.append("    <tb checked=\"").append(Bool(group.checked)).append("\" ");
+    AppendAttribute(out, "title", group.text);
+    out.append(">\r\n");
+    // Pictures whose parent is no group are not stored.
+    for (const ImageRecord& image : library.records) {
+      if (image.kind != kImageEntry || image.parent != group.id) continue;
+      out.append("      <img checked=\"").append(Bool(image.checked)).append("\">");
+      AppendEscapedMarkup(out, image.text);
+      out.append("</img>\r\n");
+    }
+    out.append("    </tb>\r\n");
+  }
+  out.append("  </tab>\r\n</data>");
+  return out;
+}
+
+ImageLibraryValue ReadImageLibraryValue(std::string_view text) {
+  ImageLibraryValue value;
+  ValueTextReader r{std::string(text)};
+  const auto root = r.Root();
+  for (int i = 1, tabs = r.ChildCount(root); i <= tabs; ++i) {
+    const auto tab = r.Child(root, i);
+    value.settings = {r.Attribute(tab, "title"), r.Attribute(tab, "regx"),
+                      r.Attribute(tab, "minpic"), r.Attribute(tab, "maxpic")};
+    for (int j = 1, groups = r.ChildCount(tab); j <= groups; ++j) {
+      const auto group = r.Child(tab, j);
+      LoadedImageGroup loaded{
+          r.Attribute(group, "title"), r.Attribute(group, "checked") == "true", {}};
+      for (int k = 1, images = r.ChildCount(group); k <= images; ++k) {
+        const auto image = r.Child(group, k);
+        loaded.images.push_back(
+            {UnescapeMarkup(r.TextView(image)), r.Attribute(image, "checked") == "true"});
+      }
+      value.groups.push_back(std::move(loaded));
+    }
+  }
+  return value;
+}
+
+}  // namespace orvanta

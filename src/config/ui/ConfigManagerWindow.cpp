@@ -1,0 +1,121 @@
+#include "config/ui/ConfigManagerWindow.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/AppState.h"
+#include "app/NamedWidgets.h"
+
+namespace orvanta::ui {
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+
+}  // namespace
+
+ConfigManagerWindow::ConfigManagerWindow(ConfigUi& config, ConfigManagerMode mode, QWidget* parent)
+    : QDialog(parent), config_(config) {
+  setObjectName(QStringLiteral("ConfigManagerWindow"));
+  setFixedSize(380, 262);
+  setModal(true);
+
+  list_ = Named<QTreeWidget>("配置_超级列表框", this);
+  list_->setGeometry(7, 7, 360, 192);
+  list_->setRootIsDecorated(false);
+  list_->setHeaderLabels({QStringLiteral("配置名称"), QStringLiteral("当前配置")});
+  list_->setColumnWidth(0, 200);
+  list_->setColumnWidth(1, 130);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  nameLabel_ = Named<QLabel>("配置名_标签", "配置名：", this);
+  nameLabel_->setGeometry(8, 203, 48, 24);
+  name_ = Named<QLineEdit>("配置名_编辑框", kNameHint, this);
+  name_->setGeometry(62, 203, 218, 24);
+  name_->installEventFilter(this);
+  save_ = Named<QPushButton>("保存配置_按钮", "保存配置", this);
+  save_->setGeometry(287, 166, 80, 27);
+  delete_ = Named<QPushButton>("删除配置_按钮", "删除配置", this);
+  delete_->setGeometry(7, 201, 80, 27);
+  load_ = Named<QPushButton>("载入配置_按钮", "载入配置", this);
+  load_->setGeometry(287, 201, 80, 27);
+  ShowHint();
+
+  if (mode == ConfigManagerMode::k导入配置) {
+    setWindowTitle(QStringLiteral("导入配置："));
+    save_->hide();
+    nameLabel_->hide();
+    name_->hide();
+  } else {
+    setWindowTitle(QStringLiteral("配置另存为："));
+    delete_->hide();
+    load_->hide();
+    save_->move(287, 201);
+    // The list is for reference here; the name box gets the first click.
+    save_->setDefault(true);
+  }
+  connect(delete_, &QPushButton::clicked, this, &ConfigManagerWindow::DeleteSelected);
+  connect(load_, &QPushButton::clicked, this, &ConfigManagerWindow::LoadSelected);
+  connect(save_, &QPushButton::clicked, this, &ConfigManagerWindow::SaveAs);
+  if (mode == ConfigManagerMode::k导入配置)
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, &ConfigManagerWindow::LoadSelected);
+  FillList();
+}
+
+void ConfigManagerWindow::FillList() {
+  list_->clear();
+  ConfigStore* store = config_.State().configStore.get();
+  if (!store) return;
+  for (const ConfigRow& row : store->ListConfigs()) {
+    auto* item = new QTreeWidgetItem(list_);
+    item->setText(0, QString::fromStdString(row.配置名称));
+    item->setText(1, row.是否当前配置 == 1 ? QStringLiteral("√") : QStringLiteral("×"));
+    item->setData(0, kIdRole, row.id);
+  }
+}
+
+void ConfigManagerWindow::DeleteSelected() {
+  QTreeWidgetItem* item = list_->currentItem();
+  ConfigStore* store = config_.State().configStore.get();
+  if (!item || !item->isSelected() || !store) return;
+  // The current configuration is refused by the store, silently.
+  if (store->DeleteConfig(item->data(0, kIdRole).toInt())) FillList();
+}
+
+void ConfigManagerWindow::LoadSelected() {
+  QTreeWidgetItem* item = list_->currentItem();
+  if (!item || !item->isSelected() || item->text(1) != QStringLiteral("×")) return;
+  int id = item->data(0, kIdRole).toInt();
+  if (id == 0) return;
+  config_.LoadConfiguration(id);
+  accept();
+}
+
+void ConfigManagerWindow::SaveAs() {
+  QString name = name_->text();
+  if (name == QString::fromUtf8(kNameHint) || name.trimmed().isEmpty()) return;
+  accept();
+  (void)config_.StartSaveAs(name.toStdString());
+}
+
+void ConfigManagerWindow::ShowHint() {
+  name_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+  name_->setText(QString::fromUtf8(kNameHint));
+}
+
+bool ConfigManagerWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == name_) {
+    if (e->type() == QEvent::FocusIn) {
+      name_->setStyleSheet(QStringLiteral("color: black;"));
+      name_->clear();
+    } else if (e->type() == QEvent::FocusOut && name_->text().isEmpty()) {
+      ShowHint();
+    }
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,52 @@
+// `ConfigManagerWindow`: lists the configurations of the database (name, and "√" on the current
+// one, "×" on the others) and, by mode, loads or deletes one ("导入配置：") or saves the main
+// window under a new name ("配置另存为："). Loads and saves go through the window's ConfigUi.
+//
+// The name box shows the grey hint "请输入配置名..." while it is empty and unfocused; focusing
+// it empties it (also when a name had been typed).
+//
+// GUI thread only.
+#pragma once
+
+#include <QDialog>
+
+#include "config/ui/ConfigUi.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orvanta::ui {
+
+class ConfigManagerWindow : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kNameHint = "请输入配置名...";
+
+  ConfigManagerWindow(ConfigUi& config, ConfigManagerMode mode, QWidget* parent = nullptr);
+
+  // The buttons and the double click, callable directly.
+  void DeleteSelected();
+  void LoadSelected();
+  void SaveAs();
+  // Refills the list from the database.
+  void FillList();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void ShowHint();
+
+  ConfigUi& config_;
+  QTreeWidget* list_ = nullptr;
+  QLabel* nameLabel_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* load_ = nullptr;
+};
+
+}  // namespace orvanta::ui

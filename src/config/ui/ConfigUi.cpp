@@ -1,0 +1,287 @@
+#include "config/ui/ConfigUi.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/NamedWidgets.h"
+#include "app/PostToUi.h"
+#include "config/LibraryValues.h"
+#include "config/TitleListValue.h"
+#include "config/ui/ConfigManagerWindow.h"
+#include "config/ui/WindowValuesUi.h"
+
+namespace orvanta::ui {
+namespace {
+
+const QString kObjectName = QStringLiteral("ConfigUi");
+
+QString ConfigStatusText(const std::string& name) {
+  return name.empty() ? QStringLiteral("当前配置：* 未保存")
+                      : QStringLiteral("当前配置：") + QString::fromStdString(name);
+}
+
+void SetTitleCountCaption(MainWindow& window, const QString& caption) {
+  if (auto* label = window.findChild<QWidget*>(QStringLiteral("列表总条数_标签")))
+    label->setProperty("text", caption);
+}
+
+void SetImportButtonVisible(MainWindow& window, bool visible) {
+  if (auto* button = window.findChild<QWidget*>(QStringLiteral("导入标题_按钮")))
+    button->setVisible(visible);
+}
+
+}  // namespace
+
+ConfigUi::ConfigUi(MainWindow& window, AppState& state)
+    : QObject(&window), window_(window), state_(state) {
+  setObjectName(kObjectName);
+}
+
+ConfigUi::~ConfigUi() {
+  titleLoader_.request_stop();
+  if (titleLoader_.joinable()) titleLoader_.join();
+  // A save is never cut short: the program waits until it has written.
+  if (saver_.joinable()) saver_.join();
+  if (state_.seams.SaveCurrentConfiguration) state_.seams.SaveCurrentConfiguration = nullptr;
+}
+
+ConfigUi* ConfigUi::Of(const MainWindow& window) {
+  return window.findChild<ConfigUi*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+ConfigUi* ConfigUi::Install(MainWindow& window, AppState& state) {
+  if (ConfigUi* existing = Of(window)) return existing;
+  auto* ui = new ConfigUi(window, state);
+  QPointer<ConfigUi> guarded(ui);
+  // "是" to "是否保存配置信息？": the closing save; the window stays until it has written.
+  window.SetSaveOnCloseHook([guarded] { return guarded && guarded->StartSave(true); });
+  // Closing with no configuration: offer to save it under a name, and wait for that save.
+  window.SetCloseWithoutConfigHook([guarded] {
+    if (!guarded) return;
+    guarded->OpenManager(ConfigManagerMode::k保存配置);
+    guarded->WaitForSave();
+  });
+  state.seams.SaveCurrentConfiguration = [guarded](std::function<void(bool)> done) {
+    if (!guarded || !guarded->StartSave(false, done)) {
+      if (done) done(false);
+    }
+  };
+  return ui;
+}
+
+bool ConfigUi::TitleLoadRunning() const {
+  std::lock_guard lock(mutex_);
+  return titleLoadRunning_;
+}
+
+std::string ConfigUi::TitleFieldName() const {
+  std::lock_guard lock(mutex_);
+  return titleFieldName_;
+}
+
+void ConfigUi::StopRunFor(const char* statusText) {
+  if (state_.seams.StopRun) state_.seams.StopRun(statusText);
+}
+
+// ---- load ----
+
+void ConfigUi::LoadConfiguration(std::optional<int> id) {
+  // A load replaces every list: no publishing run may keep working on the old ones.
+  StopRunFor("稍等,正在加载配置信息...");
+  window_.LockMainWindow(false);
+  window_.ShowStatus(QStringLiteral("稍等,正在加载配置信息..."));
+  ConfigStore* store = state_.configStore.get();
+  int configId = id ? *id : (store ? store->CurrentConfigId() : 0);
+  std::string name;
+  if (store && configId > 0) {
+    auto rows = store->ListConfigs(configId);
+    if (!rows.empty()) name = rows.front().配置名称;
+  }
+  // Everything the GUI thread needs from the database is read before the title worker starts:
+  // its read of a long list holds the store's lock, and the GUI thread must not wait on it.
+  ComponentTexts texts = ReadComponentTexts(name);
+  StartTitleLoad(name, configId);
+  ApplyComponents(texts);
+  state_.SetCurrentConfigName(name);
+  window_.SetConfigStatus(ConfigStatusText(name));
+  if (state_.load.ConfigLoadFinished.load())
+    window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
+}
+
+ConfigUi::ComponentTexts ConfigUi::ReadComponentTexts(const std::string& name) {
+  ConfigStore* store = state_.configStore.get();
+  ComponentTexts texts;
+  for (size_t i = 0; i < kGuiComponents.size(); ++i)
+    texts[i] = store ? store->EffectiveValue(name, kGuiComponents[i]) : std::string();
+  return texts;
+}
+
+void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
+  // In the load's order; kGuiComponents lists them so.
+  ApplyContentValue(window_, ReadContentValue(texts[0]));
+  ApplyIntervalValue(window_, ReadIntervalValue(texts[1]));
+  // The picture page follows the library's replace-all through its observer.
+  ImageLibraryValue images = ReadImageLibraryValue(texts[2]);
+  (void)state_.imageLibrary.Replace(std::move(images.settings), std::move(images.groups));
+  ApplySourcesValue(window_, state_, ReadSourcesValue(texts[3]));
+  // Read strictly: a value that is not well-formed sets none of its controls.
+  if (auto controls = ReadInputControlsValue(texts[4])) ApplyInputControls(window_, *controls);
+  ApplyGeneratorValue(window_, ReadGeneratorValue(texts[5]));
+  ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[6]));
+}
+
+void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
+  titleLoader_.request_stop();
+  if (titleLoader_.joinable()) titleLoader_.join();
+  {
+    std::lock_guard lock(mutex_);
+    titleLoadRunning_ = true;
+  }
+  SetImportButtonVisible(window_, false);
+  // The worker reaches the window only through posts bound to this object: they are dropped
+  // once it is gone, and its destructor stops and joins the worker first.
+  titleLoader_ = std::jthread([this, name, configId](std::stop_token stop) {
+    // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread.
+    if (state_.configStore) (void)state_.configStore->MarkCurrentConfig(configId);
+    auto status = [this](const QString& text) {
+      PostToUi(this, [this, text] { window_.ShowStatus(text); });
+    };
+    std::string text;
+    if (state_.configStore) text = state_.configStore->EffectiveValue(name, "标题列表框");
+    state_.load.ConfigDataRead = true;
+    status(QStringLiteral("稍等不要进行其他操作,正在读取标题数据..."));
+    status(QStringLiteral("稍等不要进行其他操作,开始载入标题数据..."));
+    TitleListLoad options;
+    options.onBatch = [this](size_t loaded, size_t) {
+      PostToUi(this, [this, loaded] {
+        SetTitleCountCaption(window_, QStringLiteral("正在载入第：%1 条").arg(qulonglong(loaded)));
+      });
+    };
+    std::string fieldName =
+        LoadTitleListValue(std::move(text), state_.titleList, state_.load, options, stop);
+    if (stop.stop_requested()) return;
+    size_t rows = state_.titleList.RowCount();
+    {
+      std::lock_guard lock(mutex_);
+      titleFieldName_ = fieldName;
+      titleLoadRunning_ = false;
+    }
+    state_.load.ConfigLoadFinished = true;
+    PostToUi(this, [this, rows] {
+      SetTitleCountCaption(window_, QStringLiteral("共：%1 条").arg(qulonglong(rows)));
+      SetImportButtonVisible(window_, true);
+      window_.UnlockMainWindow();
+      window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
+      emit titleLoadFinished();
+    });
+  });
+}
+
+// ---- save ----
+
+SaveSources ConfigUi::GatherSaveSources() {
+  SaveSources s;
+  s.titles = &state_.titleList;
+  s.content = &state_.content;
+  s.images = &state_.imageLibrary;
+  s.window = GatherWindowValues(window_);
+  s.titleFieldName = TitleFieldName();
+  s.accountCredentials = state_.market.login.AccountCredentials();
+  s.currentConfigName = state_.CurrentConfigName();
+  return s;
+}
+
+bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
+  std::string name = state_.CurrentConfigName();
+  if (name.empty() || state_.SaveInProgress.load() || !state_.configStore) return false;
+  StopRunFor(closing ? "准备关闭系统！" : "保存配置中...");
+  state_.SaveInProgress = true;
+  window_.LockMainWindow(true);
+  window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
+  SaveSources sources = GatherSaveSources();
+  if (saver_.joinable()) saver_.join();
+  saver_ = std::jthread([this, closing, name, sources = std::move(sources),
+                         done = std::move(done)] {
+    bool ok = SaveConfigurationValues(*state_.configStore, name, sources);
+    state_.SaveInProgress = false;
+    PostToUi(this, [this, closing, ok, done] {
+      window_.ShowStatus(ok ? QStringLiteral("保存配置成功！") : QStringLiteral("保存配置失败！"));
+      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
+      // A closing save that failed keeps the program open: ending it would lose the changes.
+      if (!(closing && ok)) window_.UnlockMainWindow();
+      emit saveFinished(ok);
+      if (done) done(ok);
+      if (closing && ok) emit window_.closeAccepted();
+    });
+  });
+  window_.StartSavingAnimation();
+  return true;
+}
+
+bool ConfigUi::StartSaveAs(const std::string& name) {
+  if (name.empty() || state_.SaveInProgress.load() || !state_.configStore) return false;
+  StopRunFor("保存配置中...");
+  state_.SaveInProgress = true;
+  window_.LockMainWindow(true);
+  window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
+  SaveSources sources = GatherSaveSources();
+  if (saver_.joinable()) saver_.join();
+  saver_ = std::jthread([this, name, sources = std::move(sources)] {
+    InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
+    if (result.ok) state_.SetCurrentConfigName(name);
+    bool ok = result.ok;
+    state_.SaveInProgress = false;
+    PostToUi(this, [this, name, ok] {
+      if (ok) {
+        window_.SetConfigStatus(ConfigStatusText(name));
+        window_.ShowStatus(QStringLiteral("保存配置成功！"));
+      } else {
+        window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
+      }
+      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
+      window_.UnlockMainWindow();
+      emit saveFinished(ok);
+    });
+  });
+  window_.StartSavingAnimation();
+  return true;
+}
+
+void ConfigUi::WaitForSave() {
+  if (saver_.joinable()) saver_.join();
+}
+
+void ConfigUi::SaveButton() {
+  if (state_.CurrentConfigName().empty()) {
+    OpenManager(ConfigManagerMode::k保存配置);
+    return;
+  }
+  (void)StartSave(false);
+}
+
+void ConfigUi::OpenManager(ConfigManagerMode mode) {
+  ConfigManagerWindow manager(*this, mode, &window_);
+  manager.exec();
+}
+
+QGroupBox* BuildConfigButtons(MainWindow& window, AppState& state, QWidget* parent) {
+  ConfigUi* config = ConfigUi::Install(window, state);
+  auto* group = Named<QGroupBox>("配置管理_分组框", "配置管理：", parent);
+  auto* row = new QHBoxLayout(group);
+  auto* load = Named<QPushButton>("导入配置_按钮", "导入配置", group);
+  auto* saveAs = Named<QPushButton>("配置另存_按钮", "配置另存", group);
+  auto* save = Named<QPushButton>("保存配置_按钮", "保存配置", group);
+  for (QPushButton* b : {load, saveAs, save}) row->addWidget(b);
+  QObject::connect(load, &QPushButton::clicked, config,
+                   [config] { config->OpenManager(ConfigManagerMode::k导入配置); });
+  QObject::connect(saveAs, &QPushButton::clicked, config,
+                   [config] { config->OpenManager(ConfigManagerMode::k保存配置); });
+  QObject::connect(save, &QPushButton::clicked, config, [config] { config->SaveButton(); });
+  return group;
+}
+
+}  // namespace orvanta::ui

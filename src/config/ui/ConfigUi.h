@@ -1,0 +1,103 @@
+// The configuration store's window side: loading a configuration into the main window, saving
+// the main window into the current or a new configuration, the three configuration buttons of
+// the publishing page, the configuration manager, and the close rules that save.
+//
+// One ConfigUi lives as a child of the main window (Install creates it once). It sets
+// AppState::seams.SaveCurrentConfiguration and the main window's close hooks.
+//
+// Loads: every component but the title list is read and applied on the GUI thread; the title
+// list is read and appended in batches on a worker, whose end unlocks the main window. Saves:
+// the widget-only values are gathered on the GUI thread, then the value texts are built and
+// written on a worker while `SaveInProgress` is set and the saving label animates.
+//
+// GUI thread only. The workers touch no widget: they post to the GUI thread. Destroying the
+// ConfigUi stops a running title load and waits for a running save to finish writing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "config/ConfigSave.h"
+
+class QGroupBox;
+class QWidget;
+
+namespace orvanta {
+struct AppState;
+}
+
+namespace orvanta::ui {
+
+class MainWindow;
+
+// How the configuration manager opens: "导入配置" (load, delete) or "保存配置" (save as).
+enum class ConfigManagerMode { k导入配置, k保存配置 };
+
+class ConfigUi : public QObject {
+  Q_OBJECT
+ public:
+  // The window's ConfigUi, created (and wired) on first use.
+  static ConfigUi* Install(MainWindow& window, AppState& state);
+  [[nodiscard]] static ConfigUi* Of(const MainWindow& window);
+  ~ConfigUi() override;
+
+  // `LoadConfiguration`: the configuration with `id`, or the one marked current.
+  void LoadConfiguration(std::optional<int> id = std::nullopt);
+  // `SaveConfiguration`: starts a save of the current configuration. False (nothing started)
+  // when there is no current configuration or a save is running. With `closing`, a successful
+  // save ends the program. `done(ok)` runs on the GUI thread when the save has finished.
+  bool StartSave(bool closing, std::function<void(bool ok)> done = {});
+  // `SaveConfigurationAs`: starts a save under a new name that becomes current.
+  bool StartSaveAs(const std::string& name);
+  // `保存配置_按钮`: saves, or opens the manager in save-as mode without a current configuration.
+  void SaveButton();
+  // Opens `ConfigManagerWindow` modally.
+  void OpenManager(ConfigManagerMode mode);
+  // Blocks until a running save has written (used when the program ends right after one).
+  void WaitForSave();
+
+  [[nodiscard]] bool TitleLoadRunning() const;
+  [[nodiscard]] std::string TitleFieldName() const;
+  [[nodiscard]] MainWindow& Window() const { return window_; }
+  [[nodiscard]] AppState& State() const { return state_; }
+
+ signals:
+  // A title-list load has finished (after the main window was unlocked).
+  void titleLoadFinished();
+  // A save has finished writing.
+  void saveFinished(bool ok);
+
+ private:
+  ConfigUi(MainWindow& window, AppState& state);
+  // Also moves the current mark to `configId` (0 clears it), before the titles are read.
+  void StartTitleLoad(const std::string& name, int configId);
+  void StopRunFor(const char* statusText);
+  [[nodiscard]] SaveSources GatherSaveSources();
+  // The components loaded on the GUI thread, in the load's order.
+  static constexpr std::array<const char*, 7> kGuiComponents = {
+      "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡", "段落设置选项卡",
+      "参数设置选项卡", "标题设置选项卡",   "附加标签"};
+  using ComponentTexts = std::array<std::string, kGuiComponents.size()>;
+  [[nodiscard]] ComponentTexts ReadComponentTexts(const std::string& name);
+  void ApplyComponents(const ComponentTexts& texts);
+
+  MainWindow& window_;
+  AppState& state_;
+  mutable std::mutex mutex_;
+  std::string titleFieldName_;     // GUARDED_BY(mutex_)
+  bool titleLoadRunning_ = false;  // GUARDED_BY(mutex_)
+  std::jthread titleLoader_;
+  std::jthread saver_;
+};
+
+// `配置管理_分组框` with `导入配置_按钮`, `配置另存_按钮` and `保存配置_按钮`, wired to the
+// window's ConfigUi (installed here).
+QGroupBox* BuildConfigButtons(MainWindow& window, AppState& state, QWidget* parent);
+
+}  // namespace orvanta::ui

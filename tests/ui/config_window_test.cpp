@@ -1,0 +1,363 @@
+// Configurations through the real program: the start-up load fills every page, a save reloads
+// to the same state, "是" at closing saves and ends, and the configuration manager's two modes.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "config/ConfigSave.h"
+#include "config/ui/ConfigManagerWindow.h"
+#include "config/ui/ConfigUi.h"
+#include "content/ui/LabelEditor.h"
+#include "support/TempDir.h"
+
+using orvanta::AppState;
+using orvanta::ConfigStore;
+using orvanta::testing::TempDir;
+using namespace orvanta::ui;
+
+namespace {
+
+// The program as it starts: dat.db beside it, the real start-up with its first-idle load.
+struct Program {
+  AppState state;
+  std::unique_ptr<Startup> startup;
+
+  explicit Program(const TempDir& dir) {
+    state.ProgramDirectory = dir.Path();
+    state.configStore = std::make_unique<ConfigStore>(dir.Path());
+    (void)state.configStore->Open();
+    startup = std::make_unique<Startup>(state, StartupTimings{1, 1, 10, 1});
+  }
+  bool Start() {
+    QSignalSpy finished(startup.get(), &Startup::finished);
+    startup->Begin();
+    return finished.wait(20000) && !TitleLoading();
+  }
+  bool TitleLoading() { return Config()->TitleLoadRunning(); }
+  MainWindow& Window() { return *startup->Window(); }
+  ConfigUi* Config() { return ConfigUi::Of(Window()); }
+  template <class W>
+  W* Find(const char* name) {
+    return Window().findChild<W*>(QString::fromUtf8(name));
+  }
+  // Clicks 保存配置_按钮 and waits for the save to finish; its result.
+  bool SaveByButton() {
+    QSignalSpy saved(Config(), &ConfigUi::saveFinished);
+    Find<QPushButton>("保存配置_按钮")->click();
+    if (!saved.wait(20000)) return false;
+    return saved.at(0).at(0).toBool();
+  }
+  std::vector<std::string> StoredValues(const std::string& name) {
+    std::vector<std::string> values;
+    // Descriptions get fresh IDs at every load; everything else must be byte for byte the same.
+    static const QRegularExpression id(QStringLiteral(" ID=\"\\d+\""));
+    for (const auto& row : state.configStore->ReadComponents()) {
+      QString v = QString::fromStdString(state.configStore->EffectiveValue(name, row.组件名称));
+      values.push_back(v.replace(id, QString()).toStdString());
+    }
+    return values;
+  }
+};
+
+QString Text(QWidget* w) {
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  return {};
+}
+
+void Focus(QWidget* w, QEvent::Type type) {
+  QFocusEvent e(type);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+class ConfigWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startupLoadsTheShippedConfigurationIntoEveryPage();
+  void saveReloadsToTheSameState();
+  void closingWithYesSavesThenEnds();
+  void closingWithoutConfigurationOffersSaveAs();
+  void managerImportMode();
+  void managerSaveAsMode();
+};
+
+void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  MainWindow& w = p.Window();
+  QCOMPARE(p.state.titleList.RowCount(), size_t{5});
+  QCOMPARE(Text(p.Find<QLabel>("列表总条数_标签")), QStringLiteral("共：5 条"));
+  QVERIFY(p.Find<QWidget>("导入标题_按钮")->isVisibleTo(&w));
+  QCOMPARE(p.state.content.library.Size(), size_t{2});
+  QCOMPARE(p.Find<QTreeWidget>("内容管理_树型框")->topLevelItem(0)->childCount(), 2);
+  QVERIFY(p.state.content.library.CurrentContentId() > 0);
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔起始_编辑框")), QStringLiteral("8"));
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔结束_编辑框")), QStringLiteral("20"));
+  // The template carries the sentences as one line split at "。": one sentence a line.
+  QVERIFY(Text(p.Find<QWidget>("tab4_1_edit"))
+              .startsWith(QStringLiteral("本公司坚持诚信经营，以质量求生存。\n")));
+  QVERIFY(p.state.content.sentences.PieceCount() >= 5);
+  QCOMPARE(Text(p.Find<QWidget>("标题格式_编辑框")),
+           QStringLiteral("从内蒙古到【字符1】在到【字符2】【字符3】"));
+  QCOMPARE(Text(p.Find<QWidget>("字符2_编辑框")), QStringLiteral("麦当劳\n肯德基\n家乐福"));
+  QCOMPARE(p.state.content.labels.Size(), size_t{2});
+  QCOMPARE(p.state.imageLibrary.Size(), size_t{5});
+  QCOMPARE(p.state.imageLibrary.ImagesOf(p.state.imageLibrary.CurrentGroup()).size(), size_t{4});
+  QCOMPARE(p.state.imageLibrary.Settings().maxpic, std::string("3"));
+  QCOMPARE(w.StatusText(1), QStringLiteral("当前配置：默认配置"));
+  QCOMPARE(w.StatusText(2), QStringLiteral("配置信息加载完毕！"));
+  QVERIFY(w.Tabs()->isEnabled());
+  QVERIFY(p.state.load.ConfigDataRead.load());
+  // The expansion sees what was loaded.
+  p.state.titleList.SelectOnly(0);
+  QVERIFY(p.state.content.ExpandPlaceholders("【插入标题】【附加标签,售后服务】")
+              .starts_with("304不锈钢保温杯"));
+}
+
+void ConfigWindowTest::saveReloadsToTheSameState() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  std::vector<std::string> firstSave;
+  {
+    // The shipped configuration saved as loaded, then changed everywhere and saved again.
+    Program p(dir);
+    QVERIFY(p.Start());
+    QVERIFY(p.SaveByButton());
+    QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置成功！"));
+    QVERIFY(!p.state.SaveInProgress.load());
+    QVERIFY(p.Window().Tabs()->isEnabled());
+    firstSave = p.StoredValues("默认配置");
+  }
+  {
+    // Loading that save and saving again writes the same texts: nothing drifts.
+    Program p(dir);
+    QVERIFY(p.Start());
+    QVERIFY(p.SaveByButton());
+    QVERIFY(p.StoredValues("默认配置") == firstSave);
+
+    const std::string hostile = "a<b>=\"c\"&nbsp;%3D'd'</data>";
+    (void)p.state.titleList.AppendTitle("新标题" + hostile);
+    QVERIFY(p.state.titleList.SetStatus(0, "发布失败[原因]:<html>"));
+    p.Find<QLineEdit>("发布间隔起始_编辑框")->setText(QStringLiteral("30"));
+    p.Find<QLineEdit>("发布间隔结束_编辑框")->setText(QStringLiteral("60"));
+    p.Find<QPlainTextEdit>("字符3_编辑框")->setPlainText(QString::fromStdString(hostile));
+    p.Find<QLineEdit>("添加人_编辑框")->setText(QString::fromStdString(hostile));
+    p.Find<QPlainTextEdit>("描述内容_编辑框")->setPlainText(QString::fromStdString(hostile));
+    (void)p.Window().findChild<LabelEditor*>()->AddLabel("新标签", hostile);
+    p.Find<QPlainTextEdit>("tab4_2_edit")->setPlainText(QStringLiteral("段一\n\n段二"));
+    p.state.market.login.SetAccountCredentials("seller,secret");
+    QVERIFY(p.SaveByButton());
+  }
+  Program p(dir);
+  QVERIFY(p.Start());
+  const QString hostile = QStringLiteral("a<b>=\"c\"&nbsp;%3D'd'</data>");
+  QCOMPARE(p.state.titleList.RowCount(), size_t{6});
+  QCOMPARE(p.state.titleList.Title(5), "新标题" + hostile.toStdString());
+  QCOMPARE(p.state.titleList.Row(0)->status, std::string("发布失败[原因]:<html>"));
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔起始_编辑框")), QStringLiteral("30"));
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔结束_编辑框")), QStringLiteral("60"));
+  QCOMPARE(Text(p.Find<QWidget>("字符3_编辑框")), hostile);
+  QCOMPARE(Text(p.Find<QWidget>("添加人_编辑框")), hostile);
+  // The description edited in the editor was current, so it is current again.
+  QCOMPARE(Text(p.Find<QWidget>("描述内容_编辑框")), hostile);
+  QCOMPARE(p.state.content.labels.FindByName("新标签")->标签内容, hostile.toStdString());
+  QCOMPARE(p.state.content.paragraphs.Text(), std::string("段一\r\n\r\n段二\r\n"));
+  // The account is remembered; the password is not in the database.
+  std::string panel = p.state.configStore->EffectiveValue("默认配置", "登录面板参数");
+  QVERIFY(panel.find("seller") != std::string::npos);
+  QVERIFY(panel.find("secret") == std::string::npos);
+}
+
+void ConfigWindowTest::closingWithYesSavesThenEnds() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  (void)p.state.titleList.AppendTitle("关闭前加的标题");
+  QSignalSpy ended(&p.Window(), &MainWindow::closeAccepted);
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
+  p.Window().close();
+  QVERIFY(orvanta::ui::testing::TakeShownTexts().contains(QStringLiteral("是否保存配置信息？")));
+  // The window stays, locked, until the save has written; then the program ends.
+  QVERIFY(p.state.SaveInProgress.load() || ended.count() == 1);
+  QVERIFY(ended.count() == 1 || ended.wait(20000));
+  QVERIFY(!p.state.SaveInProgress.load());
+  QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("关闭前加的标题") !=
+          std::string::npos);
+}
+
+void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  {
+    ConfigStore store(dir.Path());
+    QVERIFY(store.Execute("update 配置名称表 set 是否当前配置 = 0"));
+  }
+  Program p(dir);
+  QVERIFY(p.Start());
+  QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：* 未保存"));
+  (void)p.state.titleList.AppendTitle("未保存的标题");
+  QSignalSpy ended(&p.Window(), &MainWindow::closeAccepted);
+  // The manager opens in save-as mode; a name typed there is saved before the program ends.
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    auto* manager = qobject_cast<ConfigManagerWindow*>(QApplication::activeModalWidget());
+    if (!manager) return;
+    caption = manager->windowTitle();
+    auto* name = manager->findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
+    Focus(name, QEvent::FocusIn);
+    name->setText(QStringLiteral("关闭时保存"));
+    manager->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
+  });
+  p.Window().close();
+  QCOMPARE(caption, QStringLiteral("配置另存为："));
+  QCOMPARE(ended.count(), 1);
+  QVERIFY(!p.state.SaveInProgress.load());
+  ConfigStore& store = *p.state.configStore;
+  int id = store.ConfigIdByName("关闭时保存");
+  QVERIFY(id > 0);
+  QCOMPARE(store.CurrentConfigId(), id);
+  QVERIFY(store.EffectiveValue("关闭时保存", "标题列表框").find("未保存的标题") !=
+          std::string::npos);
+}
+
+void ConfigWindowTest::managerImportMode() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  {
+    // Three configurations, the second current.
+    ConfigStore store(dir.Path());
+    orvanta::SaveSources none;
+    none.currentConfigName = "默认配置";
+    QVERIFY(SaveConfigurationValuesAs(store, "第二", none).ok);
+    QVERIFY(SaveConfigurationValuesAs(store, "第三", none).ok);
+    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("第二")));
+  }
+  Program p(dir);
+  QVERIFY(p.Start());
+  QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
+  ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
+  m.show();
+  QCOMPARE(m.windowTitle(), QStringLiteral("导入配置："));
+  QCOMPARE(m.size(), QSize(380, 262));
+  for (const char* hidden : {"保存配置_按钮", "配置名_标签", "配置名_编辑框"})
+    QVERIFY2(!m.findChild<QWidget*>(QString::fromUtf8(hidden))->isVisible(), hidden);
+  auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+  QCOMPARE(list->topLevelItemCount(), 3);
+  QStringList marks;
+  for (int i = 0; i < 3; ++i) marks << list->topLevelItem(i)->text(1);
+  QCOMPARE(marks, (QStringList{"×", "√", "×"}));
+
+  // The current one can neither be loaded nor deleted.
+  list->setCurrentItem(list->topLevelItem(1));
+  m.LoadSelected();
+  m.DeleteSelected();
+  QVERIFY(m.isVisible());
+  QCOMPARE(list->topLevelItemCount(), 3);
+
+  // Deleting another removes its row and its values at once.
+  list->setCurrentItem(list->topLevelItem(0));
+  m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
+  QCOMPARE(list->topLevelItemCount(), 2);
+  QCOMPARE(p.state.configStore->ConfigIdByName("默认配置"), 0);
+  QCOMPARE(p.state.configStore->Query("select * from 配置项目表 where 配置_fk_id = 1").size(),
+           size_t{0});
+
+  // A double click on a "×" row loads it and closes the window.
+  QTreeWidgetItem* third = list->topLevelItem(1);
+  QCOMPARE(third->text(0), QStringLiteral("第三"));
+  list->setCurrentItem(third);
+  emit list->itemDoubleClicked(third, 0);
+  QVERIFY(!m.isVisible());
+  QTRY_VERIFY(!p.TitleLoading());
+  QCOMPARE(p.state.CurrentConfigName(), std::string("第三"));
+  QCOMPARE(p.state.configStore->CurrentConfigId(), p.state.configStore->ConfigIdByName("第三"));
+  QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：第三"));
+  QTRY_VERIFY(p.Window().Tabs()->isEnabled());
+}
+
+void ConfigWindowTest::managerSaveAsMode() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k保存配置, &p.Window());
+  m.show();
+  QCOMPARE(m.windowTitle(), QStringLiteral("配置另存为："));
+  QVERIFY(!m.findChild<QWidget*>(QStringLiteral("删除配置_按钮"))->isVisible());
+  QVERIFY(!m.findChild<QWidget*>(QStringLiteral("载入配置_按钮"))->isVisible());
+  auto* save = m.findChild<QPushButton*>(QStringLiteral("保存配置_按钮"));
+  QCOMPARE(save->geometry(), QRect(287, 201, 80, 27));
+  auto* name = m.findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
+  QCOMPARE(name->text(), QStringLiteral("请输入配置名..."));
+  QVERIFY(name->styleSheet().contains(QStringLiteral("192, 192, 192")));
+
+  // Untouched name box: nothing happens, the window stays.
+  save->click();
+  QVERIFY(m.isVisible());
+  QCOMPARE(p.state.configStore->ListConfigs().size(), size_t{1});
+
+  // A typed name is gone after the box loses and regains the focus.
+  Focus(name, QEvent::FocusIn);
+  QCOMPARE(name->text(), QString());
+  QVERIFY(name->styleSheet().contains(QStringLiteral("black")));
+  name->setText(QStringLiteral("草稿"));
+  Focus(name, QEvent::FocusOut);
+  QCOMPARE(name->text(), QStringLiteral("草稿"));
+  Focus(name, QEvent::FocusIn);
+  QCOMPARE(name->text(), QString());
+  Focus(name, QEvent::FocusOut);
+  QCOMPARE(name->text(), QStringLiteral("请输入配置名..."));
+
+  // A name: the window closes, the save runs and the new configuration is current.
+  Focus(name, QEvent::FocusIn);
+  name->setText(QStringLiteral("夏季'促销"));
+  QSignalSpy saved(p.Config(), &ConfigUi::saveFinished);
+  save->click();
+  QVERIFY(!m.isVisible());
+  QVERIFY(saved.wait(20000));
+  QVERIFY(saved.at(0).at(0).toBool());
+  QCOMPARE(p.state.CurrentConfigName(), std::string("夏季'促销"));
+  QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：夏季'促销"));
+  QCOMPARE(p.state.configStore->CurrentConfigId(),
+           p.state.configStore->ConfigIdByName("夏季'促销"));
+
+  // The same name again fails after the window closed; the current configuration stays.
+  ConfigManagerWindow again(*p.Config(), ConfigManagerMode::k保存配置, &p.Window());
+  auto* name2 = again.findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
+  Focus(name2, QEvent::FocusIn);
+  name2->setText(QStringLiteral("默认配置"));
+  QSignalSpy failed(p.Config(), &ConfigUi::saveFinished);
+  again.SaveAs();
+  QVERIFY(failed.wait(20000));
+  QVERIFY(!failed.at(0).at(0).toBool());
+  QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置失败，配置名可能重复！"));
+  QCOMPARE(p.state.CurrentConfigName(), std::string("夏季'促销"));
+  QVERIFY(p.Window().Tabs()->isEnabled());
+}
+
+// The pages include the embedded browsers: keep their profile out of the real user folders.
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  ConfigWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "config_window_test.moc"

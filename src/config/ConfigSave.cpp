@@ -16,6 +16,8 @@ std::string ValueFor(ConfigStore& store, const std::string& component, const Sav
     return WriteContentValue(s.content->library.Items(), w.contentTreeIndex,
                              s.content->library.ChoiceMode());
   if (component == "发布间隔编辑框组") return WriteIntervalValue(w.intervalFrom, w.intervalTo);
+  if (component == "发布单选框组" && s.publishTypes)
+    return WritePublishTypesValue(s.publishTypes->Snapshot());
   if (component == "图片设置选项卡" && s.images)
     return WriteImageLibraryValue(s.images->Snapshot());
   if (component == "段落设置选项卡" && s.content)

@@ -23,11 +23,13 @@ namespace orvanta {
 class TitleList;
 class ContentState;
 class ImageLibrary;
+class PublishTypeList;
 
 struct SaveSources {
   const TitleList* titles = nullptr;
   ContentState* content = nullptr;
   const ImageLibrary* images = nullptr;
+  const PublishTypeList* publishTypes = nullptr;
   WindowValues window;
   std::string titleFieldName;      // `TitleFieldName` of the last load
   std::string accountCredentials;  // account + "," + password, from the login window

@@ -69,4 +69,48 @@ ImageLibraryValue ReadImageLibraryValue(std::string_view text) {
   return value;
 }
 
+std::string WritePublishTypesValue(const std::vector<PublishType>& types) {
+  std::string out = "<data>\r\n";
+  for (size_t i = 0; i < types.size() && i < PublishTypeList::kMaxTypes; ++i) {
+    const PublishType& t = types[i];
+    out.append("<tab name=\"fabuleixing").append(std::to_string(i + 1)).append("\" checked=\"");
+    out.append(Bool(t.发布类型是否选中 == "true")).append("\" ");
+    AppendAttribute(out, "disabled", t.是否禁用);
+    out.push_back(' ');
+    AppendAttribute(out, "title", t.发布类型标题);
+    out.push_back(' ');
+    AppendAttribute(out, "model", t.发布内容模式);
+    out.push_back(' ');
+    AppendAttribute(out, "weburl", EscapeMarkup(t.发布web引用页面));
+    out.push_back(' ');
+    AppendAttribute(out, "posturl", EscapeMarkup(t.发布类型POST地址));
+    out.push_back(' ');
+    AppendAttribute(out, "postOK", EscapeMarkup(t.发布成功文本));
+    out.append(" postmodel=\"").append(Bool(t.发布模式 == "true")).append("\" />\r\n");
+  }
+  out.append("</data>");
+  return out;
+}
+
+std::vector<PublishType> ReadPublishTypesValue(std::string_view text) {
+  std::vector<PublishType> types;
+  ValueTextReader r{std::string(text)};
+  const auto root = r.Root();
+  for (int i = 1, n = r.ChildCount(root); i <= n; ++i) {
+    const auto tab = r.Child(root, i);
+    PublishType t;
+    t.发布内容模式 = r.Attribute(tab, "model");
+    t.发布web引用页面 = UnescapeMarkup(r.Attribute(tab, "weburl"));
+    t.发布类型是否选中 = NormaliseFlag(r.Attribute(tab, "checked"));
+    t.发布类型名字 = r.Attribute(tab, "name");
+    t.发布类型POST地址 = UnescapeMarkup(r.Attribute(tab, "posturl"));
+    t.发布成功文本 = UnescapeMarkup(r.Attribute(tab, "postOK"));
+    t.发布类型标题 = r.Attribute(tab, "title");
+    t.是否禁用 = NormaliseFlag(r.Attribute(tab, "disabled"));
+    t.发布模式 = r.Attribute(tab, "postmodel");
+    types.push_back(std::move(t));
+  }
+  return types;
+}
+
 }  // namespace orvanta

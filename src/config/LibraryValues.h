@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "images/ImageLibrary.h"
+#include "publish/PublishTypes.h"
 
 namespace orvanta {
 
@@ -30,5 +31,10 @@ struct ImageLibraryValue {
   std::vector<LoadedImageGroup> groups;  // every tab's groups, in document order
 };
 [[nodiscard]] ImageLibraryValue ReadImageLibraryValue(std::string_view text);
+
+// "发布单选框组": one line per type (at most four), name "fabuleixing" + position; the three
+// addresses and texts escaped. Types the list does not hold are not written.
+[[nodiscard]] std::string WritePublishTypesValue(const std::vector<PublishType>& types);
+[[nodiscard]] std::vector<PublishType> ReadPublishTypesValue(std::string_view text);
 
 }  // namespace orvanta

@@ -32,6 +32,9 @@ TEST(ComponentLayouts, AreWrittenByteForByte) {
   hidden.itemsHidden = true;
   InputControl combo{"企业大分类_组合框", InputControl::Kind::kCombo, "", -1, {}};
   InputControl grid{"高级表格1", InputControl::Kind::kGrid};
+  PublishType publish{"html",       "http://o/f.htm?a=1",   "true", "x",
+                      "http://o/p", "恭喜您，信息发布成功", "供应", "false",
+                      "true"};
   ImageLibrarySnapshot images;
   images.settings = {"图片", "a\"b", "1", "3"};
   images.records = {{5, -1, "it's", true, kImageGroup},
@@ -87,6 +90,10 @@ TEST(ComponentLayouts, AreWrittenByteForByte) {
        "    <tb checked=\"true\" title=\"it's\">\r\n"
        "      <img checked=\"false\">http://x/a.jpg?w%3D1</img>\r\n"
        "    </tb>\r\n    <tb checked=\"false\" title=\"空\">\r\n    </tb>\r\n  </tab>\r\n</data>"},
+      {"publish types", WritePublishTypesValue({publish}),
+       "<data>\r\n<tab name=\"fabuleixing1\" checked=\"true\" disabled=\"false\" title=\"供应\" "
+       "model=\"html\" weburl=\"http://o/f.htm?a%3D1\" posturl=\"http://o/p\" "
+       "postOK=\"恭喜您，信息发布成功\" postmodel=\"true\" />\r\n</data>"},
       {"labels", WriteLabelsValue({label}),
        "<data>\r\n<tab bz=\"联系\">\r\na%3Cb%3Ec</tab>\r\n</data>"},
   };
@@ -207,6 +214,11 @@ TEST(ComponentRoundTrip, HostileTextsReadBackUnchanged) {
     EXPECT_EQ(imagesBack.groups[0].name, h) << shown;
     ASSERT_EQ(imagesBack.groups[0].images.size(), 1u) << shown;
     EXPECT_EQ(imagesBack.groups[0].images[0].address, h) << shown;
+
+    PublishType type{h, h, "true", "fabuleixing1", h, h, h, "false", "true"};
+    auto typesBack = ReadPublishTypesValue(WritePublishTypesValue({type}));
+    ASSERT_EQ(typesBack.size(), 1u) << shown;
+    EXPECT_EQ(typesBack[0], type) << shown;
 
     auto labels = ReadLabelsValue(WriteLabelsValue({{1, h, h}}));
     ASSERT_EQ(labels.size(), 1u);
@@ -355,7 +367,7 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   sources.window.contentTreeIndex = 1;
   sources.accountCredentials = "seller,pw";
   sources.currentConfigName = "默认配置";
-  const std::string publishBefore = store.EffectiveValue("默认配置", "发布单选框组");
+  const std::string commentBefore = store.EffectiveValue("默认配置", "发布单选框组");
 
   ASSERT_TRUE(SaveConfigurationValues(store, "默认配置", sources));
   auto value = [&](const char* c) { return store.EffectiveValue("默认配置", c); };
@@ -369,7 +381,7 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   EXPECT_EQ(ReadLoginAccount(value("登录面板参数")), "seller");
   EXPECT_EQ(store.ReadComponentValue("默认配置", "优化排名选项卡").组件对应值, "");
   // No library given for the publish types: what the configuration had is kept.
-  EXPECT_EQ(value("发布单选框组"), publishBefore);
+  EXPECT_EQ(value("发布单选框组"), commentBefore);
 
   // Save as: a new current configuration; the same name again is refused, nothing written.
   InsertConfigResult second = SaveConfigurationValuesAs(store, "第二", sources);

@@ -121,6 +121,9 @@ void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
   QCOMPARE(p.state.imageLibrary.Size(), size_t{5});
   QCOMPARE(p.state.imageLibrary.ImagesOf(p.state.imageLibrary.CurrentGroup()).size(), size_t{4});
   QCOMPARE(p.state.imageLibrary.Settings().maxpic, std::string("3"));
+  QCOMPARE(p.state.publishTypes.Size(), size_t{4});
+  QCOMPARE(p.state.publishTypes.Current(), 1);
+  QCOMPARE(p.state.publishTypes.Field(1, "发布成功文本"), std::string("恭喜您，信息发布成功"));
   QCOMPARE(w.StatusText(1), QStringLiteral("当前配置：默认配置"));
   QCOMPARE(w.StatusText(2), QStringLiteral("配置信息加载完毕！"));
   QVERIFY(w.Tabs()->isEnabled());

@@ -121,17 +121,18 @@ ConfigUi::ComponentTexts ConfigUi::ReadComponentTexts(const std::string& name) {
 }
 
 void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
-  // In the load's order; kGuiComponents lists them so.
-  ApplyContentValue(window_, ReadContentValue(texts[0]));
-  ApplyIntervalValue(window_, ReadIntervalValue(texts[1]));
-  // The picture page follows the library's replace-all through its observer.
-  ImageLibraryValue images = ReadImageLibraryValue(texts[2]);
+  // In the load's order; kGuiComponents lists them so. The radio buttons and the picture page
+  // follow their libraries' replace-all through their observers.
+  state_.publishTypes.ReplaceAll(ReadPublishTypesValue(texts[0]));
+  ApplyContentValue(window_, ReadContentValue(texts[1]));
+  ApplyIntervalValue(window_, ReadIntervalValue(texts[2]));
+  ImageLibraryValue images = ReadImageLibraryValue(texts[3]);
   (void)state_.imageLibrary.Replace(std::move(images.settings), std::move(images.groups));
-  ApplySourcesValue(window_, state_, ReadSourcesValue(texts[3]));
+  ApplySourcesValue(window_, state_, ReadSourcesValue(texts[4]));
   // Read strictly: a value that is not well-formed sets none of its controls.
-  if (auto controls = ReadInputControlsValue(texts[4])) ApplyInputControls(window_, *controls);
-  ApplyGeneratorValue(window_, ReadGeneratorValue(texts[5]));
-  ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[6]));
+  if (auto controls = ReadInputControlsValue(texts[5])) ApplyInputControls(window_, *controls);
+  ApplyGeneratorValue(window_, ReadGeneratorValue(texts[6]));
+  ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[7]));
 }
 
 void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
@@ -188,6 +189,7 @@ SaveSources ConfigUi::GatherSaveSources() {
   s.titles = &state_.titleList;
   s.content = &state_.content;
   s.images = &state_.imageLibrary;
+  s.publishTypes = &state_.publishTypes;
   s.window = GatherWindowValues(window_);
   s.titleFieldName = TitleFieldName();
   s.accountCredentials = state_.market.login.AccountCredentials();

@@ -80,9 +80,9 @@ class ConfigUi : public QObject {
   void StopRunFor(const char* statusText);
   [[nodiscard]] SaveSources GatherSaveSources();
   // The components loaded on the GUI thread, in the load's order.
-  static constexpr std::array<const char*, 7> kGuiComponents = {
-      "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡", "段落设置选项卡",
-      "参数设置选项卡", "标题设置选项卡",   "附加标签"};
+  static constexpr std::array<const char*, 8> kGuiComponents = {
+      "发布单选框组",   "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡",
+      "段落设置选项卡", "参数设置选项卡", "标题设置选项卡",   "附加标签"};
   using ComponentTexts = std::array<std::string, kGuiComponents.size()>;
   [[nodiscard]] ComponentTexts ReadComponentTexts(const std::string& name);
   void ApplyComponents(const ComponentTexts& texts);

@@ -51,7 +51,9 @@ std::string ReplaceEntities(std::string_view utf8) {
 // overlap, as the pattern "key[\s\S]*?&" would. An empty `value` with `drop` deletes the whole
 // match, separator included.
 void RewriteFields(std::string& body, std::string_view key, std::string_view value, bool drop) {
-  std::string out;
+  // The rewritten body goes into a buffer kept per thread and is swapped in: a 40 KB template
+  // rewritten three times per offer then costs no allocation.
+  thread_local std::string out;
   size_t copied = 0;
   size_t from = 0;
   bool changed = false;
@@ -61,6 +63,7 @@ void RewriteFields(std::string& body, std::string_view key, std::string_view val
     size_t amp = body.find('&', at + key.size());
     if (amp == std::string::npos) break;  // no later match can end in "&" either
     if (!changed) {
+      out.clear();
       out.reserve(body.size() + value.size() + 16);
       changed = true;
     }
@@ -75,7 +78,7 @@ void RewriteFields(std::string& body, std::string_view key, std::string_view val
   }
   if (!changed) return;
   out.append(body, copied, std::string::npos);
-  body = std::move(out);
+  body.swap(out);
 }
 
 }  // namespace
@@ -117,6 +120,7 @@ ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts) {
 
   if (parts.pictures.empty()) result.error = kNoPicture;
   RewriteFields(body, "pictureUrl=", {}, true);
+  body.reserve(body.size() + parts.pictures.size() * 160 + 1);
   for (const std::string& address : parts.pictures) {
     body += "&pictureUrl=";
     body += FormEncode(address);

@@ -221,13 +221,15 @@ class ProgramRunTest : public QObject {
       QVERIFY(QFile::copy(bin + "/" + f, program.path() + "/" + f));
     const QString realDb = program.path() + "/dat.db";
     QFile(realDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    QCOMPARE(RunChild(home.path(), {"--session", "real", program.path()}), 0);
+    // A real run may write its own database (the load marks its configuration current): take
+    // the real database as the real run left it.
     const QDateTime realDbTime = QFileInfo(realDb).lastModified();
     QFile db(realDb);
     QVERIFY(db.open(QIODevice::ReadOnly));
     const QByteArray realDbBytes = db.readAll();
     db.close();
-
-    QCOMPARE(RunChild(home.path(), {"--session", "real", program.path()}), 0);
     const QString realProfile = home.path() + "/Orvanta/browser";
     auto hasRealCookie = [&] {
       for (const BrowserCookie& c : StoredCookies(realProfile))

@@ -6,6 +6,7 @@
 #include "images/AlbumSync.h"
 #include "platform/HttpClient.h"
 #include "support/PeakMemory.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta {
 namespace {
@@ -16,13 +17,7 @@ TEST(AlbumSyncFaults, EveryFailedRequestGivesItsOutcome) {
   const Endpoints endpoints = demo::DemoEndpoints(market);
   SessionCookie session;
   HttpClient client(endpoints, session);
-  HttpRequestOptions login;
-  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-  login.method = HttpMethod::Post;
-  login.body =
-      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-  login.useSession = true;
-  ASSERT_TRUE(client.Request(login).Ok());
+  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
 
   using F = demo::Fault;
   struct Case {

@@ -5,6 +5,7 @@
 #include "demo_market/DemoMarket.h"
 #include "images/AlbumSync.h"
 #include "platform/HttpClient.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta {
 namespace {
@@ -119,13 +120,7 @@ TEST(ListAlbumImages, AgainstTheDemoMarketplace) {
   EXPECT_EQ(ListAlbumImages(client, endpoints.MarketplaceAlbumHost, 1).outcome,
             AlbumSyncOutcome::kNoAlbums);
 
-  HttpRequestOptions login;
-  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-  login.method = HttpMethod::Post;
-  login.body =
-      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-  login.useSession = true;
-  ASSERT_TRUE(client.Request(login).Ok());
+  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
 
   AlbumListing first = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, 1);
   ASSERT_EQ(first.outcome, AlbumSyncOutcome::kOk);

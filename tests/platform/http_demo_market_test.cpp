@@ -6,6 +6,7 @@
 #include "demo_market/DemoMarket.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta {
 namespace {
@@ -17,13 +18,7 @@ TEST(HttpClientDemoMarket, LoginConfirmationAndLogoutThroughTheSession) {
   SessionCookie session;
   HttpClient client(endpoints, session);
 
-  HttpRequestOptions login;
-  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-  login.method = HttpMethod::Post;
-  login.body =
-      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-  login.useSession = true;
-  HttpResponse answer = client.Request(login);
+  HttpResponse answer = testing::LogInToDemo(client, endpoints);
   ASSERT_TRUE(answer.Ok()) << answer.error;
   const std::string ticket = TextBetween(answer.body, "ticket: #引号", "#引号");
   ASSERT_FALSE(ticket.empty()) << answer.body;

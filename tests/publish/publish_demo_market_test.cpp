@@ -15,6 +15,7 @@
 #include "publish/PublishTypes.h"
 #include "publish/PublishWorker.h"
 #include "titles/TitleList.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta {
 namespace {
@@ -36,13 +37,7 @@ TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   const Endpoints endpoints = demo::DemoEndpoints(market);
   SessionCookie session;
   HttpClient client(endpoints, session);
-  HttpRequestOptions login;
-  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-  login.method = HttpMethod::Post;
-  login.body =
-      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-  login.useSession = true;
-  ASSERT_TRUE(client.Request(login).Ok());
+  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
 
   TitleList titles;
   titles.AppendTitle("不锈钢螺丝 M6*20 & 现货");

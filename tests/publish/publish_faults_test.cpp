@@ -15,6 +15,7 @@
 #include "publish/PublishWorker.h"
 #include "titles/TitleList.h"
 #include "tools/OfferActions.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta {
 namespace {
@@ -39,13 +40,7 @@ TEST(PublishFaults, EveryFailedSubmissionEndsItsRowAndTheOfferComesOnce) {
   const Endpoints endpoints = demo::DemoEndpoints(market);
   SessionCookie session;
   HttpClient client(endpoints, session);
-  HttpRequestOptions login;
-  login.url = "http://" + endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-  login.method = HttpMethod::Post;
-  login.body =
-      std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-  login.useSession = true;
-  ASSERT_TRUE(client.Request(login).Ok());
+  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
 
   PublishTypeList types;
   PublishType type;

@@ -12,6 +12,7 @@
 #include "platform/HttpClient.h"
 #include "support/FakeClock.h"
 #include "tools/OfferActions.h"
+#include "support/DemoLogin.h"
 
 namespace orvanta::testing {
 
@@ -21,13 +22,7 @@ class ToolsDemo {
 
   // Logs the session in (marketplace cookies in `session`).
   void LogIn() {
-    HttpRequestOptions login;
-    login.url = "http://" + endpoints_.MarketplaceMemberHost + "/member/login_check.htm";
-    login.method = HttpMethod::Post;
-    login.body =
-        std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-    login.useSession = true;
-    ASSERT_TRUE(client_.Request(login).Ok());
+    ASSERT_TRUE(testing::LogInToDemo(client_, endpoints_).Ok());
     ASSERT_NE(session_.Text().find("cookie2="), std::string::npos);
   }
 

@@ -7,6 +7,7 @@
 #include "demo_market/DemoMarket.h"
 #include "market/ui/LoginWindow.h"
 #include "platform/HttpClient.h"
+#include "support/DemoLogin.h"
 
 using namespace orvanta;
 
@@ -22,13 +23,7 @@ class LoginCheckFaultsTest : public QObject {
     QVERIFY(market_.Start());
     endpoints_ = demo::DemoEndpoints(market_);
     HttpClient client(endpoints_, session_);
-    HttpRequestOptions login;
-    login.url = "http://" + endpoints_.MarketplaceMemberHost + "/member/login_check.htm";
-    login.method = HttpMethod::Post;
-    login.body =
-        std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-    login.useSession = true;
-    QVERIFY(client.Request(login).Ok());
+    QVERIFY(orvanta::testing::LogInToDemo(client, endpoints_).Ok());
     QVERIFY(ui::ConfirmLogin(endpoints_, session_));
   }
 

@@ -1,7 +1,8 @@
 // Runs a piece of work in a forked child process and reports its peak resident memory, so a test
 // can bound what a large input costs without the test process's own memory in the figure.
 //
-// Use it before the test starts threads of its own (fork copies only the calling thread).
+// Use it before the test starts threads of its own (fork copies only the calling thread). In
+// sanitizer builds the work runs in the calling process and no figure is reported.
 #pragma once
 
 #include <sys/resource.h>
@@ -33,6 +34,13 @@ struct ChildRun {
 
 inline ChildRun RunInChild(const std::function<bool()>& work) {
   ChildRun run;
+  // Under the sanitizers the figure means nothing, and a forked child can deadlock on a runtime
+  // lock that another thread of the test (a loopback server, say) held at the fork: run the work
+  // in this process instead.
+  if constexpr (!kMemoryFiguresMeaningful) {
+    run.passed = work();
+    return run;
+  }
   pid_t child = fork();
   if (child < 0) return run;
   if (child == 0) _exit(work() ? 0 : 1);

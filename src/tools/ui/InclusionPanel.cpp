@@ -21,14 +21,6 @@
 #include "tools/InclusionQuery.h"
 
 namespace orvanta::ui {
-namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* parent)
     : QWidget(parent),
       window_(window),
@@ -108,8 +100,8 @@ void InclusionPanel::StartInclusionQuery() {
     std::tm local{};
     localtime_r(&now, &local);
     InclusionRow row = QueryInclusion(ctx, keyword, site, local);
-    QStringList cells{Q(row.when)};
-    for (const std::string& count : row.counts) cells << Q(count);
+    QStringList cells{QString::fromStdString(row.when)};
+    for (const std::string& count : row.counts) cells << QString::fromStdString(count);
     PostToUi(this, [this, cells] { QueryDone(cells); });
   });
   running_->show();
@@ -130,7 +122,7 @@ void InclusionPanel::OpenInclusionSearch() {
   const std::string address = InclusionSearchAddress(
       state_.endpoints, EncodeSearchKeyword(keyword_->text().toStdString()),
       state_.endpoints.PortalDomain, std::to_string(period_->currentData().toInt()));
-  QDesktopServices::openUrl(QUrl(Q(address), QUrl::StrictMode));
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
 void InclusionPanel::ClearResults() {

@@ -23,14 +23,6 @@
 #include "tools/ui/OfferTableModel.h"
 
 namespace orvanta::ui {
-namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent)
     : QWidget(parent),
       window_(window),
@@ -117,9 +109,10 @@ OfferManagePanel::~OfferManagePanel() {
 ToolsContext OfferManagePanel::Context() {
   // Status texts go through the panel: a worker still finishing while the window closes must not
   // touch a window that is going away.
-  return ToolsContext{client_, state_.endpoints, *clock_, [this](const std::string& text) {
-                        PostToUi(this, [this, text] { window_.ShowStatus(Q(text)); });
-                      }};
+  return ToolsContext{
+      client_, state_.endpoints, *clock_, [this](const std::string& text) {
+        PostToUi(this, [this, text] { window_.ShowStatus(QString::fromStdString(text)); });
+      }};
 }
 
 void OfferManagePanel::SetCollecting(bool collecting) {
@@ -189,7 +182,8 @@ std::string OfferManagePanel::PortalCookies() {
           QStringLiteral("删除和更新信息需要先登录门户网站。\n现在在浏览器中打开门户网站的会员"
                          "中心吗？登录后请再点一次按钮。")) == QMessageBox::Yes) {
     window_.PressHeaderObject(6);  // page 5 "参数设置" with the browser
-    NavigateBrowser(*market->OfferBrowser(), Q(PortalMemberScript(state_.endpoints)));
+    NavigateBrowser(*market->OfferBrowser(),
+                    QString::fromStdString(PortalMemberScript(state_.endpoints)));
   }
   return cookies;
 }
@@ -224,7 +218,8 @@ void OfferManagePanel::ExportOffers() {
   if (WriteOfferListCsv(path.toStdString(), rows, error)) {
     window_.ShowStatus(QStringLiteral("已导出%1条信息到 %2").arg(rows.size()).arg(path));
   } else {
-    window_.ShowStatus(QStringLiteral("导出数据失败：%1（%2）").arg(Q(error), path));
+    window_.ShowStatus(
+        QStringLiteral("导出数据失败：%1（%2）").arg(QString::fromStdString(error), path));
   }
 }
 

@@ -52,9 +52,7 @@ class ImagesPageTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = window_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*window_, name);
   }
   ImageLibrary& Library() { return state_->imageLibrary; }
   QVariant Eval(const QString& expression) {

@@ -117,4 +117,13 @@ std::optional<T> Await(const std::function<void(std::function<void(T)>)>& start,
   return *result;
 }
 
+// The control named `name` (its documented objectName) under `root`; a missing control ends the
+// test at once, so callers never dereference a null.
+template <class W>
+W* RequireChild(const QObject& root, const char* name) {
+  W* w = root.findChild<W*>(QString::fromUtf8(name));
+  if (!w) qFatal("missing control %s", name);
+  return w;
+}
+
 }  // namespace orvanta::testing

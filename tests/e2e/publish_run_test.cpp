@@ -79,9 +79,7 @@ class PublishRunTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = window_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*window_, name);
   }
   bool LoginFrameReady() {
     auto el = Await<ElementHandle>([&](auto done) {

@@ -62,9 +62,7 @@ class ToolsOfferTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = window_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*window_, name);
   }
   QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
   QString Status() { return window_->StatusText(2); }

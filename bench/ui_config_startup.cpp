@@ -1,7 +1,9 @@
 // Start-up with a configuration of 1,000,000 titles: the real start-up (splash, main window with
 // every page, first-idle load) while a 5 ms timer on the GUI thread measures the longest time
 // the thread did not answer. Budget: never more than 50 ms blocked; the rows reach the view in
-// batches. Prints the longest gap, the load's wall time and how often the splash bar moved.
+// batches. Prints the longest gap, the longest single event handled (and what it was: a gap
+// without a long event is the thread waiting for a CPU), the load's wall time and how often
+// the splash bar moved.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui_config_startup
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTimer>
@@ -27,6 +30,34 @@
 #include "titles/TitleList.h"
 
 namespace {
+
+// Times every event the GUI thread handles, so a long gap can be traced to the handler behind it
+// (a gap with no long event was the thread waiting for a CPU).
+class TimedApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    QElapsedTimer t;
+    t.start();
+    const int type = event->type();
+    const bool handled = QApplication::notify(receiver, event);
+    const qint64 ms = t.elapsed();
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestWhat =
+          QStringLiteral("event %1 to %2 (parent %3)")
+              .arg(type)
+              .arg(receiver ? receiver->metaObject()->className() : "?")
+              .arg(receiver && receiver->parent() ? receiver->parent()->metaObject()->className()
+                                                  : "-");
+    }
+    return handled;
+  }
+  qint64 longestMs = 0;
+  QString longestWhat;
+};
+
+TimedApp* timedApp = nullptr;
 
 const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
 
@@ -84,10 +115,13 @@ void BM_StartupWithAMillionTitles(benchmark::State& state) {
     // Begin builds the pages (the browsers too) before the loop runs: measure from then on.
     last = clock.elapsed();
     longest = 0;
+    timedApp->longestMs = 0;
     qint64 begun = last;
     loop.exec();
     state.counters["startup_to_window_s"] = (clock.elapsed() - begun) / 1000.0;
     state.counters["longest_gui_gap_ms"] = static_cast<double>(longest);
+    state.counters["longest_event_ms"] = static_cast<double>(timedApp->longestMs);
+    state.SetLabel(timedApp->longestWhat.toStdString());
     state.counters["bar_updates"] = barSteps;
     state.counters["rows"] = static_cast<double>(app.titleList.RowCount());
   }
@@ -99,7 +133,8 @@ BENCHMARK(BM_StartupWithAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond)
 
 int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
+  TimedApp app(argc, argv);
+  timedApp = &app;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -68,7 +68,8 @@ std::string LoadTitleListValue(std::string text, TitleList& titles, LoadProgress
   std::string fieldName = reader.Attribute(root, "fieldname");
   const size_t total = static_cast<size_t>(reader.ChildCount(root));
   progress.TitlesTotal = static_cast<int>(total);
-  const size_t batch = options.batchRows > 0 ? options.batchRows : 32768;
+  const size_t batch = options.batchRows > 0 ? options.batchRows : TitleListLoad{}.batchRows;
+  titles.Reserve(total);
   std::vector<TitleRowInput> rows;
   rows.reserve(std::min(batch, total));
   std::deque<std::string> scratch;

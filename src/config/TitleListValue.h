@@ -23,7 +23,9 @@ struct LoadProgress;
 void AppendTitleListValue(std::string& out, const TitleList& titles, std::string_view fieldName);
 
 struct TitleListLoad {
-  size_t batchRows = 32768;
+  // Small enough that the list's lock is never held long: the window reads the list (row count,
+  // painting) while the rows arrive.
+  size_t batchRows = 4096;
   // After each batch (loaded rows so far, total rows); on the loading thread.
   std::function<void(size_t loaded, size_t total)> onBatch;
 };

@@ -36,8 +36,7 @@ void TitleList::Notify(const TitleListChange& change) {
 // ---- reading ------------------------------------------------------------------------------
 
 size_t TitleList::RowCount() const {
-  std::lock_guard lock(mutex_);
-  return rows_.size();
+  return rowCount_.load();
 }
 
 std::optional<TitleRow> TitleList::Row(size_t index) const {
@@ -75,8 +74,7 @@ void TitleList::ForEachRow(
 }
 
 uint64_t TitleList::StructureVersion() const {
-  std::lock_guard lock(mutex_);
-  return structureVersion_;
+  return structureVersion_.load();
 }
 
 // ---- adding -------------------------------------------------------------------------------
@@ -110,6 +108,7 @@ void TitleList::AppendLocked(std::string_view title, std::string_view type,
   r.type = InternLocked(type);
   r.status = InternLocked(status);
   rows_.push_back(r);
+  rowCount_.store(rows_.size());
   liveBytes_ += title.size();
 }
 
@@ -130,6 +129,11 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
   return first;
 }
 
+void TitleList::Reserve(size_t more) {
+  std::lock_guard lock(mutex_);
+  if (rows_.size() + more > rows_.capacity()) rows_.reserve(rows_.size() + more);
+}
+
 size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
   size_t first;
   {
@@ -148,6 +152,7 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
     std::lock_guard lock(mutex_);
     rows_.clear();
     rows_.shrink_to_fit();
+    rowCount_.store(0);
     arena_.Clear();
     liveBytes_ = 0;
     pool_.resize(1);
@@ -229,6 +234,7 @@ size_t TitleList::DeleteSelected() {
       if (r.selected) liveBytes_ -= r.length;
     std::erase_if(rows_, [](const Rec& r) { return r.selected; });
     removed = before - rows_.size();
+    rowCount_.store(rows_.size());
     selectedCount_ = 0;
     firstSelectedHint_ = 0;
     ++structureVersion_;

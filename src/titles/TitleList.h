@@ -17,6 +17,7 @@
 // not add or remove observers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -92,6 +93,9 @@ class TitleList {
   size_t AppendTitle(std::string_view title);
   size_t AppendTitles(std::span<const std::string_view> titles);
   size_t AppendRows(std::span<const TitleRowInput> rows);
+  // Makes room for `more` rows beyond the current ones, so a loader that knows its total does not
+  // copy the rows (under the lock) each time the storage grows.
+  void Reserve(size_t more);
   // Replaces every row (a configuration load): rows numbered 1..n, selection cleared.
   void Assign(std::span<const TitleRowInput> rows);
 
@@ -158,7 +162,10 @@ class TitleList {
   std::unordered_map<std::string, uint32_t> poolIds_;
   size_t selectedCount_ = 0;
   mutable size_t firstSelectedHint_ = 0;  // no row before it is selected
-  uint64_t structureVersion_ = 0;
+  // Written under the lock, read without it: the window asks for both on every view update and
+  // must not wait while a loader appends a batch.
+  std::atomic<size_t> rowCount_ = 0;
+  std::atomic<uint64_t> structureVersion_ = 0;
 
   std::mutex observerMutex_;
   std::vector<std::pair<int, Observer>> observers_;

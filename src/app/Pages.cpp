@@ -65,6 +65,10 @@ void PopulatePages(MainWindow& window, AppState& state) {
   BuildImagePage(window, state);
   BuildParameterPage(window, state);
   BuildToolsPage(window, state);
+  if (MarketUi* market = MarketUi::Of(window)) {
+    QObject::connect(ConfigUi::Install(window, state), &ConfigUi::savedAs, market,
+                     &MarketUi::CarryRememberedPassword);
+  }
 }
 
 }  // namespace orvanta::ui

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "app/AppState.h"
@@ -20,6 +22,8 @@
 #include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ui/LabelEditor.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
 #include "support/TempDir.h"
 
 using orvanta::AppState;
@@ -68,6 +72,21 @@ struct Program {
       values.push_back(v.replace(id, QString()).toStdString());
     }
     return values;
+  }
+};
+
+// A keyring in memory.
+class MemoryVault final : public PasswordVault {
+ public:
+  std::map<QString, QString> entries;
+  void Read(const QString& key, std::function<void(VaultRead, const QString&)> done) override {
+    auto it = entries.find(key);
+    done(it == entries.end() ? VaultRead::Missing : VaultRead::Found,
+         it == entries.end() ? QString() : it->second);
+  }
+  void Write(const QString& key, const QString& password, std::function<void(bool)> done) override {
+    entries[key] = password;
+    done(true);
   }
 };
 
@@ -329,7 +348,12 @@ void ConfigWindowTest::managerSaveAsMode() {
   Focus(name, QEvent::FocusOut);
   QCOMPARE(name->text(), QStringLiteral("请输入配置名..."));
 
-  // A name: the window closes, the save runs and the new configuration is current.
+  // A name: the window closes, the save runs and the new configuration is current. The account
+  // typed this session goes into the copy, and its remembered password follows it there.
+  auto vault = std::make_shared<MemoryVault>();
+  vault->entries[PasswordKey(QStringLiteral("默认配置"), QStringLiteral("seller01"))] = "pw'1";
+  MarketUi::Of(p.Window())->SetPasswordVault(vault);
+  p.state.market.login.SetAccountCredentials("seller01,pw'1");
   Focus(name, QEvent::FocusIn);
   name->setText(QStringLiteral("夏季'促销"));
   QSignalSpy saved(p.Config(), &ConfigUi::saveFinished);
@@ -341,6 +365,8 @@ void ConfigWindowTest::managerSaveAsMode() {
   QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：夏季'促销"));
   QCOMPARE(p.state.configStore->CurrentConfigId(),
            p.state.configStore->ConfigIdByName("夏季'促销"));
+  QCOMPARE(vault->entries[PasswordKey(QStringLiteral("夏季'促销"), QStringLiteral("seller01"))],
+           QStringLiteral("pw'1"));
 
   // The same name again fails after the window closed; the current configuration stays.
   ConfigManagerWindow again(*p.Config(), ConfigManagerMode::k保存配置, &p.Window());

@@ -232,23 +232,25 @@ bool ConfigUi::StartSaveAs(const std::string& name) {
   window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
   if (saver_.joinable()) saver_.join();
-  saver_ = std::jthread([this, name, sources = std::move(sources)] {
-    InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
-    if (result.ok) state_.SetCurrentConfigName(name);
-    bool ok = result.ok;
-    state_.SaveInProgress = false;
-    PostToUi(this, [this, name, ok] {
-      if (ok) {
-        window_.SetConfigStatus(ConfigStatusText(name));
-        window_.ShowStatus(QStringLiteral("保存配置成功！"));
-      } else {
-        window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
-      }
-      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
-      window_.UnlockMainWindow();
-      emit saveFinished(ok);
-    });
-  });
+  saver_ =
+      std::jthread([this, name, from = sources.currentConfigName, sources = std::move(sources)] {
+        InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
+        if (result.ok) state_.SetCurrentConfigName(name);
+        bool ok = result.ok;
+        state_.SaveInProgress = false;
+        PostToUi(this, [this, name, from, ok] {
+          if (ok) {
+            window_.SetConfigStatus(ConfigStatusText(name));
+            window_.ShowStatus(QStringLiteral("保存配置成功！"));
+            emit savedAs(QString::fromStdString(from), QString::fromStdString(name));
+          } else {
+            window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
+          }
+          window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
+          window_.UnlockMainWindow();
+          emit saveFinished(ok);
+        });
+      });
   window_.StartSavingAnimation();
   return true;
 }

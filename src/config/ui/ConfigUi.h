@@ -72,6 +72,8 @@ class ConfigUi : public QObject {
   void titleLoadFinished();
   // A save has finished writing.
   void saveFinished(bool ok);
+  // A save under a new name succeeded; `to` is now the current configuration.
+  void savedAs(const QString& from, const QString& to);
 
  private:
   ConfigUi(MainWindow& window, AppState& state);

@@ -20,6 +20,8 @@
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"
+#include "config/ComponentValues.h"
+#include "config/ConfigStore.h"
 
 namespace orvanta::ui {
 namespace {
@@ -123,14 +125,29 @@ MarketUi* MarketUi::Of(const MainWindow& window) {
   return window.findChild<MarketUi*>(QStringLiteral("MarketUi"), Qt::FindDirectChildrenOnly);
 }
 
+std::shared_ptr<PasswordVault> MarketUi::Vault() {
+  if (!vault_) {
+    vault_ = std::make_shared<KeychainVault>(
+        state_.demoMode ? QString::fromLatin1(kDemoKeyringService) : QStringLiteral("Orvanta"));
+  }
+  return vault_;
+}
+
+void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString& toConfig) {
+  if (!state_.configStore || fromConfig == toConfig) return;
+  const QString account = QString::fromStdString(ReadLoginAccount(
+      state_.configStore->EffectiveValue(toConfig.toStdString(), "登录面板参数"), nullptr));
+  if (account.isEmpty()) return;
+  std::shared_ptr<PasswordVault> vault = Vault();
+  vault->Read(PasswordKey(fromConfig, account), [vault, key = PasswordKey(toConfig, account)](
+                                                    VaultRead result, const QString& password) {
+    if (result == VaultRead::Found) vault->Write(key, password, [](bool) {});
+  });
+}
+
 LoginWindow* MarketUi::OpenLoginWindow(bool modal) {
   if (!login_) {
-    login_ = new LoginWindow(*this,
-                             vault_ ? vault_
-                                    : std::make_shared<KeychainVault>(
-                                          state_.demoMode ? QString::fromLatin1(kDemoKeyringService)
-                                                          : QStringLiteral("Orvanta")),
-                             &window_);
+    login_ = new LoginWindow(*this, Vault(), &window_);
     login_->setWindowFlag(Qt::Window);
   }
   login_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);

@@ -58,6 +58,10 @@ class MarketUi : public QObject {
 
   // Where the login window keeps passwords (default: the OS keyring).
   void SetPasswordVault(std::shared_ptr<PasswordVault> vault) { vault_ = std::move(vault); }
+  [[nodiscard]] std::shared_ptr<PasswordVault> Vault();
+  // After the configuration was saved under a new name: the remembered password of its account
+  // is copied to the new name, so loading the copy later still fills the password.
+  void CarryRememberedPassword(const QString& fromConfig, const QString& toConfig);
 
   // Pause between the login detection's cookie merges (1000 ms; tests shorten it).
   void SetDetectIntervalMs(int ms) { detectIntervalMs_ = ms; }

@@ -146,8 +146,10 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
   // The worker reaches the window only through posts bound to this object: they are dropped
   // once it is gone, and its destructor stops and joins the worker first.
   titleLoader_ = std::jthread([this, name, configId](std::stop_token stop) {
-    // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread.
-    if (state_.configStore) (void)state_.configStore->MarkCurrentConfig(configId);
+    // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread,
+    // and is skipped when the configuration is already the current one (every start-up).
+    if (state_.configStore && state_.configStore->CurrentConfigId() != configId)
+      (void)state_.configStore->MarkCurrentConfig(configId);
     auto status = [this](const QString& text) {
       PostToUi(this, [this, text] { window_.ShowStatus(text); });
     };

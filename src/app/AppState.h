@@ -19,6 +19,7 @@
 #include "platform/Cookies.h"
 #include "platform/Endpoints.h"
 #include "publish/PowerControl.h"
+#include "publish/PublicationsInFlight.h"
 #include "publish/PublishTypes.h"
 #include "titles/TitleList.h"
 
@@ -55,6 +56,8 @@ struct AppState {
   TitleList titleList;
   // True while a publishing run is active (the title list refuses deletions then).
   std::atomic<bool> PublishRunActive{false};
+  // Publications still running (a stopped run's workers finish on their own).
+  PublicationsInFlight publicationsInFlight;
   // The publish types and `CurrentPublishType` (the radio buttons `fabuleixing1`..4 follow it).
   PublishTypeList publishTypes;
   // Powers the machine off after a run's shut-down; null (tests): nothing is powered off.

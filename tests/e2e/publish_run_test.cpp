@@ -2,20 +2,28 @@
 // demo account, let the offer form load in `互联网浏览器2`, press "开始发布" over five titles and
 // find five offers recorded with exactly the composed subject, details and pictures; then a
 // marketplace that fails or stalls makes rows fail with their reason while the run goes on.
+// Faults in the middle of a run: the offer browser's renderer killed, and a save of a list of a
+// million titles (it stops the run and stores the status every publication ended with).
 // The run's seconds pass as milliseconds (the timer's period divisor); the boxes keep their rules.
 #include <json-c/json.h>
+#include <signal.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 #include <memory>
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Pages.h"
+#include "config/LoadProgress.h"
+#include "config/TitleListValue.h"
+#include "config/ui/ConfigUi.h"
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"
 #include "market/ui/Browser.h"
@@ -123,6 +131,10 @@ class PublishRunTest : public QObject {
     state_ = std::make_unique<AppState>();
     state_->endpoints = demo::DemoEndpoints(*gMarket);
     state_->load.ConfigLoadFinished = true;
+    QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
+    state_->configStore = std::make_unique<ConfigStore>(dir_->Path());
+    QVERIFY(state_->configStore->Open());
+    state_->SetCurrentConfigName("默认配置");
     const std::string form = state_->endpoints.OfferFormAddress();
     PublishType type;
     type.发布类型标题 = "供应信息";
@@ -251,6 +263,90 @@ class PublishRunTest : public QObject {
     const auto offers = RecordedOffers();
     QCOMPARE(offers.size(), size_t(1));
     QCOMPARE(offers[0].subject, state_->titleList.Title(2));
+  }
+
+  void aRendererKilledMidRunIsReloadedAndEveryRowPublishedOnce() {
+    // Titles of their own: an earlier uncertain row with the same title would be looked up on
+    // the offer list rather than posted.
+    state_->titleList.Clear();
+    for (int i = 1; i <= 4; ++i) state_->titleList.AppendTitle("渲染进程 " + std::to_string(i));
+    gMarket->ClearRecord();
+    Browser& browser = *market_->OfferBrowser();
+    const qint64 pid = browser.page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QSignalSpy lost(&browser, &Browser::renderProcessLost);
+    QSignalSpy reloaded(&browser, &QWebEngineView::loadFinished);
+    QString shown;
+    auto watch = connect(&browser, &Browser::renderProcessLost, this,
+                         [&] { shown = window_->StatusText(2); });
+    // The second publication kills the page's process, as a crash or the out-of-memory killer
+    // would, while the run goes on.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    run_->SetImageChooser([calls, pid] {
+      if (++*calls == 2) ::kill(static_cast<pid_t>(pid), SIGKILL);
+      return kPictures;
+    });
+    RunToTheEnd(120000);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+    disconnect(watch);
+    QCOMPARE(shown, QStringLiteral("浏览器页面进程意外终止，正在重新载入页面"));
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() >= 1, 20000);
+    QVERIFY(browser.page()->renderProcessPid() != pid);
+    QCOMPARE(CurrentAddress(browser), QString::fromStdString(state_->endpoints.OfferFormAddress()));
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(4));
+    for (size_t i = 0; i < 4; ++i) {
+      QCOMPARE(state_->titleList.Row(i)->status, std::string("发布成功"));
+      QCOMPARE(offers[i].subject, state_->titleList.Title(i));
+    }
+  }
+
+  void savingAMillionTitlesMidRunStopsItAndStoresEveryStatus() {
+    state_->titleList.Clear();
+    {
+      std::vector<std::string> texts;
+      texts.reserve(1000000);
+      for (int i = 1; i <= 1000000; ++i) texts.push_back("百万标题 " + std::to_string(i));
+      std::vector<std::string_view> views(texts.begin(), texts.end());
+      (void)state_->titleList.AppendTitles(views);
+    }
+    gMarket->ClearRecord();
+    run_->SetImageChooser([] { return kPictures; });
+    // A slow marketplace keeps a publication in flight while the save starts.
+    const std::string path = "/offer/post/fill_product_info.htm";
+    gMarket->SetFault(path, demo::Fault{demo::Fault::Slow, 1500});
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(state_->titleList.Row(0)->status, std::string("正在发布"), 30000);
+
+    QSignalSpy saved(ConfigUi::Of(*window_), &ConfigUi::saveFinished);
+    Find<QPushButton>("保存配置_按钮")->click();
+    QVERIFY(!run_->Scheduler().Running());
+    QVERIFY(saved.wait(60000));
+    QVERIFY(saved.at(0).at(0).toBool());
+    gMarket->SetFault(path, demo::Fault{});
+    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
+
+    // The stored list: every row, and each status as the run left it.
+    TitleList stored;
+    LoadProgress progress;
+    (void)LoadTitleListValue(state_->configStore->EffectiveValue("默认配置", "标题列表框"), stored,
+                             progress, TitleListLoad{});
+    QCOMPARE(stored.RowCount(), size_t(1000000));
+    auto statuses = [](const TitleList& list) {
+      std::vector<std::pair<size_t, std::string>> out;
+      list.ForEachRow(
+          0, list.RowCount(),
+          [&](size_t i, long, std::string_view, std::string_view type, std::string_view status) {
+            if (!status.empty() || !type.empty())
+              out.emplace_back(i, std::string(type) + "|" + std::string(status));
+          });
+      return out;
+    };
+    const auto kept = statuses(stored);
+    QCOMPARE(kept, statuses(state_->titleList));
+    QVERIFY(!kept.empty());
+    QCOMPARE(kept.front().second, std::string("供应信息|发布成功"));
+    QCOMPARE(stored.Title(999999), std::string("百万标题 1000000"));
   }
 };
 

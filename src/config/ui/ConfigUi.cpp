@@ -1,5 +1,6 @@
 #include "config/ui/ConfigUi.h"
 
+#include <chrono>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -87,6 +88,12 @@ void ConfigUi::StopRunFor(const char* statusText) {
   if (state_.seams.StopRun) state_.seams.StopRun(statusText);
 }
 
+void ConfigUi::WaitForPublications() {
+  // Each publication ends within its request time-outs; the bound only guards against a worker
+  // that never ends, which must not keep a save from ever being written.
+  (void)state_.publicationsInFlight.WaitIdle(std::chrono::seconds(60));
+}
+
 // ---- load ----
 
 void ConfigUi::LoadConfiguration(std::optional<int> id) {
@@ -158,6 +165,9 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
     state_.load.ConfigDataRead = true;
     status(QStringLiteral("稍等不要进行其他操作,正在读取标题数据..."));
     status(QStringLiteral("稍等不要进行其他操作,开始载入标题数据..."));
+    // A stopped run's last answers must land on the rows that were published, not on the
+    // rows of the list loaded in their place.
+    WaitForPublications();
     TitleListLoad options;
     options.onBatch = [this](size_t loaded, size_t) {
       PostToUi(this, [this, loaded] {
@@ -210,6 +220,7 @@ bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
   if (saver_.joinable()) saver_.join();
   saver_ = std::jthread([this, closing, name, sources = std::move(sources),
                          done = std::move(done)] {
+    WaitForPublications();
     bool ok = SaveConfigurationValues(*state_.configStore, name, sources);
     state_.SaveInProgress = false;
     PostToUi(this, [this, closing, ok, done] {
@@ -236,6 +247,7 @@ bool ConfigUi::StartSaveAs(const std::string& name) {
   if (saver_.joinable()) saver_.join();
   saver_ =
       std::jthread([this, name, from = sources.currentConfigName, sources = std::move(sources)] {
+        WaitForPublications();
         InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
         if (result.ok) state_.SetCurrentConfigName(name);
         bool ok = result.ok;

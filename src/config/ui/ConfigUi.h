@@ -80,6 +80,8 @@ class ConfigUi : public QObject {
   // Also moves the current mark to `configId` (0 clears it), before the titles are read.
   void StartTitleLoad(const std::string& name, int configId);
   void StopRunFor(const char* statusText);
+  // On a worker: until the publications of a stopped run have written their rows' statuses.
+  void WaitForPublications();
   [[nodiscard]] SaveSources GatherSaveSources();
   // The components loaded on the GUI thread, in the load's order.
   static constexpr std::array<const char*, 8> kGuiComponents = {

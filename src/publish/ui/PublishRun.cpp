@@ -157,13 +157,17 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   PublishContext context{
       state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
       chooseImages_,    lookup.get(),        submitTimeout_};
+  PublicationsInFlight* inFlight = &state_.publicationsInFlight;
+  inFlight->Begin();
   try {
-    workers_.push_back({std::jthread([this, context, job, http, done, lookup] {
+    workers_.push_back({std::jthread([this, context, job, http, done, lookup, inFlight] {
                           scheduler_.ReportResult(job, PublishOffer(context, job));
                           done->store(true);
+                          inFlight->End();
                         }),
                         done});
   } catch (const std::system_error&) {
+    inFlight->End();
     return false;
   }
   return true;

@@ -1,0 +1,29 @@
+// Counts the publications whose worker is still running. A run that stops leaves its workers to
+// finish (each writes its row's status when the marketplace answers); whoever must see every
+// final status (a save) or must not have a late status land on a replaced list (a load) waits
+// until none is left.
+//
+// Thread-safety: every member may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace orvanta {
+
+class PublicationsInFlight {
+ public:
+  void Begin();
+  void End();
+  [[nodiscard]] int Count() const;
+  // Blocks until no publication is in flight or `limit` has passed; true when none is left.
+  bool WaitIdle(std::chrono::milliseconds limit);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  int count_ = 0;
+};
+
+}  // namespace orvanta

@@ -21,9 +21,9 @@ int PublicationsInFlight::Count() const {
   return count_;
 }
 
-bool PublicationsInFlight::WaitIdle(std::chrono::milliseconds limit) {
+bool PublicationsInFlight::WaitIdle(std::chrono::milliseconds limit, std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, limit, [this] { return count_ == 0; });
+  return idle_.wait_for(lock, stop, limit, [this] { return count_ == 0; });
 }
 
 }  // namespace orvanta

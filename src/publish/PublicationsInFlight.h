@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace orvanta {
 
@@ -17,12 +18,13 @@ class PublicationsInFlight {
   void Begin();
   void End();
   [[nodiscard]] int Count() const;
-  // Blocks until no publication is in flight or `limit` has passed; true when none is left.
-  bool WaitIdle(std::chrono::milliseconds limit);
+  // Blocks until no publication is in flight, `limit` has passed or `stop` is requested; true
+  // when none is left.
+  bool WaitIdle(std::chrono::milliseconds limit, std::stop_token stop = {});
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable idle_;
+  std::condition_variable_any idle_;
   int count_ = 0;
 };
 

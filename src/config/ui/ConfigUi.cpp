@@ -88,10 +88,10 @@ void ConfigUi::StopRunFor(const char* statusText) {
   if (state_.seams.StopRun) state_.seams.StopRun(statusText);
 }
 
-void ConfigUi::WaitForPublications() {
+void ConfigUi::WaitForPublications(std::stop_token stop) {
   // Each publication ends within its request time-outs; the bound only guards against a worker
   // that never ends, which must not keep a save from ever being written.
-  (void)state_.publicationsInFlight.WaitIdle(std::chrono::seconds(60));
+  (void)state_.publicationsInFlight.WaitIdle(std::chrono::seconds(60), stop);
 }
 
 // ---- load ----
@@ -167,7 +167,8 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
     status(QStringLiteral("稍等不要进行其他操作,开始载入标题数据..."));
     // A stopped run's last answers must land on the rows that were published, not on the
     // rows of the list loaded in their place.
-    WaitForPublications();
+    WaitForPublications(stop);
+    if (stop.stop_requested()) return;
     TitleListLoad options;
     options.onBatch = [this](size_t loaded, size_t) {
       PostToUi(this, [this, loaded] {

@@ -81,7 +81,7 @@ class ConfigUi : public QObject {
   void StartTitleLoad(const std::string& name, int configId);
   void StopRunFor(const char* statusText);
   // On a worker: until the publications of a stopped run have written their rows' statuses.
-  void WaitForPublications();
+  void WaitForPublications(std::stop_token stop = {});
   [[nodiscard]] SaveSources GatherSaveSources();
   // The components loaded on the GUI thread, in the load's order.
   static constexpr std::array<const char*, 8> kGuiComponents = {

@@ -48,9 +48,8 @@ std::string ReplaceEntities(std::string_view utf8) {
 }
 
 // Replaces the value of every "key…&" (shortest value) by `value`, left to right without
-// overlap, as the pattern "key[\s\S]*?&" would. An empty `value` with `drop` deletes the whole
-// match, separator included.
-void RewriteFields(std::string& body, std::string_view key, std::string_view value, bool drop) {
+// overlap, as the pattern "key[\s\S]*?&" would.
+void RewriteFields(std::string& body, std::string_view key, std::string_view value) {
   // The rewritten body goes into a buffer kept per thread and is swapped in: a 40 KB template
   // rewritten three times per offer then costs no allocation.
   thread_local std::string out;
@@ -68,16 +67,39 @@ void RewriteFields(std::string& body, std::string_view key, std::string_view val
       changed = true;
     }
     out.append(body, copied, at - copied);
-    if (!drop) {
-      out += key;
-      out += value;
-      out += '&';
-    }
+    out += key;
+    out += value;
+    out += '&';
     copied = amp + 1;
     from = amp + 1;
   }
   if (!changed) return;
   out.append(body, copied, std::string::npos);
+  body.swap(out);
+}
+
+// Deletes every "key…&" (shortest value, separator included). A deletion can join the text
+// before it to the text after it into a new match ("picture" + "Url=…&"); those go too, or the
+// offer would carry a field it was meant to lose. One pass: the kept text is checked for the key
+// as it grows.
+void DropFields(std::string& body, std::string_view key) {
+  if (body.find(key) == std::string::npos) return;
+  std::string out;
+  out.reserve(body.size());
+  for (size_t i = 0; i < body.size();) {
+    out += body[i++];
+    if (out.size() < key.size() || out.back() != key.back() ||
+        std::string_view(out).substr(out.size() - key.size()) != key) {
+      continue;
+    }
+    const size_t amp = body.find('&', i);
+    if (amp == std::string::npos) {  // no later match can end in "&" either
+      out.append(body, i, std::string::npos);
+      break;
+    }
+    out.resize(out.size() - key.size());
+    i = amp + 1;
+  }
   body.swap(out);
 }
 
@@ -111,15 +133,15 @@ std::string FormEncode(std::string_view utf8) {
 ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts) {
   ComposedOffer result;
   const std::string title = FormEncode(parts.title);
-  RewriteFields(body, "subject=", title, false);
+  RewriteFields(body, "subject=", title);
   if (title.empty()) result.error = kTitleEmpty;
 
   const std::string description = FormEncode(parts.description);
-  RewriteFields(body, "details=", description, false);
+  RewriteFields(body, "details=", description);
   if (description.empty()) result.error = kDescriptionEmpty;
 
   if (parts.pictures.empty()) result.error = kNoPicture;
-  RewriteFields(body, "pictureUrl=", {}, true);
+  DropFields(body, "pictureUrl=");
   body.reserve(body.size() + parts.pictures.size() * 160 + 1);
   for (const std::string& address : parts.pictures) {
     body += "&pictureUrl=";

@@ -47,6 +47,13 @@ TEST(ComposeOffer, PictureAddressesCannotSplitTheBody) {
             "subject=t&details=d&&pictureUrl=http%3A%2F%2Fp%2Fa.jpg%3Fx%3D1%26y%3D2%2B3%25&");
 }
 
+TEST(ComposeOffer, DroppedPictureFieldsCannotJoinIntoANewOne) {
+  // Dropping "pictureUrl=b&" leaves "picture" + "Url=stray&": once joined, a stray picture.
+  std::string body = "picturepictureUrl=b&Url=stray&subject=x&";
+  ComposedOffer offer = ComposeOffer(body, {"t", "d", {"p"}});
+  EXPECT_EQ(offer.body, "subject=t&&pictureUrl=p&");
+}
+
 TEST(ComposeOffer, FieldWithoutFollowingSeparatorKeepsItsValue) {
   std::string body = "details=keep&subject=last";
   ComposedOffer offer = ComposeOffer(body, {"t", "d", {"p"}});

@@ -80,26 +80,42 @@ void RewriteFields(std::string& body, std::string_view key, std::string_view val
 
 // Deletes every "key…&" (shortest value, separator included). A deletion can join the text
 // before it to the text after it into a new match ("picture" + "Url=…&"); those go too, or the
-// offer would carry a field it was meant to lose. One pass: the kept text is checked for the key
-// as it grows.
+// offer would carry a field it was meant to lose. The result is what deleting the first match
+// until none is left gives, in one pass.
 void DropFields(std::string& body, std::string_view key) {
   if (body.find(key) == std::string::npos) return;
-  std::string out;
+  // A buffer kept per thread, as in RewriteFields: no allocation per offer.
+  thread_local std::string out;
+  out.clear();
   out.reserve(body.size());
-  for (size_t i = 0; i < body.size();) {
-    out += body[i++];
-    if (out.size() < key.size() || out.back() != key.back() ||
-        std::string_view(out).substr(out.size() - key.size()) != key) {
-      continue;
+  size_t i = 0;  // body[0, i) is done: kept in `out` or deleted
+  for (;;) {
+    // Kept text ending in the key's first k bytes, followed by its rest, is a match that ends
+    // before any match lying wholly after i; the longest such k ends first.
+    size_t joined = 0;
+    for (size_t k = std::min(key.size() - 1, out.size()); k > 0 && joined == 0; --k) {
+      if (std::string_view(out).ends_with(key.substr(0, k)) &&
+          std::string_view(body).substr(i).starts_with(key.substr(k))) {
+        joined = k;
+      }
     }
-    const size_t amp = body.find('&', i);
-    if (amp == std::string::npos) {  // no later match can end in "&" either
-      out.append(body, i, std::string::npos);
-      break;
+    size_t at = i;
+    size_t after = i + key.size() - joined;
+    if (joined == 0) {
+      at = body.find(key, i);
+      if (at == std::string::npos) break;
+      after = at + key.size();
     }
-    out.resize(out.size() - key.size());
+    const size_t amp = body.find('&', after);
+    if (amp == std::string::npos) break;  // no later match can end in "&" either
+    if (joined > 0) {
+      out.resize(out.size() - joined);
+    } else {
+      out.append(body, i, at - i);
+    }
     i = amp + 1;
   }
+  out.append(body, i, std::string::npos);
   body.swap(out);
 }
 

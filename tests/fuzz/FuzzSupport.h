@@ -46,3 +46,32 @@ inline constexpr char kFieldSeparator = '\x1f';
 }  // namespace orvanta::fuzz
 
 #define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::orvanta::fuzz::Fail(#cond, __FILE__, __LINE__))
+
+namespace orvanta::fuzz {
+
+// Reverses a urlencoded value as the encoders here write it ("+" for a space, "%XY" in upper
+// case); anything else violates the encoder's property.
+[[nodiscard]] inline std::string PercentDecode(std::string_view text) {
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;  // lower case is never written
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%') {
+      FUZZ_CHECK(i + 2 < text.size());
+      const int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+      FUZZ_CHECK(hi >= 0 && lo >= 0);
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace orvanta::fuzz

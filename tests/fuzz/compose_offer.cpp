@@ -13,32 +13,6 @@
 #include "platform/Encoding.h"
 #include "publish/OfferComposer.h"
 
-namespace {
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Decode(std::string_view encoded) {
-  std::string out;
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '+') {
-      out += ' ';
-    } else if (encoded[i] == '%') {
-      FUZZ_CHECK(i + 2 < encoded.size() && Hex(encoded[i + 1]) >= 0 && Hex(encoded[i + 2]) >= 0);
-      out += static_cast<char>(Hex(encoded[i + 1]) * 16 + Hex(encoded[i + 2]));
-      i += 2;
-    } else {
-      out += encoded[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto f = orvanta::fuzz::Fields(orvanta::fuzz::AsText(data, size), 3);
   orvanta::OfferParts parts{std::string(f[1]), std::string(f[2]), {}};
@@ -54,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string gbk = orvanta::Utf8ToGbk(*text);
     if (text->find('&') == std::string::npos && orvanta::IsValidUtf8(*text) &&
         std::count(gbk.begin(), gbk.end(), '?') == std::count(text->begin(), text->end(), '?')) {
-      FUZZ_CHECK(orvanta::GbkToUtf8(Decode(encoded)) == *text);
+      FUZZ_CHECK(orvanta::GbkToUtf8(orvanta::fuzz::PercentDecode(encoded)) == *text);
     }
   }
 

@@ -27,30 +27,6 @@ std::string CrLf(std::string_view text) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;  // lower case is never written
-}
-
-std::string PercentDecode(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out += ' ';
-    } else if (text[i] == '%') {
-      FUZZ_CHECK(i + 2 < text.size());
-      int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-      FUZZ_CHECK(hi >= 0 && lo >= 0);
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // "&#N;" references back into UTF-8 characters.
 std::string ResolveReferences(std::string_view text) {
   std::string out;
@@ -108,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Texts from a page are valid UTF-8 (they come from JavaScript strings); a text holding
       // "&#" already is ambiguous after encoding, as it is in the browser.
       if (!orvanta::IsValidUtf8(original) || original.find("&#") != std::string::npos) continue;
-      const std::string bytes = PercentDecode(parts[j]);
+      const std::string bytes = orvanta::fuzz::PercentDecode(parts[j]);
       if (charset == orvanta::FormCharset::Utf8) {
         FUZZ_CHECK(bytes == CrLf(original));
       } else {

@@ -18,12 +18,6 @@
 namespace orvanta::ui {
 namespace {
 
-template <class W>
-W* Placed(W* w, int x, int y, int width, int height) {
-  w->setGeometry(x, y, width, height);
-  return w;
-}
-
 QString NotesText(const std::string& notes) {
   QString text = QString::fromStdString(notes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

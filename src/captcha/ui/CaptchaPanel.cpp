@@ -9,15 +9,6 @@
 #include "app/NamedWidgets.h"
 
 namespace orvanta::ui {
-namespace {
-
-template <class W>
-W* At(W* w, int x, int y, int width, int height) {
-  w->setGeometry(x, y, width, height);
-  return w;
-}
-
-}  // namespace
 
 QGroupBox* BuildCaptchaPanel(QWidget* parent) {
   auto* area = Named<QGroupBox>("验证码识别区_分组框", "验证码识别区", parent);
@@ -25,22 +16,22 @@ QGroupBox* BuildCaptchaPanel(QWidget* parent) {
   // The buttons are narrow for their captions: the skin's usual padding would clip them.
   area->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 4px; }"));
 
-  auto* picture = At(Named<QLabel>("验证码_图片框", area), 10, 17, 120, 40);
+  auto* picture = Placed(Named<QLabel>("验证码_图片框", area), 10, 17, 120, 40);
   picture->setFrameShape(QFrame::StyledPanel);
-  At(Named<QLineEdit>("验证码_编辑框", area), 138, 17, 102, 40);
-  At(Named<QRadioButton>("手动模式_单选框", "手动模式", area), 8, 63, 80, 16);
-  At(Named<QRadioButton>("自动模式_单选框", "自动模式", area), 8, 81, 80, 16);
+  Placed(Named<QLineEdit>("验证码_编辑框", area), 138, 17, 102, 40);
+  Placed(Named<QRadioButton>("手动模式_单选框", "手动模式", area), 8, 63, 80, 16);
+  Placed(Named<QRadioButton>("自动模式_单选框", "自动模式", area), 8, 81, 80, 16);
 
   auto* automatic =
-      At(Named<QGroupBox>("自动模式选择_分组框", "自动模式选择：", area), 73, 10, 168, 88);
-  At(Named<QRadioButton>("自动模式_自动打码_单选框", "打码平台代打码(收费)", automatic), 12, 22,
-     148, 24);
-  At(Named<QRadioButton>("自动模式_软件识别_单选框", "软件自动识别  (推荐)", automatic), 12, 51,
-     147, 24);
+      Placed(Named<QGroupBox>("自动模式选择_分组框", "自动模式选择：", area), 73, 10, 168, 88);
+  Placed(Named<QRadioButton>("自动模式_自动打码_单选框", "打码平台代打码(收费)", automatic), 12, 22,
+         148, 24);
+  Placed(Named<QRadioButton>("自动模式_软件识别_单选框", "软件自动识别  (推荐)", automatic), 12, 51,
+         147, 24);
   automatic->hide();
 
-  At(Named<QPushButton>("提交打码_按钮", "提交", area), 96, 64, 68, 30);
-  At(Named<QPushButton>("自动打码配置_按钮", "打码配置", area), 172, 64, 68, 30);
+  Placed(Named<QPushButton>("提交打码_按钮", "提交", area), 96, 64, 68, 30);
+  Placed(Named<QPushButton>("自动打码配置_按钮", "打码配置", area), 172, 64, 68, 30);
 
   area->setEnabled(false);
   return area;

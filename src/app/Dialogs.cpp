@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <deque>
+#include <optional>
 
 namespace orvanta::ui {
 namespace {
@@ -16,6 +17,19 @@ struct Hooks {
 Hooks& TheHooks() {
   static Hooks h;
   return h;
+}
+
+// The file name a test queued, or an empty one while dialogs are suppressed; nothing when the real
+// dialog must ask.
+std::optional<QString> HookedFileName() {
+  Hooks& h = TheHooks();
+  if (!h.fileNames.empty()) {
+    QString f = h.fileNames.front();
+    h.fileNames.pop_front();
+    return f;
+  }
+  if (h.suppress) return QString();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -41,25 +55,13 @@ void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
 }
 
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) {
-  Hooks& h = TheHooks();
-  if (!h.fileNames.empty()) {
-    QString f = h.fileNames.front();
-    h.fileNames.pop_front();
-    return f;
-  }
-  if (h.suppress) return {};
+  if (std::optional<QString> hooked = HookedFileName()) return *hooked;
   return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggestedPath,
                         const QString& filter) {
-  Hooks& h = TheHooks();
-  if (!h.fileNames.empty()) {
-    QString f = h.fileNames.front();
-    h.fileNames.pop_front();
-    return f;
-  }
-  if (h.suppress) return {};
+  if (std::optional<QString> hooked = HookedFileName()) return *hooked;
   return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
 }
 

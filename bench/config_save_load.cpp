@@ -11,16 +11,11 @@
 // turns) and the ratios, measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "config/ConfigSave.h"
@@ -28,6 +23,7 @@
 #include "config/TitleListValue.h"
 #include "config/ValueText.h"
 #include "content/ContentState.h"
+#include "support/TempDir.h"
 #include "titles/TitleList.h"
 
 namespace {
@@ -68,20 +64,6 @@ void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A folder with dat.db built from the project's data/dat.sql.
-std::string MakeDatabase() {
-  char pattern[] = "/tmp/orvanta-bench-XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  std::ifstream sql(std::string(ORVANTA_SOURCE_DIR) + "/data/dat.sql");
-  std::stringstream text;
-  text << sql.rdbuf();
-  sqlite3* db = nullptr;
-  sqlite3_open((dir + "/dat.db").c_str(), &db);
-  sqlite3_exec(db, text.str().c_str(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return dir;
-}
-
 void FillTitles(orvanta::TitleList& list) {
   static const char* kWords[] = {"不锈钢", "保温杯", "大容量", "商务", "真空", "厂家",
                                  "直销",   "定制",   "批发",   "加厚", "纯棉", "毛巾"};
@@ -98,7 +80,9 @@ void FillTitles(orvanta::TitleList& list) {
 }
 
 struct Fixture {
-  std::string dir = MakeDatabase();
+  orvanta::testing::TempDir folder;
+  bool built = orvanta::testing::BuildDemoDatabase(folder.Path());
+  std::string dir = folder.Path();
   orvanta::ConfigStore store{dir};
   orvanta::TitleList titles;
   orvanta::ContentState content;
@@ -109,11 +93,11 @@ struct Fixture {
     sources.content = &content;
     sources.currentConfigName = "默认配置";
   }
-  ~Fixture() { std::filesystem::remove_all(dir); }
 };
 
 void BM_SaveConfiguration(benchmark::State& state) {
   Fixture f;
+  if (!f.built) state.SkipWithError("no database");
   const std::string text = orvanta::WriteTitleListValue(f.titles, "");
   Timing save, bare;
   bool ok = true;
@@ -144,6 +128,7 @@ void BM_LoadConfiguration(benchmark::State& state) {
   size_t rows = 0;
   {
     Fixture f;
+    if (!f.built) state.SkipWithError("no database");
     if (!SaveConfigurationValues(f.store, "默认配置", f.sources)) state.SkipWithError("no save");
     std::string dir = f.dir;
     // The load starts from an empty list, as at start-up.

@@ -8,18 +8,13 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui_config_startup
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QStandardPaths>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
@@ -27,6 +22,7 @@
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ContentState.h"
+#include "support/TempDir.h"
 #include "titles/TitleList.h"
 
 namespace {
@@ -61,16 +57,9 @@ TimedApp* timedApp = nullptr;
 
 const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
 
-std::string MakeDatabaseWithTitles() {
-  char pattern[] = "/tmp/orvanta-bench-XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  std::ifstream sql(std::string(ORVANTA_SOURCE_DIR) + "/data/dat.sql");
-  std::stringstream text;
-  text << sql.rdbuf();
-  sqlite3* db = nullptr;
-  sqlite3_open((dir + "/dat.db").c_str(), &db);
-  sqlite3_exec(db, text.str().c_str(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+// `dir`/dat.db: the shipped database whose current configuration holds kRows titles.
+bool MakeDatabaseWithTitles(const std::string& dir) {
+  if (!orvanta::testing::BuildDemoDatabase(dir)) return false;
   orvanta::TitleList titles;
   std::vector<std::string> texts;
   texts.reserve(kRows);
@@ -84,12 +73,13 @@ std::string MakeDatabaseWithTitles() {
   sources.content = &content;
   sources.currentConfigName = "默认配置";
   orvanta::ConfigStore store(dir);
-  (void)SaveConfigurationValues(store, "默认配置", sources);
-  return dir;
+  return SaveConfigurationValues(store, "默认配置", sources);
 }
 
 void BM_StartupWithAMillionTitles(benchmark::State& state) {
-  std::string dir = MakeDatabaseWithTitles();
+  orvanta::testing::TempDir folder;
+  const std::string& dir = folder.Path();
+  if (!MakeDatabaseWithTitles(dir)) state.SkipWithError("no database");
   for (auto _ : state) {
     orvanta::AppState app;
     app.ProgramDirectory = dir;
@@ -125,7 +115,6 @@ void BM_StartupWithAMillionTitles(benchmark::State& state) {
     state.counters["bar_updates"] = barSteps;
     state.counters["rows"] = static_cast<double>(app.titleList.RowCount());
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StartupWithAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "config/ConfigSave.h"
@@ -23,6 +22,7 @@
 #include "config/TitleListValue.h"
 #include "config/ValueText.h"
 #include "content/ContentState.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "titles/TitleList.h"
 
@@ -54,14 +54,7 @@ Timing Time(Fn fn) {
 
 // Peak resident memory since the last reset, in MB.
 long PeakMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return 0;
-}
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+  return orvanta::testing::ProcessPeakKb() / 1024;
 }
 
 void FillTitles(orvanta::TitleList& list) {
@@ -140,7 +133,7 @@ void BM_LoadConfiguration(benchmark::State& state) {
       });
       orvanta::TitleList list;
       orvanta::LoadProgress progress;
-      ResetPeak();
+      orvanta::testing::ResetProcessPeak();
       long before = PeakMb();
       Timing l = Time([&] {
         (void)orvanta::LoadTitleListValue(store.EffectiveValue("默认配置", "标题列表框"), list,

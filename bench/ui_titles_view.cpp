@@ -19,6 +19,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Pages.h"
+#include "support/PeakMemory.h"
 #include "titles/TitleImport.h"
 #include "titles/ui/TitleListPanel.h"
 #include "titles/ui/TitleTableModel.h"
@@ -48,14 +49,6 @@ double CpuNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 double g_importCpu = 0, g_flushSeconds = 0, g_scrollCpuMs = 0, g_deleteCpu = 0;
-
-long VmHwmKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 
 void WriteTitles() {
   std::mt19937 rng(7);
@@ -136,7 +129,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   WriteTitles();
-  long before = VmHwmKb();
+  long before = orvanta::testing::ProcessPeakKb();
 
   World w;
   w.state = std::make_unique<orvanta::AppState>();
@@ -149,7 +142,7 @@ int main(int argc, char** argv) {
   w.view = w.panel->View();
   g_world = &w;
   LoadAndShow(w);
-  long loaded = VmHwmKb();
+  long loaded = orvanta::testing::ProcessPeakKb();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // Runs a piece of work in a forked child process and reports its peak resident memory, so a test
-// can bound what a large input costs without the test process's own memory in the figure.
+// can bound what a large input costs without the test process's own memory in the figure. For
+// the benchmarks, which measure in their own process: its peak so far, and a reset of it.
 //
 // Use it before the test starts threads of its own (fork copies only the calling thread). In
 // sanitizer builds the work runs in the calling process and no figure is reported.
@@ -9,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace orvanta::testing {
 
@@ -50,6 +53,21 @@ inline ChildRun RunInChild(const std::function<bool()>& work) {
   run.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.peakMegabytes = usage.ru_maxrss / 1024;  // Linux reports kilobytes
   return run;
+}
+
+// This process's peak resident set so far (VmHWM), in kilobytes; -1 when it cannot be read.
+inline long ProcessPeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Starts the peak over from the memory in use now (Linux clear_refs).
+inline void ResetProcessPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace orvanta::testing

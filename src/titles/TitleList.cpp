@@ -108,7 +108,6 @@ void TitleList::AppendLocked(std::string_view title, std::string_view type,
   r.type = InternLocked(type);
   r.status = InternLocked(status);
   rows_.push_back(r);
-  rowCount_.store(rows_.size());
   liveBytes_ += title.size();
 }
 
@@ -124,6 +123,7 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
     first = rows_.size();
     ReserveLocked(titles.size());
     for (std::string_view t : titles) AppendLocked(t, {}, {});
+    rowCount_.store(rows_.size());
   }
   if (!titles.empty()) Notify({TitleListChange::kAppended, first, titles.size()});
   return first;
@@ -131,7 +131,7 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
 
 void TitleList::Reserve(size_t more) {
   std::lock_guard lock(mutex_);
-  if (rows_.size() + more > rows_.capacity()) rows_.reserve(rows_.size() + more);
+  ReserveLocked(more);
 }
 
 size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
@@ -141,6 +141,7 @@ size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
     first = rows_.size();
     ReserveLocked(rows.size());
     for (const TitleRowInput& r : rows) AppendLocked(r.title, r.publishType, r.status);
+    rowCount_.store(rows_.size());
   }
   if (!rows.empty()) Notify({TitleListChange::kAppended, first, rows.size()});
   return first;
@@ -152,7 +153,6 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
     std::lock_guard lock(mutex_);
     rows_.clear();
     rows_.shrink_to_fit();
-    rowCount_.store(0);
     arena_.Clear();
     liveBytes_ = 0;
     pool_.resize(1);
@@ -163,6 +163,7 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
     rows_.reserve(rows.size());
     for (const TitleRowInput& r : rows) AppendLocked(r.title, r.publishType, r.status);
     count = rows_.size();
+    rowCount_.store(count);
   }
   Notify({TitleListChange::kReset, 0, count});
 }

@@ -21,7 +21,6 @@
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
-#include "config/ComponentValues.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
 
@@ -30,15 +29,6 @@ namespace {
 
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
-
-// The remembered account of the configuration's login panel ("username" value), read by the
-// lenient value-text reader; empty when the panel is missing or does not parse.
-std::string RememberedAccount(AppState& state, bool& readable) {
-  readable = true;
-  if (!state.configStore) return std::string();
-  return ReadLoginAccount(
-      state.configStore->EffectiveValue(state.CurrentConfigName(), "登录面板参数"), &readable);
-}
 
 // Sleeps `ms` unless a stop is requested first; false when stopped.
 bool SleepUnlessStopped(std::stop_token stop, int ms) {
@@ -173,7 +163,7 @@ void LoginWindow::WaitForConfigurationLoad() {
 void LoginWindow::FillRemembered() {
   AppState& state = market_.State();
   bool readable = true;
-  std::string account = RememberedAccount(state, readable);
+  std::string account = market_.RememberedAccount(state.CurrentConfigName(), &readable);
   if (!readable) {
     SetStatus(QStringLiteral("配置读取失败,联系技术解决问题!"));
     return;

@@ -133,10 +133,15 @@ std::shared_ptr<PasswordVault> MarketUi::Vault() {
   return vault_;
 }
 
+std::string MarketUi::RememberedAccount(const std::string& configName, bool* readable) const {
+  if (readable) *readable = true;
+  if (!state_.configStore) return std::string();
+  return ReadLoginAccount(state_.configStore->EffectiveValue(configName, "登录面板参数"), readable);
+}
+
 void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString& toConfig) {
-  if (!state_.configStore || fromConfig == toConfig) return;
-  const QString account = QString::fromStdString(ReadLoginAccount(
-      state_.configStore->EffectiveValue(toConfig.toStdString(), "登录面板参数"), nullptr));
+  if (fromConfig == toConfig) return;
+  const QString account = QString::fromStdString(RememberedAccount(toConfig.toStdString()));
   if (account.isEmpty()) return;
   std::shared_ptr<PasswordVault> vault = Vault();
   vault->Read(PasswordKey(fromConfig, account), [vault, key = PasswordKey(toConfig, account)](

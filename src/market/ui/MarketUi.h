@@ -59,6 +59,10 @@ class MarketUi : public QObject {
   // Where the login window keeps passwords (default: the OS keyring).
   void SetPasswordVault(std::shared_ptr<PasswordVault> vault) { vault_ = std::move(vault); }
   [[nodiscard]] std::shared_ptr<PasswordVault> Vault();
+  // The account remembered in a configuration's login panel (its "username"), read leniently;
+  // empty when there is none. `readable` (optional) is false when the panel does not parse.
+  [[nodiscard]] std::string RememberedAccount(const std::string& configName,
+                                              bool* readable = nullptr) const;
   // After the configuration was saved under a new name: the remembered password of its account
   // is copied to the new name, so loading the copy later still fills the password.
   void CarryRememberedPassword(const QString& fromConfig, const QString& toConfig);

@@ -4,7 +4,6 @@
 #include <qt6keychain/keychain.h>
 
 namespace orvanta::ui {
-namespace {}
 
 void KeychainVault::Read(const QString& key, std::function<void(VaultRead, const QString&)> done) {
   auto* job = new QKeychain::ReadPasswordJob(service_);

@@ -126,14 +126,6 @@ bool NoMarkupInAttributes(std::string_view text) {
   return true;
 }
 
-size_t Utf8CharLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 bool ReadFlag(const ValueTextReader& r, ValueTextReader::Node node, std::string_view name) {
   return r.Attribute(node, name) == "true";
 }
@@ -148,7 +140,7 @@ std::string CutLongInputText(std::string_view text) {
   size_t kept = 0;  // GBK bytes
   size_t pos = 0;   // UTF-8 bytes
   while (pos < text.size()) {
-    size_t len = std::min(Utf8CharLength(static_cast<unsigned char>(text[pos])), text.size() - pos);
+    size_t len = std::min(Utf8LeadLength(static_cast<unsigned char>(text[pos])), text.size() - pos);
     size_t gbk = len == 1 ? 1 : GbkLength(text.substr(pos, len));
     if (kept + gbk > kInputTextLimit) break;
     kept += gbk;

@@ -28,7 +28,7 @@ std::string NormalizeLineBreaks(std::string_view text) {
 // Decodes one UTF-8 sequence at `i`; returns its length (1 for an invalid byte, code point -1).
 size_t NextCodePoint(std::string_view s, size_t i, long& codePoint) {
   unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  size_t len = Utf8LeadLength(c);
   if (len > s.size() - i || !IsValidUtf8(s.substr(i, len))) {
     codePoint = -1;
     return 1;

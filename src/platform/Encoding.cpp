@@ -7,12 +7,9 @@
 namespace orvanta {
 namespace {
 
-// Runs iconv over the whole input. On an invalid or incomplete sequence it emits `replacement`
-// and skips one input byte, so the conversion always terminates with a full result.
 // Length of the UTF-8 sequence starting at p (1 when it is not a valid sequence).
 size_t Utf8SequenceLength(const char* p, size_t left) {
-  unsigned char c = static_cast<unsigned char>(*p);
-  size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  size_t len = Utf8LeadLength(static_cast<unsigned char>(*p));
   if (len > left || !IsValidUtf8(std::string_view(p, len))) return 1;
   return len;
 }

@@ -26,6 +26,12 @@ namespace orvanta {
 // Decodes a text file's bytes: UTF-8 when they are valid UTF-8 (BOM dropped), otherwise GBK.
 [[nodiscard]] std::string DecodeTextFile(std::string_view bytes);
 
+// Length of the UTF-8 sequence that `lead` starts, judged by that byte alone (1 for ASCII and for
+// a byte that cannot start a sequence). Callers check validity themselves where it matters.
+[[nodiscard]] constexpr size_t Utf8LeadLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
 // Length of the text in GBK bytes (the unit in which several rules count).
 [[nodiscard]] size_t GbkLength(std::string_view utf8);
 

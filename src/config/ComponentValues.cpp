@@ -17,10 +17,6 @@ namespace {
 constexpr size_t kInputTextLimit = 50000;
 constexpr std::string_view kBreak = "\r\n";
 
-std::string_view Bool(bool on) {
-  return on ? "true" : "false";
-}
-
 // A text as XML needs it in an attribute or element of the strictly read input controls.
 // Characters that XML would normalise (CR, LF, tab) are written as character references.
 void AppendXmlText(std::string& out, std::string_view text) {
@@ -158,7 +154,7 @@ std::string WriteContentValue(const std::vector<ContentItem>& items, int current
     out.append("<tab name=\"");
     AppendAttributeText(out, EscapeMarkup(item.内容名字));
     out.append("\" ID=\"").append(std::to_string(item.ID));
-    out.append("\" checked=\"").append(Bool(item.是否选中 == 1));
+    out.append("\" checked=\"").append(FlagText(item.是否选中 == 1));
     out.append("\" model=\"");
     AppendAttributeText(out, item.model);
     out.append("\" >");
@@ -181,10 +177,10 @@ std::string WriteIntervalValue(std::string_view from, std::string_view to) {
 std::string WriteSourcesValue(std::string_view sentences, std::string_view paragraphs,
                               int sourcePage) {
   std::string out = "<data>\r\n<tab name=\"tab4_1\" title=\"句子\"checked=\"";
-  out.append(Bool(sourcePage == 1)).append("\" >\r\n");
+  out.append(FlagText(sourcePage == 1)).append("\" >\r\n");
   AppendEscapedMarkup(out, sentences);
   out.append("</tab>\r\n<tab name=\"tab4_2\" title=\"段落\"checked=\"");
-  out.append(Bool(sourcePage == 2)).append("\" >\r\n");
+  out.append(FlagText(sourcePage == 2)).append("\" >\r\n");
   AppendEscapedMarkup(out, paragraphs);
   out.append("</tab>\r\n</data>");
   return out;

@@ -5,10 +5,6 @@
 namespace orvanta {
 namespace {
 
-std::string_view Bool(bool on) {
-  return on ? "true" : "false";
-}
-
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
   out.append(name).append("=\"");
   AppendAttributeText(out, value);
@@ -30,13 +26,13 @@ std::string WriteImageLibraryValue(const ImageLibrarySnapshot& library) {
   out.append(">\r\n");
   for (const ImageRecord& group : library.records) {
     if (!group.IsGroup()) continue;
-    out.append("    <tb checked=\"").append(Bool(group.checked)).append("\" ");
+    out.append("    <tb checked=\"").append(FlagText(group.checked)).append("\" ");
     AppendAttribute(out, "title", group.text);
     out.append(">\r\n");
     // Pictures whose parent is no group are not stored.
     for (const ImageRecord& image : library.records) {
       if (image.kind != kImageEntry || image.parent != group.id) continue;
-      out.append("      <img checked=\"").append(Bool(image.checked)).append("\">");
+      out.append("      <img checked=\"").append(FlagText(image.checked)).append("\">");
       AppendEscapedMarkup(out, image.text);
       out.append("</img>\r\n");
     }
@@ -74,7 +70,7 @@ std::string WritePublishTypesValue(const std::vector<PublishType>& types) {
   for (size_t i = 0; i < types.size() && i < PublishTypeList::kMaxTypes; ++i) {
     const PublishType& t = types[i];
     out.append("<tab name=\"fabuleixing").append(std::to_string(i + 1)).append("\" checked=\"");
-    out.append(Bool(t.发布类型是否选中 == "true")).append("\" ");
+    out.append(FlagText(t.发布类型是否选中 == "true")).append("\" ");
     AppendAttribute(out, "disabled", t.是否禁用);
     out.push_back(' ');
     AppendAttribute(out, "title", t.发布类型标题);
@@ -86,7 +82,7 @@ std::string WritePublishTypesValue(const std::vector<PublishType>& types) {
     AppendAttribute(out, "posturl", EscapeMarkup(t.发布类型POST地址));
     out.push_back(' ');
     AppendAttribute(out, "postOK", EscapeMarkup(t.发布成功文本));
-    out.append(" postmodel=\"").append(Bool(t.发布模式 == "true")).append("\" />\r\n");
+    out.append(" postmodel=\"").append(FlagText(t.发布模式 == "true")).append("\" />\r\n");
   }
   out.append("</data>");
   return out;

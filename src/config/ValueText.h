@@ -53,6 +53,11 @@ void AppendUnescapedMarkup(std::string& out, std::string_view text);
 [[nodiscard]] std::string AttributeText(std::string_view text);
 void AppendAttributeText(std::string& out, std::string_view text);
 
+// A flag as the values write it.
+[[nodiscard]] constexpr std::string_view FlagText(bool on) {
+  return on ? "true" : "false";
+}
+
 class ValueTextReader {
  public:
   // A handle to a node of the loaded text; valid until the next Load().

@@ -60,7 +60,7 @@ PublishRun::~PublishRun() {
   timer_->stop();
   state_.seams.StopRun = nullptr;
   state_.PublishRunActive = false;
-  workers_.clear();  // joins: a worker still writes its row
+  workers_.StopAll();  // joins: a worker still writes its row
 }
 
 PublishRun* PublishRun::Of(const MainWindow& window) {
@@ -147,8 +147,6 @@ bool PublishRun::PrimeOfferForm() {
 }
 
 bool PublishRun::StartWorker(const PublishJob& job) {
-  std::erase_if(workers_, [](const Worker& w) { return w.done->load(); });  // joins finished ones
-  auto done = std::make_shared<std::atomic<bool>>(false);
   auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
   std::shared_ptr<const OfferLookup> lookup =
       lookup_ ? lookup_
@@ -160,12 +158,10 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   inFlight->Begin();
   try {
-    workers_.push_back({std::jthread([this, context, job, http, done, lookup, inFlight] {
-                          scheduler_.ReportResult(job, PublishOffer(context, job));
-                          done->store(true);
-                          inFlight->End();
-                        }),
-                        done});
+    workers_.Start([this, context, job, http, lookup, inFlight](std::stop_token) {
+      scheduler_.ReportResult(job, PublishOffer(context, job));
+      inFlight->End();
+    });
   } catch (const std::system_error&) {
     inFlight->End();
     return false;

@@ -12,13 +12,12 @@
 
 #include <QObject>
 #include <QPointer>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/WorkerThreads.h"
 #include "publish/PublishScheduler.h"
 
 class QTimer;
@@ -76,10 +75,6 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
   void SetPeriod(int ms) override;
 
  private:
-  struct Worker {
-    std::jthread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
   template <class W>
   W* Control(const char* name) const;
   void PowerOffWhenSaved();
@@ -92,7 +87,7 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
   int submitTimeout_ = 0;
   std::function<std::vector<std::string>()> chooseImages_;
   std::shared_ptr<const OfferLookup> lookup_;
-  std::vector<Worker> workers_;
+  WorkerThreads workers_;  // last: joined before the members above go away
 };
 
 }  // namespace orvanta::ui

@@ -10,9 +10,9 @@
 
 #include <QWidget>
 
+#include "app/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
-#include "tools/ui/ToolWorkers.h"
 
 class QComboBox;
 class QLabel;
@@ -55,7 +55,7 @@ class InclusionPanel : public QWidget {
   QComboBox* period_ = nullptr;
   QLabel* running_ = nullptr;
   QTableWidget* results_ = nullptr;
-  ToolWorkers workers_;  // last: joined before the members above go away
+  WorkerThreads workers_;  // last: joined before the members above go away
 };
 
 }  // namespace orvanta::ui

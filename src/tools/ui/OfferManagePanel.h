@@ -14,11 +14,11 @@
 #include <atomic>
 #include <memory>
 
+#include "app/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "tools/OfferActions.h"
 #include "tools/OfferList.h"
-#include "tools/ui/ToolWorkers.h"
 
 class QComboBox;
 class QLineEdit;
@@ -85,7 +85,7 @@ class OfferManagePanel : public QWidget {
   // still finishing its page can never be revived by the next start.
   std::shared_ptr<std::atomic<bool>> collectStop_;
   int collectRun_ = 0;
-  ToolWorkers workers_;  // last: joined before the members above go away
+  WorkerThreads workers_;  // last: joined before the members above go away
 };
 
 }  // namespace orvanta::ui

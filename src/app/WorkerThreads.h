@@ -1,7 +1,7 @@
-// The worker threads of the offer tools' pages. Each Start runs the work on a thread of its own
-// (several may run at once, as the pages allow); finished threads are joined at the next Start,
-// and the destructor asks every worker to stop and joins them all, so no worker outlives the page
-// whose state it uses.
+// The worker threads of a window part (the offer tools' pages, the publishing run). Each Start
+// runs the work on a thread of its own (several may run at once); finished threads are joined at
+// the next Start, and the destructor asks every worker to stop and joins them all, so no worker
+// outlives the object whose state it uses.
 //
 // Thread-safety: Start and the destructor on the GUI thread only.
 #pragma once
@@ -15,12 +15,12 @@
 
 namespace orvanta::ui {
 
-class ToolWorkers {
+class WorkerThreads {
  public:
-  ToolWorkers() = default;
-  ToolWorkers(const ToolWorkers&) = delete;
-  ToolWorkers& operator=(const ToolWorkers&) = delete;
-  ~ToolWorkers() { StopAll(); }
+  WorkerThreads() = default;
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+  ~WorkerThreads() { StopAll(); }
 
   // Asks every worker to stop and joins them all.
   void StopAll() {
@@ -28,6 +28,7 @@ class ToolWorkers {
     workers_.clear();  // joins
   }
 
+  // Throws std::system_error when no thread can be started (nothing is kept then).
   void Start(std::function<void(std::stop_token)> work) {
     workers_.remove_if([](const Worker& w) { return w.done->load(); });
     auto done = std::make_shared<std::atomic<bool>>(false);

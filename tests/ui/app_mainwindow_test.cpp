@@ -66,14 +66,17 @@ void MainWindowTest::startupBarFollowsTheTitleLoad() {
   AppState state;
   state.ProgramDirectory = dir.Path();
   Startup startup(state, StartupTimings{1, 1, 20, 1});
-  // A load of 10 rows that arrive one at a time: the bar steps through the percentages.
+  // A load of 10 rows that arrive one at a time: the bar steps through the percentages. The next
+  // row arrives only once the bar has shown the current one, so several polls queued while the
+  // GUI thread was busy cannot skip a step.
   startup.SetLoadConfiguration([&state] { state.load.TitlesTotal = 10; });
   QList<int> seen;
   connect(&startup, &Startup::progressChanged, this, [&](int p) {
     seen << p;
-    int loaded = state.load.TitlesLoaded + 1;
-    state.load.TitlesLoaded = loaded;
-    if (loaded >= 10) state.load.ConfigLoadFinished = true;
+    const int loaded = state.load.TitlesLoaded;
+    if (p != loaded * 10 || loaded >= 10) return;
+    state.load.TitlesLoaded = loaded + 1;
+    if (loaded + 1 >= 10) state.load.ConfigLoadFinished = true;
   });
   QSignalSpy finished(&startup, &Startup::finished);
   startup.Begin();

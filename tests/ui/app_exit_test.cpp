@@ -1,9 +1,29 @@
 // The real executable: it starts, and ends with exit code 0 when told to stop, also while the
 // start-up worker is still waiting and after the main window is up.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+
+namespace {
+
+// Whether the process has its own SIGTERM handler yet. Before that (loading the libraries,
+// building the application object on a busy machine) a SIGTERM ends it the default way, which
+// says nothing about how the program itself ends.
+bool CatchesSigterm(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    bool ok = false;
+    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+    return ok && (mask & (1ull << (SIGTERM - 1)));
+  }
+  return false;
+}
+
+}  // namespace
 
 class AppExitTest : public QObject {
   Q_OBJECT
@@ -29,6 +49,7 @@ class AppExitTest : public QObject {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta"), args);
     QVERIFY(p.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(p.processId()), 30000);
     QTest::qWait(runMs);
     QCOMPARE(p.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

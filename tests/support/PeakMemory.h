@@ -12,7 +12,10 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "support/ProcStatus.h"
 
 namespace orvanta::testing {
 
@@ -57,12 +60,8 @@ inline ChildRun RunInChild(const std::function<bool()>& work) {
 
 // This process's peak resident set so far (VmHWM), in kilobytes; -1 when it cannot be read.
 inline long ProcessPeakKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+  const std::optional<std::string> peak = ProcStatusField("self", "VmHWM");
+  return peak ? std::stol(*peak) : -1;
 }
 
 // Starts the peak over from the memory in use now (Linux clear_refs).

@@ -1,10 +1,13 @@
 // The real executable: it starts, and ends with exit code 0 when told to stop, also while the
 // start-up worker is still waiting and after the main window is up.
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "support/ProcStatus.h"
 
 namespace {
 
@@ -12,15 +15,11 @@ namespace {
 // building the application object on a busy machine) a SIGTERM ends it the default way, which
 // says nothing about how the program itself ends.
 bool CatchesSigterm(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigCgt:")) continue;
-    bool ok = false;
-    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-    return ok && (mask & (1ull << (SIGTERM - 1)));
-  }
-  return false;
+  const std::optional<std::string> caught =
+      orvanta::testing::ProcStatusField(std::to_string(pid), "SigCgt");
+  if (!caught) return false;
+  const unsigned long long mask = std::strtoull(caught->c_str(), nullptr, 16);
+  return (mask & (1ull << (SIGTERM - 1))) != 0;
 }
 
 }  // namespace

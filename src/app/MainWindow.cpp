@@ -90,7 +90,7 @@ void MainWindow::BuildStatusBar() {
   bar->setObjectName(QStringLiteral("状态条"));
   bar->setSizeGripEnabled(false);
   const int widths[3] = {200, 330, 0};
-  const char* texts[3] = {"当前用户：未登陆", "当前配置：未保存", ""};
+  const char* texts[3] = {"当前用户：未登录", "当前配置：未保存", ""};
   for (int i = 0; i < 3; ++i) {
     statusParts_[i] = new QLabel(QString::fromUtf8(texts[i]), bar);
     statusParts_[i]->setObjectName(QStringLiteral("状态条_%1").arg(i));

@@ -55,7 +55,7 @@ void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
                                 "段落设置", "参数设置", "排名优化"};
   for (int i = 0; i < 7; ++i) QCOMPARE(w->Tabs()->tabText(i), captions[i]);
   QCOMPARE(w->Tabs()->currentIndex(), 0);
-  QCOMPARE(w->StatusText(0), QStringLiteral("当前用户：未登陆"));
+  QCOMPARE(w->StatusText(0), QStringLiteral("当前用户：未登录"));
   QCOMPARE(w->StatusText(2), QStringLiteral("配置信息加载完毕！"));
   QVERIFY(w->findChild<QWidget*>(QStringLiteral("状态条")));
   QVERIFY(w->findChild<QWidget*>(QStringLiteral("动画框1")));

@@ -369,7 +369,7 @@ void LoginWindow::OnLogoutClicked() {
   market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceHomeHost);
   state.sessionCookie.Clear();
   state.market.login.SetLoginConfirmed(false);
-  market_.Window().SetUserStatus(QStringLiteral("当前用户：未登陆"));
+  market_.Window().SetUserStatus(QStringLiteral("当前用户：未登录"));
   if (Browser* browser = market_.OfferBrowser()) {
     NavigateBrowser(*browser,
                     QString::fromStdString("https://" + state.endpoints.MarketplaceLoginHost +

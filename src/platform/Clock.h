@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 
 namespace orvanta {
 
@@ -15,6 +16,14 @@ class Clock {
   // Wall-clock time (for "power off at a set time" and dates shown to the user).
   [[nodiscard]] virtual std::chrono::system_clock::time_point WallNow() const = 0;
   virtual void SleepFor(std::chrono::milliseconds d) = 0;
+  // Waits `d` unless `stop` is requested first, so a worker pausing between requests does not
+  // hold a closing window. True when the whole wait passed without a stop. The default suits
+  // clocks whose SleepFor returns at once (fake clocks in tests).
+  virtual bool SleepUnlessStopped(std::chrono::milliseconds d, std::stop_token stop) {
+    if (stop.stop_requested()) return false;
+    SleepFor(d);
+    return !stop.stop_requested();
+  }
 };
 
 class SystemClock final : public Clock {
@@ -24,6 +33,7 @@ class SystemClock final : public Clock {
     return std::chrono::system_clock::now();
   }
   void SleepFor(std::chrono::milliseconds d) override;
+  bool SleepUnlessStopped(std::chrono::milliseconds d, std::stop_token stop) override;
 };
 
 // The process's real clock.

@@ -76,6 +76,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// libcurl calls this while a transfer waits as well as while data flows (at least about once a
+// second), so a stop ends even a request whose server never answers.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -206,6 +212,11 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
   if (!endpoints_.CaFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, endpoints_.CaFile.c_str());
+  if (options.stop.stop_possible()) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &options.stop);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   ListPtr connectTo;
   if (!endpoints_.ConnectToOverride.empty()) {
     connectTo.reset(
@@ -225,6 +236,10 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
   for (int hop = 0;; ++hop) {
     if (hop > kMaxRedirects) {
       response.error = "too many redirects";
+      return finish();
+    }
+    if (options.stop.stop_requested()) {
+      response.error = kHttpCancelled;
       return finish();
     }
     if (!AcceptableUrl(url)) {
@@ -292,7 +307,9 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
     }
 
     if (code != CURLE_OK) {
-      if (received.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      if (code == CURLE_ABORTED_BY_CALLBACK && options.stop.stop_requested()) {
+        response.error = kHttpCancelled;
+      } else if (received.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.error =
             "response body larger than " + std::to_string(options.maxBodyBytes) + " bytes";
       } else if (received.headersTooLarge) {

@@ -11,6 +11,10 @@
 // verified (`Endpoints::CaFile` adds a CA bundle for test hosts). A body above `maxBodyBytes` is a
 // failure. A failure gives an empty body and a reason in `error`.
 //
+// A request whose `stop` is requested ends within about a second, wherever it waits (connecting,
+// sending, waiting for the answer), with `error` = kHttpCancelled: a window that closes must not
+// wait for a stalled server's time-out.
+//
 // The marketplace session (`SessionCookie`) is sent only to hosts inside
 // `Endpoints::MarketplaceDomain`. A session request to any other host sends no Cookie header and
 // what that host sets ends up in `HttpResponse::cookies`, never in the session.
@@ -20,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
 #include "platform/Cookies.h"
@@ -32,6 +37,9 @@ inline constexpr char DefaultUserAgent[] =
     "3.0.04506.648; .NET CLR 3.5.21022)";
 
 inline constexpr std::size_t kMaxResponseBodyBytes = 64u << 20;
+
+// `HttpResponse::error` of a request ended by its stop token.
+inline constexpr char kHttpCancelled[] = "已取消";
 
 enum class HttpMethod { Get, Post };
 
@@ -46,6 +54,7 @@ struct HttpRequestOptions {
   bool noRedirect = false;
   int timeoutSeconds = 0;
   std::size_t maxBodyBytes = kMaxResponseBodyBytes;
+  std::stop_token stop;  // none by default: the request runs to its answer or its time-out
 };
 
 struct HttpResponse {
@@ -64,6 +73,8 @@ struct HttpResponse {
 
   // A response arrived (whatever its status).
   [[nodiscard]] bool Ok() const { return error.empty(); }
+  // The request was ended by its stop token.
+  [[nodiscard]] bool Cancelled() const { return error == kHttpCancelled; }
 };
 
 // The seam through which the program talks HTTP; tests of other subsystems can supply a fake.

@@ -2,6 +2,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <future>
+#include <stop_token>
 #include <thread>
 
 #include "RawServer.h"
@@ -187,6 +189,46 @@ TEST_F(HttpClientTest, TimeOutEndsAStalledRequestWithinTheBound) {
     EXPECT_FALSE(response.Ok());
     EXPECT_TRUE(response.body.empty()) << "partial bodies are not handed out";
   }
+}
+
+// A stop ends a request that a silent server would hold for its whole 60 s time-out: before the
+// answer starts and in the middle of a body. The bound of the wait is far below the time-out; it
+// tells "cancelled" from "timed out", it measures no speed.
+TEST_F(HttpClientTest, AStopEndsAStalledRequest) {
+  for (bool sendHeaders : {false, true}) {
+    SCOPED_TRACE(sendHeaders ? "inside the body" : "before the answer");
+    RawServer server([sendHeaders](RawServer& s, int fd, const std::string&) {
+      if (sendHeaders) RawServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+      while (!s.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    std::stop_source stop;
+    HttpRequestOptions options;
+    options.url = server.Url();
+    options.timeoutSeconds = 60;
+    options.stop = stop.get_token();
+    std::promise<HttpResponse> done;
+    std::future<HttpResponse> answer = done.get_future();
+    std::jthread request([&] { done.set_value(client.Request(options)); });
+    while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop.request_stop();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    HttpResponse response = answer.get();
+    EXPECT_TRUE(response.Cancelled()) << response.error;
+    EXPECT_EQ(response.error, "已取消");
+    EXPECT_TRUE(response.body.empty());
+  }
+  // Stopped before it starts: nothing is sent.
+  RawServer server(Reply(200, "", "ok"));
+  std::stop_source stop;
+  stop.request_stop();
+  HttpRequestOptions options;
+  options.url = server.Url();
+  options.stop = stop.get_token();
+  EXPECT_TRUE(client.Request(options).Cancelled());
+  // An unused stop token changes nothing.
+  options.stop = std::stop_source().get_token();
+  EXPECT_EQ(client.Request(options).body, "ok");
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(HttpClientTest, ReturnsBinaryBodiesByteForByte) {

@@ -282,6 +282,11 @@ void DemoMarket::SetFailingDeletion(const std::string& itemId) {
   impl_->state.failingDeletions.insert(itemId);
 }
 
+void DemoMarket::ExpirePortalSessions() {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.portalSessions.clear();
+}
+
 void DemoMarket::SetPassword(const std::string& account, const std::string& password) {
   std::lock_guard lock(impl_->state.mu);
   impl_->state.passwords[account] = password;

@@ -30,11 +30,14 @@
 //   album   GET /album/album_list.htm, GET /album/image_list.htm?album_id=ID,
 //           POST /album/ajax/image_detail_list.json (needs the page's _csrf_token),
 //           GET /img/... (generated pictures); albums 1001 (150 images) and 1002 (12)
-//   portal  GET /member/my022.php   login form without the portal cookie (demo / demo123);
+//   portal  GET /member/my022.php   login form without a live portal login (demo / demo123);
 //           POST /member/my022.php?action=login  sets portal_sid (Domain=.<PortalDomain>)
 //           GET /member/my022.php?[mid=5&]action=delete&itemid=ID  -> "删除成功";
 //           POST ...?mid=5&status=3&action=refresh, body itemid[]=ID -> 302 and "信息更新成功"
-//             for a listed offer, 200 and "信息更新失败" otherwise
+//             for a listed offer, else a page with alert('信息不存在或已被删除') and
+//             history.back(), as the portal bounces a refused action
+//           delete and refresh without a live portal login (no portal_sid, or one that
+//             ExpirePortalSessions ended) -> 302 to my022.php?action=login, the login form
 //   ping    POST /ping/RPC2     <int>0</int> for a well-formed weblogUpdates.extendedPing
 //   search  GET /s?...&q2=KEYWORD&lm=DAYS&q6=SITE   "百度为您找到相关结果约1,230个"
 //   any     GET kUpdateInfoPath, GET kRecordPath, GET /orvanta/download.htm
@@ -107,8 +110,12 @@ class DemoMarket {
   // None removes it). Faulted requests are still recorded.
   void SetFault(const std::string& pathPrefix, Fault f);
   void SetSuccessText(const std::string& utf8Text);
-  // The portal's deletion of this offer ID answers 500 and keeps the offer.
+  // The portal refuses to delete this offer ID: it keeps the offer and answers 200 with a
+  // script alert "系统繁忙，操作失败" that sends the browser back.
   void SetFailingDeletion(const std::string& itemId);
+  // Ends every portal login, as an expired portal session does: the browser keeps its
+  // portal_sid cookie, but delete and refresh now lead to the portal's login form.
+  void ExpirePortalSessions();
   void SetPassword(const std::string& account, const std::string& password);
   void SetUpdateInfo(const UpdateInfo& info);
 

@@ -87,7 +87,8 @@ class State {
   long nextOfferId = 0;
   std::vector<Album> albums;
   std::string successText = kDefaultSuccessText;
-  std::set<std::string> failingDeletions;  // offer IDs whose portal deletion answers 500
+  std::set<std::string> failingDeletions;  // offer IDs whose portal deletion is refused
+  std::set<std::string> portalSessions;    // portal cookie values of live portal logins
   UpdateInfo update;
 
   // Records, each entry one JSON object text.

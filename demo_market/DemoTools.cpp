@@ -43,6 +43,7 @@ void PortalLogin(State& state, const Call& call, httplib::Response& res) {
       return;
     }
     token = state.RandomToken(24);
+    state.portalSessions.insert(token);
   }
   std::string domain;
   if (call.hostMode && HostInDomain(call.host, state.hosts.PortalDomain)) {
@@ -51,6 +52,22 @@ void PortalLogin(State& state, const Call& call, httplib::Response& res) {
   res.set_header("Set-Cookie", std::string(kPortalCookie) + "=" + token + "; Path=/" + domain);
   SendHtml(res, PageFrame("会员中心", "<p class=\"ok\">登录成功</p>", true), true, 302);
   res.set_header("Location", "my022.php");
+}
+
+// A page that answers a refused action the way the portal does: an alert, then back.
+void SendRefusal(httplib::Response& res, const std::string& message) {
+  SendHtml(res,
+           PageFrame("会员中心",
+                     "<script type=\"text/javascript\">alert('" + message +
+                         "');history.back();</script>",
+                     true),
+           true);
+}
+
+// REQUIRES: state.mu held.
+bool PortalLoggedIn(const State& state, const Call& call) {
+  auto it = call.cookies.find(kPortalCookie);
+  return it != call.cookies.end() && state.portalSessions.count(it->second) > 0;
 }
 
 std::string PortalLoginForm() {
@@ -63,13 +80,25 @@ std::string PortalLoginForm() {
 
 // "/member/my022.php?mid=5&action=delete&itemid=ID" (GET) removes an offer;
 // "?mid=5&status=3&action=refresh" (POST, body "itemid[]=ID") renews its date and answers with a
-// redirect back to the list, or "更新失败" without a redirect when an offer is unknown.
+// redirect back to the list, or with a refusal alert when an offer is unknown. Both need a live
+// portal login, else they redirect to the login form.
 void PortalScript(State& state, const Call& call, httplib::Response& res) {
   std::string action = call.Param("action");
   auto body = ParseForm(call.req.body);
   std::string mid = call.Param("mid");
   if (action == "login" && call.req.method == "POST") {
     PortalLogin(state, call, res);
+    return;
+  }
+  bool loggedIn = false;
+  {
+    std::lock_guard lock(state.mu);
+    loggedIn = PortalLoggedIn(state, call);
+  }
+  if ((action == "delete" || action == "refresh") && !loggedIn) {
+    // Member actions need a live login: the portal sends the browser to its login form.
+    SendHtml(res, PageFrame("会员登录", "<p>请先登录</p>", true), true, 302);
+    res.set_header("Location", "my022.php?action=login");
     return;
   }
   if (action == "delete") {
@@ -91,8 +120,7 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
                                            ",\"found\":" + (found ? "true" : "false") + "}");
     }
     if (failing) {
-      SendHtml(res, PageFrame("会员中心", "<p class=\"err\">系统繁忙，删除失败</p>", true), true,
-               500);
+      SendRefusal(res, "系统繁忙，操作失败");
       return;
     }
     SendHtml(res,
@@ -128,12 +156,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
       SendHtml(res, PageFrame("会员中心", "<p class=\"ok\">信息更新成功</p>", true), true, 302);
       res.set_header("Location", "my022.php?mid=" + mid + "&status=3");
     } else {
-      SendHtml(res, PageFrame("会员中心", "<p class=\"err\">信息更新失败：信息不存在</p>", true),
-               true);
+      SendRefusal(res, "信息不存在或已被删除");
     }
     return;
   }
-  bool loggedIn = call.cookies.count(kPortalCookie) > 0;
   SendHtml(res,
            PageFrame("会员中心", loggedIn ? "<p>会员中心：已登录</p>" : PortalLoginForm(), true),
            true);

@@ -36,13 +36,14 @@ std::vector<std::string> Matches(const std::string& text, const boost::regex& pa
   return out;
 }
 
-HttpResponse Send(const HttpTransport& http, std::string url, HttpMethod method = HttpMethod::Get,
-                  std::string body = {}) {
+HttpResponse Send(const HttpTransport& http, std::stop_token stop, std::string url,
+                  HttpMethod method = HttpMethod::Get, std::string body = {}) {
   HttpRequestOptions options;
   options.url = std::move(url);
   options.method = method;
   options.body = std::move(body);
   options.useSession = true;
+  options.stop = std::move(stop);
   return http.Request(options);
 }
 
@@ -85,7 +86,7 @@ bool ReadImageList(const std::string& json, std::vector<std::string>& out) {
 }  // namespace
 
 AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& albumHost,
-                             int albumNumber) {
+                             int albumNumber, std::stop_token stop) {
   static const boost::regex kAlbumId(
       R"re(<input type="hidden" name="albumId" value="([\s\S]*?)" />)re");
   static const boost::regex kToken(
@@ -99,7 +100,7 @@ AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& album
     return listing;
   };
 
-  HttpResponse list = Send(http, base + kAlbumListPath);
+  HttpResponse list = Send(http, stop, base + kAlbumListPath);
   if (!Answered(list)) return failed(list);
   std::vector<std::string> albums = Matches(PageText(std::move(list.body)), kAlbumId, false);
   listing.albumCount = static_cast<int>(albums.size());
@@ -113,12 +114,12 @@ AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& album
   }
   const std::string albumId = albums[static_cast<size_t>(albumNumber) - 1];
 
-  HttpResponse page = Send(http, base + kAlbumPagePath + Encode(albumId));
+  HttpResponse page = Send(http, stop, base + kAlbumPagePath + Encode(albumId));
   if (!Answered(page)) return failed(page);
   std::vector<std::string> token = Matches(PageText(std::move(page.body)), kToken, true);
 
   HttpResponse images =
-      Send(http, base + kImageListPath, HttpMethod::Post,
+      Send(http, stop, base + kImageListPath, HttpMethod::Post,
            "_csrf_token=" + Encode(token.empty() ? std::string() : token.front()) +
                "&album_id=" + Encode(albumId) +
                "&source=picman&start=1&end=" + std::to_string(kAlbumImagesPerSync));

@@ -12,6 +12,7 @@
 // a worker).
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ struct AlbumListing {
 };
 
 // `albumNumber` is 1-based (the album's position on the seller's album list); numbers below 1
-// are taken as 1.
+// are taken as 1. A requested `stop` ends the request in flight (kRequestFailed, detail
+// kHttpCancelled) and sends no further one.
 [[nodiscard]] AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& albumHost,
-                                           int albumNumber);
+                                           int albumNumber, std::stop_token stop = {});
 
 // The status-bar text for a listing and the number of pictures then added.
 [[nodiscard]] std::string AlbumSyncStatusText(const AlbumListing& listing, int albumNumber,

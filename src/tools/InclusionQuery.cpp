@@ -71,15 +71,16 @@ std::string FormatQueryTime(const std::tm& t) {
 }
 
 InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
-                            std::string_view site, const std::tm& when) {
+                            std::string_view site, const std::tm& when, std::stop_token stop) {
   InclusionRow row;
   const std::string encoded = EncodeSearchKeyword(keyword);
   for (size_t k = 0; k < kInclusionPeriods.size(); ++k) {
     HttpRequestOptions options;
     options.url = InclusionSearchAddress(ctx.endpoints, encoded, site, kInclusionPeriods[k]);
+    options.stop = stop;
     HttpResponse response = ctx.http.Request(options);
     row.counts[k] = FindInclusionCount(response.body);
-    ctx.clock.SleepFor(std::chrono::milliseconds(200));
+    if (!ctx.clock.SleepUnlessStopped(std::chrono::milliseconds(200), stop)) break;
   }
   row.when = FormatQueryTime(when);
   return row;

@@ -44,8 +44,10 @@ struct InclusionRow {
   std::array<std::string, 5> counts;  // columns 1 to 5
 };
 
-// `QueryInclusion`: the five requests (no cookies, no session) and the row, dated `when`.
+// `QueryInclusion`: the five requests (no cookies, no session) and the row, dated `when`. A
+// requested `stop` ends the request in flight and skips the rest (their counts stay empty).
 [[nodiscard]] InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
-                                          std::string_view site, const std::tm& when);
+                                          std::string_view site, const std::tm& when,
+                                          std::stop_token stop = {});
 
 }  // namespace orvanta

@@ -5,6 +5,7 @@
 #include "market/FormEncoding.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
+#include "tools/PortalAnswer.h"
 
 namespace orvanta {
 namespace {
@@ -69,20 +70,41 @@ bool RefuseTicked(const ToolsContext& ctx, OfferList& list, const std::string& p
   return true;
 }
 
-std::string TransportReason(const HttpResponse& response) {
-  if (!response.Ok()) return response.error.empty() ? "没有应答" : response.error;
-  return "服务器返回" + std::to_string(response.status);
-}
-
 HttpResponse PortalRequest(const ToolsContext& ctx, std::string url, HttpMethod method,
-                           std::string body, const std::string& portalCookies, bool noRedirect) {
+                           std::string body, const std::string& portalCookies, bool noRedirect,
+                           std::stop_token stop) {
   HttpRequestOptions options;
   options.url = std::move(url);
   options.method = method;
   options.body = std::move(body);
   options.cookies = portalCookies;
   options.noRedirect = noRedirect;
+  options.stop = std::move(stop);
   return ctx.http.Request(options);
+}
+
+// Walks the rows present at the start, `delay` after each; `act` handles a ticked row and says
+// whether the walk may go on. A portal that answers with its login page answers every further
+// request the same way: the remaining ticked rows then fail at once, without requests or
+// pauses, and the status bar says what to do. False when the walk did not reach its end.
+bool WalkTickedRows(const ToolsContext& ctx, OfferList& list, std::chrono::milliseconds delay,
+                    const std::string& failedText, std::stop_token stop,
+                    const std::function<PortalOutcome(std::uint64_t key, const OfferRow& row)>& act) {
+  const std::vector<std::uint64_t> keys = list.Keys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (stop.stop_requested()) return false;
+    std::optional<OfferRow> row = list.Row(keys[i]);
+    if (row && row->ticked && act(keys[i], *row) == PortalOutcome::kLoginNeeded) {
+      for (size_t j = i + 1; j < keys.size(); ++j) {
+        std::optional<OfferRow> rest = list.Row(keys[j]);
+        if (rest && rest->ticked) list.SetResult(keys[j], failedText + "：" + kPortalLoginExpired);
+      }
+      ctx.showStatus(failedText + "：" + kPortalLoginExpired);
+      return false;
+    }
+    if (!ctx.clock.SleepUnlessStopped(delay, stop)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -109,13 +131,14 @@ PageRange CollectionRange(std::string_view startText, std::string_view endText) 
 }
 
 CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
-                             std::string_view end, const std::atomic<bool>& stopRequested) {
+                             std::string_view end, const std::atomic<bool>& stopRequested,
+                             std::stop_token cancel) {
   ctx.showStatus("正在采集信息！");
   const int first = ToIntOrZero(start);
   const int last = ToIntOrZero(end);
   auto addressOf = [&](const std::string& id) { return OfferAddress(ctx.endpoints, id); };
   for (long long page = first; page <= last; ++page) {
-    if (stopRequested.load()) {
+    if (stopRequested.load() || cancel.stop_requested()) {
       ctx.showStatus("停止采集信息！");
       return CollectOutcome::kStopped;
     }
@@ -123,10 +146,11 @@ CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::stri
     options.url = OfferManageAddress(ctx.endpoints, static_cast<int>(page));
     options.useSession = true;
     options.timeoutSeconds = kCollectTimeoutSeconds;
+    options.stop = cancel;
     HttpResponse response = ctx.http.Request(options);
     // A failed or empty page simply has no rows; the run goes on with the next page.
     list.AppendNew(ParseOfferPageGbk(response.body), addressOf);
-    ctx.clock.SleepFor(kPageDelay);
+    (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
   ctx.showStatus("信息采集完毕!");
   return CollectOutcome::kFinished;
@@ -143,52 +167,39 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
   const std::string prefix =
       PortalMemberScript(ctx.endpoints) + DeleteModule(comboIndex) + "action=delete&";
   if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
-  for (std::uint64_t key : list.Keys()) {
-    if (stop.stop_requested()) return;
-    std::optional<OfferRow> row = list.Row(key);
-    if (row && row->ticked) {
-      list.SetResult(key, "正在删除...");
-      {
-        HttpResponse response = PortalRequest(ctx, prefix + "itemid=" + EncodeId(row->id),
-                                              HttpMethod::Get, {}, portalCookies, false);
-        if (response.Ok() && response.status >= 200 && response.status < 300) {
+  const bool walked = WalkTickedRows(
+      ctx, list, kDeleteDelay, "删除失败", stop, [&](std::uint64_t key, const OfferRow& row) {
+        list.SetResult(key, "正在删除...");
+        const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
+            ctx, prefix + "itemid=" + EncodeId(row.id), HttpMethod::Get, {}, portalCookies,
+            false, stop));
+        if (verdict.Done()) {
           list.SetResult(key, "删除成功");
           list.Remove(key);
         } else {
-          list.SetResult(key, "删除失败：" + TransportReason(response));
+          list.SetResult(key, "删除失败：" + verdict.reason);
         }
-      }
-    }
-    ctx.clock.SleepFor(kDeleteDelay);
-  }
-  ctx.showStatus("信息删除完毕！");
+        return verdict.outcome;
+      });
+  if (walked) ctx.showStatus("信息删除完毕！");
 }
 
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop) {
   const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
   if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
-  for (std::uint64_t key : list.Keys()) {
-    if (stop.stop_requested()) return;
-    std::optional<OfferRow> row = list.Row(key);
-    if (row && row->ticked) {
-      list.SetResult(key, "正在更新");
-      {
-        HttpResponse response = PortalRequest(ctx, url, HttpMethod::Post,
-                                              "itemid[]=" + EncodeId(row->id), portalCookies, true);
-        if (!response.Ok()) {
-          list.SetResult(key, "更新失败：" + TransportReason(response));
-        } else {
-          const bool answered = response.status >= 200 && response.status < 400;
-          const bool saysFailed =
-              DecodeTextFile(response.body).find("更新失败") != std::string::npos;
-          list.SetResult(key, answered && !saysFailed ? "更新成功" : "更新失败");
-        }
-      }
-    }
-    ctx.clock.SleepFor(kRefreshDelay);
-  }
-  ctx.showStatus("更新信息完毕！");
+  const bool walked = WalkTickedRows(
+      ctx, list, kRefreshDelay, "更新失败", stop, [&](std::uint64_t key, const OfferRow& row) {
+        list.SetResult(key, "正在更新");
+        // Not followed: the portal's redirect after a refresh leads back to its list page.
+        const PortalVerdict verdict =
+            JudgePortalAnswer(PortalRequest(ctx, url, HttpMethod::Post,
+                                            "itemid[]=" + EncodeId(row.id), portalCookies, true,
+                                            stop));
+        list.SetResult(key, verdict.Done() ? "更新成功" : "更新失败：" + verdict.reason);
+        return verdict.outcome;
+      });
+  if (walked) ctx.showStatus("更新信息完毕！");
 }
 
 std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {
@@ -212,12 +223,13 @@ void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token 
         options.url = endpoint;
         options.method = HttpMethod::Post;
         options.body = Utf8ToGbk(PingRequestText(ctx.endpoints, row->address));
+        options.stop = stop;
         HttpResponse response = ctx.http.Request(options);
         ok = response.body.find("<int>0</int>") != std::string::npos;
       }
       list.SetResult(key, ok ? "推送百度成功" : "推送百度失败");
     }
-    ctx.clock.SleepFor(kPingDelay);
+    if (!ctx.clock.SleepUnlessStopped(kPingDelay, stop)) return;
   }
   ctx.showStatus("信息全部推送完毕！");
 }

@@ -55,27 +55,31 @@ struct PageRange {
 enum class CollectOutcome { kFinished, kStopped };
 
 // `CollectOffers`: pages ToIntOrZero(start) .. ToIntOrZero(end), each parsed and appended (IDs
-// already listed are skipped), 300 ms after each page. `stopRequested` is read before every page
-// ("停止采集信息！"). Status texts: "正在采集信息！" at the start, "信息采集完毕!" at the end
-// (kFinished) or "停止采集信息！" (kStopped).
+// already listed are skipped), 300 ms after each page. `stopRequested` (the stop button) is read
+// before every page ("停止采集信息！"): the page in flight is still added. `cancel` (the page is
+// closing) also ends the request in flight and the pause at once. Status texts: "正在采集信息！"
+// at the start, "信息采集完毕!" at the end (kFinished) or "停止采集信息！" (kStopped).
 CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
-                             std::string_view end, const std::atomic<bool>& stopRequested);
+                             std::string_view end, const std::atomic<bool>& stopRequested,
+                             std::stop_token cancel = {});
 
 // The module part of the delete address from `供求信息_组合框`'s selected index.
 [[nodiscard]] std::string DeleteModule(int comboIndex);
 
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
-// each. A ticked row shows "正在删除..." and then either "删除成功" and leaves the list (the portal
-// answered 2xx) or "删除失败：" + reason and stays. Ends with "信息删除完毕！". `stop` ends the
-// walk early (the program is closing). Without portal cookies (or without a portal host) nothing
-// is sent: every ticked row shows "删除失败：" + why at once, and so does the status bar.
+// each. A ticked row shows "正在删除..." and then either "删除成功" and leaves the list, or
+// "删除失败：" + reason and stays; the portal's answer is judged by JudgePortalAnswer
+// (tools/PortalAnswer.h). Ends with "信息删除完毕！". When the portal answers with its login page,
+// the remaining ticked rows fail with the same reason without requests, and the status bar says
+// so instead. `stop` ends the walk early, the request in flight and the pause included (the
+// program is closing). Without portal cookies (or without a portal host) nothing is sent: every
+// ticked row shows "删除失败：" + why at once, and so does the status bar.
 void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
                         const std::string& portalCookies, std::stop_token stop = {});
 
-// `RefreshTickedOffers`: like the delete, 250 ms after each row; "正在更新", then "更新成功" when
-// the portal answered 2xx or 3xx and its answer does not say "更新失败", else "更新失败" (with a
-// reason when no answer came or no portal login exists, as for the delete). Rows stay. Ends with
-// "更新信息完毕！".
+// `RefreshTickedOffers`: like the delete, 250 ms after each row and with the same judging of the
+// answer (the redirect that follows a refresh is not followed); "正在更新", then "更新成功" or
+// "更新失败：" + reason. Rows stay. Ends with "更新信息完毕！".
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop = {});
 
@@ -86,7 +90,7 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
 
 // `PingTickedOffers`: 400 ms after every row; a ticked row shows "正在推送到百度..." and then
 // "推送百度成功" when the answer holds "<int>0</int>", else "推送百度失败" (also for an address
-// without "http", which is not sent). Ends with "信息全部推送完毕！".
+// without "http", which is not sent). Ends with "信息全部推送完毕！". `stop` as for the delete.
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop = {});
 
 }  // namespace orvanta

@@ -110,7 +110,7 @@ TEST_F(DemoMarketTest, EveryPageAnswersWithItsMarkers) {
        true, true},
       {hosts.MarketplaceAlbumHost, "/album/image_list.htm?album_id=1001",
        "<input name='_csrf_token' type='hidden' value='", true, true},
-      {hosts.PortalHost, "/member/my022.php?action=delete&itemid=1", "信息不存在", true, false},
+      {hosts.PortalHost, "/member/my022.php", "id=\"portal_login\"", false, true},
       {hosts.BaiduSearchHost, "/s?q2=%61&lm=0&q6=demo.test", "百度为您找到相关结果约", false,
        false},
       {hosts.BaiduSearchHost, kUpdateInfoPath, "\"version\":\"1.0.0\"", false, false},
@@ -302,9 +302,29 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
   }
   EXPECT_EQ(ids.size(), 46u);
 
-  // A deletion through the portal takes the offer off the list and is recorded.
+  // Without a live portal login the portal sends deletions to its login form, also with a
+  // portal cookie whose login has ended.
   std::string first = *ids.begin();
-  auto del = Get(hosts.PortalHost, "/member/my022.php?mid=5&action=delete&itemid=" + first);
+  const std::string deleteFirst = "/member/my022.php?mid=5&action=delete&itemid=" + first;
+  auto portalLogin = Post(hosts.PortalHost, "/member/my022.php?action=login",
+                          "username=demo&password=demo123");
+  ASSERT_TRUE(portalLogin);
+  const std::string portal = CookieText(*portalLogin);
+  market.ExpirePortalSessions();
+  for (const std::string& cookie : {std::string(), portal}) {
+    auto refused = Get(hosts.PortalHost, deleteFirst, cookie);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 302);
+    EXPECT_EQ(refused->get_header_value("Location"), "my022.php?action=login");
+  }
+  auto login = Get(hosts.PortalHost, "/member/my022.php?action=login", portal);
+  EXPECT_NE(GbkToUtf8(login->body).find("type=\"password\""), std::string::npos);
+
+  // A deletion through the portal takes the offer off the list and is recorded.
+  portalLogin = Post(hosts.PortalHost, "/member/my022.php?action=login",
+                     "username=demo&password=demo123");
+  const std::string portalSession = CookieText(*portalLogin);
+  auto del = Get(hosts.PortalHost, deleteFirst, portalSession);
   ASSERT_TRUE(del);
   EXPECT_NE(GbkToUtf8(del->body).find("删除成功"), std::string::npos);
   auto page1 = Get(hosts.MarketplaceOfferHost, kManage, session);
@@ -312,19 +332,17 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
   EXPECT_NE(market.RecordJson().find("\"itemid\":\"" + first + "\",\"mid\":\"5\""),
             std::string::npos);
 
-  // Refresh: a redirect for a known offer, "更新失败" without one for an unknown.
-  httplib::Client client("127.0.0.1", market.Port());
-  auto refresh =
-      client.Post("/member/my022.php?mid=5&status=3&action=refresh", {{"Host", hosts.PortalHost}},
-                  "itemid[]=" + *ids.rbegin(), "application/x-www-form-urlencoded");
+  // Refresh: a redirect for a known offer; for an unknown one the portal's refusal alert, which
+  // sends the browser back.
+  const std::string refreshPath = "/member/my022.php?mid=5&status=3&action=refresh";
+  auto refresh = Post(hosts.PortalHost, refreshPath, "itemid[]=" + *ids.rbegin(), portalSession);
   ASSERT_TRUE(refresh);
   EXPECT_EQ(refresh->status, 302);
-  refresh =
-      client.Post("/member/my022.php?mid=5&status=3&action=refresh", {{"Host", hosts.PortalHost}},
-                  "itemid[]=" + first, "application/x-www-form-urlencoded");
+  refresh = Post(hosts.PortalHost, refreshPath, "itemid[]=" + first, portalSession);
   ASSERT_TRUE(refresh);
   EXPECT_EQ(refresh->status, 200);
-  EXPECT_NE(GbkToUtf8(refresh->body).find("更新失败"), std::string::npos);
+  EXPECT_NE(GbkToUtf8(refresh->body).find("alert('信息不存在或已被删除');history.back();"),
+            std::string::npos);
 }
 
 TEST_F(DemoMarketTest, AlbumImagesNeedTheSessionToken) {

@@ -5,6 +5,7 @@
 
 #include "platform/Encoding.h"
 #include "tools/OfferActions.h"
+#include "tools/PortalAnswer.h"
 #include "tools_demo.h"
 
 namespace orvanta {
@@ -116,7 +117,7 @@ TEST(OfferActionsTest, DeleteRemovesWhatThePortalDeletedAndReportsTheRest) {
   std::vector<OfferRow> after = f.list.Rows();
   ASSERT_EQ(after.size(), 18u);
   EXPECT_EQ(after[2].id, f.before[2].id);
-  EXPECT_EQ(after[2].result, "删除失败：服务器返回500");
+  EXPECT_EQ(after[2].result, "删除失败：系统繁忙，操作失败");  // the portal's alert, status 200
   EXPECT_TRUE(after[2].ticked);
   EXPECT_FALSE(f.list.IsOfferListed(f.before[3].id));
   EXPECT_FALSE(f.list.IsOfferListed(f.before[5].id));
@@ -182,12 +183,13 @@ TEST(OfferActionsTest, RefreshJudgesThePortalsAnswer) {
   HttpRequestOptions del;
   del.url = "http://" + f.demo.endpoints().PortalHost +
             "/member/my022.php?action=delete&itemid=" + f.before[3].id;
-  (void)f.demo.client().Request(del);
+  del.cookies = portal;
+  ASSERT_EQ(f.demo.client().Request(del).status, 200);
   f.demo.market.SetFault("/member/my022.php", {});
   f.demo.market.ClearRecord();
   RefreshTickedOffers(f.demo.Context(), f.list, portal);
   EXPECT_EQ(f.list.Row(f.before[2].key)->result, "更新成功");  // a 302, not followed
-  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "更新失败");
+  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "更新失败：信息不存在或已被删除");
   EXPECT_EQ(f.list.Row(f.before[5].key)->result, "更新成功");
   EXPECT_EQ(f.list.RowCount(), 20u);
   EXPECT_EQ(f.demo.Statuses().back(), "更新信息完毕！");
@@ -203,7 +205,35 @@ TEST(OfferActionsTest, RefreshJudgesThePortalsAnswer) {
 
   f.demo.market.SetFault("/member/my022.php", {demo::Fault::Fail500});
   RefreshTickedOffers(f.demo.Context(), f.list, portal);
-  EXPECT_EQ(f.list.Row(f.before[2].key)->result, "更新失败");
+  EXPECT_EQ(f.list.Row(f.before[2].key)->result, "更新失败：服务器返回500");
+}
+
+// The portal cookie is still held but the portal has ended its login: it answers the first
+// request with its login form (a redirect for the delete, followed; an unfollowed one for the
+// refresh). Every ticked row stays and says why; no further requests are sent.
+TEST(OfferActionsTest, AnExpiredPortalLoginKeepsEveryRowAndStopsSending) {
+  DeleteFixture f;
+  const std::string portal = f.demo.PortalLogIn();
+  f.demo.market.ExpirePortalSessions();
+  const std::string failed = std::string("删除失败：") + kPortalLoginExpired;
+  f.demo.market.ClearRecord();
+  DeleteTickedOffers(f.demo.Context(), f.list, 0, portal);
+  EXPECT_EQ(f.list.RowCount(), 20u);
+  for (size_t i : {2, 3, 5}) EXPECT_EQ(f.list.Row(f.before[i].key)->result, failed) << i;
+  EXPECT_EQ(f.list.Row(f.before[4].key)->result, "");
+  EXPECT_EQ(f.demo.Statuses().back(), failed);
+  int deletions = 0;
+  for (const demo::RecordedRequest& r : f.demo.market.Requests()) {
+    if (r.query.find("action=delete") != std::string::npos) ++deletions;
+  }
+  EXPECT_EQ(deletions, 1);
+  EXPECT_NE(f.demo.market.RecordJson().find("\"deletions\":[]"), std::string::npos);
+
+  RefreshTickedOffers(f.demo.Context(), f.list, portal);
+  for (size_t i : {2, 3, 5}) {
+    EXPECT_EQ(f.list.Row(f.before[i].key)->result,
+              std::string("更新失败：") + kPortalLoginExpired);
+  }
 }
 
 TEST(OfferActionsTest, PingSendsTheTemplateAndReadsTheAnswer) {

@@ -71,6 +71,8 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
 
 ImagePage::~ImagePage() {
   library_.RemoveObserver(observer_);
+  // A synchronisation waiting on a stalled album page must not hold the closing window.
+  syncWorker_.request_stop();
   if (syncWorker_.joinable()) syncWorker_.join();
 }
 
@@ -291,9 +293,11 @@ void ImagePage::SyncAlbum() {
   window_.ShowStatus(QStringLiteral("正在同步相册..."));
   if (syncWorker_.joinable()) syncWorker_.join();  // the previous one has already posted
   syncWorker_ = std::jthread(
-      [this, endpoints = state_.endpoints, &session = state_.sessionCookie, group, albumNumber] {
+      [this, endpoints = state_.endpoints, &session = state_.sessionCookie, group,
+       albumNumber](std::stop_token stop) {
         HttpClient client(endpoints, session);
-        AlbumListing listing = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber);
+        AlbumListing listing =
+            ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber, stop);
         QMetaObject::invokeMethod(
             this,
             [this, group, albumNumber, listing = std::move(listing)] {

@@ -8,7 +8,7 @@
 // page follows through the library's observer (the tree is rebuilt and the current group shown).
 //
 // The album synchronisation runs its requests on a worker; only adding the pictures touches
-// the GUI. The destructor waits for a running synchronisation's requests.
+// the GUI. The destructor cancels a running synchronisation's requests and waits for its worker.
 //
 // GUI thread only (the library observer only queues work to it).
 #pragma once

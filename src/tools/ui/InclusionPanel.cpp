@@ -95,11 +95,11 @@ void InclusionPanel::StartInclusionQuery() {
   }
   ToolsContext ctx{client_, state_.endpoints, *clock_, [](const std::string&) {}};
   const std::string site = state_.endpoints.PortalDomain;
-  workers_.Start([this, ctx, keyword, site](std::stop_token) {
+  workers_.Start([this, ctx, keyword, site](std::stop_token stop) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    InclusionRow row = QueryInclusion(ctx, keyword, site, local);
+    InclusionRow row = QueryInclusion(ctx, keyword, site, local, stop);
     QStringList cells{QString::fromStdString(row.when)};
     for (const std::string& count : row.counts) cells << QString::fromStdString(count);
     PostToUi(this, [this, cells] { QueryDone(cells); });

@@ -1,15 +1,18 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include "app/AppIcon.h"
 #include "app/AppState.h"
 #include "app/DemoMode.h"
 #include "app/InitialLoad.h"
+#include "app/InstanceLock.h"
 #include "app/MainWindow.h"
 #include "app/QuitOnSignal.h"
 #include "app/Startup.h"
+#include "app/Translations.h"
 #include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/DemoHostMapping.h"
@@ -37,6 +40,8 @@ void ApplySkin(QApplication& app) {
 int RunApplication(QApplication& app, const std::string& programDirectory) {
   app.setApplicationName(QStringLiteral("Orvanta"));
   app.setWindowIcon(AppIcon());
+  // Before the first window: Qt's own buttons and dialogs are built with the installed texts.
+  (void)InstallChineseTranslations(app);
   // The main window is hidden while the splash shows and while it sits in the tray: only its
   // destruction ends the program.
   app.setQuitOnLastWindowClosed(false);
@@ -48,6 +53,14 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
                                : programDirectory;
   QStringList args = app.arguments();
   state.demoMode = args.contains(QStringLiteral("--demo"));
+  // One program per dat.db, settled before anything starts: a second start only calls the first
+  // one's window forward. The demo's database lies in its own folder.
+  const QString dataFolder =
+      state.demoMode ? DemoDirectory() : QString::fromStdString(state.ProgramDirectory);
+  if (state.demoMode) QDir().mkpath(dataFolder);
+  InstanceLock instance(dataFolder);
+  if (instance.Acquire() == InstanceLock::Outcome::AlreadyRunning)
+    return ReportAlreadyRunning(instance.AskOwnerToShow(3000), state.demoMode);
   std::vector<std::string> argv;
   for (const QString& a : args) argv.push_back(a.toStdString());
   state.endpoints = LoadEndpoints(state.ProgramDirectory, argv);
@@ -75,6 +88,14 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
   ApplySkin(app);
   UpdateCheck updateCheck(state);
   Startup startup(state);
+  instance.SetShowRequestedHandler([&startup] {
+    // While the splash shows, the main window is not ready to be seen.
+    if (SplashWindow* splash = startup.Splash())
+      BringForward(*splash);
+    else if (MainWindow* w = startup.Window())
+      BringForward(*w);
+    if (QWidget* modal = QApplication::activeModalWidget()) BringForward(*modal);
+  });
   startup.SetUpdateCheck([&updateCheck](std::stop_token stop) { updateCheck.Run(stop); });
   startup.SetWindowReady([&app, &state, &demoProblem](MainWindow& w) {
     if (state.demoMode) MarkDemoWindow(w, demoProblem);

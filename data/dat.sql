@@ -44,14 +44,20 @@ INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (1, '�
 </data>', char(10), char(13,10)));
 
 -- 2. Content library: one HTML and one plain-text description, both checked; the first is
--- current; choice among all entries. Each uses every placeholder.
+-- current; choice among all entries. Each uses every placeholder. Sentences are drawn without
+-- their "。" and a loaded sentence pool also yields an empty sentence (the load ends the pool
+-- with a line break after its last "。"), so a sentence stands on a line of its own instead of
+-- being followed by "。": an empty draw then leaves an empty line, never "。。".
 INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (2, '内容编辑框', replace(
 '<data select="1" contype="1">
 <tab name="HTML产品描述" ID="1" checked="true" model="html" >' ||
 replace(replace(replace(replace(replace(
 '<p style="font-size:16px;"><strong>【插入标题】</strong></p>
 <p>【随机段落】</p>
-<p>【随机句子】。【随机句子】。</p>
+<ul>
+<li>【随机句子】</li>
+<li>【随机句子】</li>
+</ul>
 <p>同类热销：【随机标题】</p>
 <p style="color:#006400;">【附加标签,联系方式】</p>
 <p>【附加标签,售后服务】&nbsp;欢迎选购！</p>',
@@ -59,17 +65,19 @@ replace(replace(replace(replace(replace(
 '</tab>
 <tab name="纯文本产品描述" ID="2" checked="true" model="text" >【插入标题】
 【随机段落】
-【随机句子】。【随机句子】。
+【随机句子】
+【随机句子】
 同类热销：【随机标题】
 【附加标签,联系方式】
 【附加标签,售后服务】</tab>
 </data>', char(10), char(13,10)));
 
--- 3. Publish interval in seconds: 8 to 20.
+-- 3. Publish interval in seconds: 20 to 30, the least the boxes accept (they raise a start
+-- below 20 and an end below 30 as soon as they are touched).
 INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (3, '发布间隔编辑框组', replace(
 '<data>
-<tab name="发布间隔起始_编辑框" value="8" />
-<tab name="发布间隔结束_编辑框" value="20" />
+<tab name="发布间隔起始_编辑框" value="20" />
+<tab name="发布间隔结束_编辑框" value="30" />
 </data>', char(10), char(13,10)));
 
 -- 4. Image library: one current group with a few sample picture addresses, three per offer.
@@ -149,11 +157,13 @@ INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (9, '�
 -- 10. Ranking page: stores nothing.
 INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (10, '优化排名选项卡', '');
 
--- 11. Additional labels, used by the descriptions above.
+-- 11. Additional labels, used by the descriptions above. The contact label holds no contact
+-- details: a seller who publishes the sample unedited must not advertise somebody else's name
+-- and number, so it asks for the seller's own in words that show it is still to be filled in.
 INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (11, '附加标签', replace(
 '<data>
 <tab bz="联系方式">
-欢迎来电咨询：联系人 王经理，电话 0571-88888888（工作日 9:00-18:00），旺旺在线随时为您服务。</tab>
+（请在“段落设置”页的“附加标签”中把这里改成您的联系方式）</tab>
 <tab bz="售后服务">
 七天无理由退换，质量问题包退包换，批量采购另有优惠。</tab>
 </data>', char(10), char(13,10)));

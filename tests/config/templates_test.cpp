@@ -1,10 +1,15 @@
 // The component templates shipped in data/dat.sql read back through the program's readers.
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
 #include <pugixml.hpp>
 
+#include "config/ComponentValues.h"
 #include "config/ConfigStore.h"
 #include "config/ValueText.h"
+#include "content/LabelList.h"
+#include "content/Placeholders.h"
+#include "content/TextPool.h"
 #include "platform/Endpoints.h"
 #include "platform/TextUtil.h"
 #include "support/TempDir.h"
@@ -57,9 +62,11 @@ TEST_F(TemplatesTest, TitlesIntervalAndGenerator) {
   ValueTextReader interval = Read("发布间隔编辑框组");
   ASSERT_EQ(interval.ChildCount("@1/"), 2);
   EXPECT_EQ(interval.Attribute("@1/@1", "name"), "发布间隔起始_编辑框");
-  EXPECT_EQ(interval.Attribute("@1/@1", "value"), "8");
   EXPECT_EQ(interval.Attribute("@1/@2", "name"), "发布间隔结束_编辑框");
-  EXPECT_EQ(interval.Attribute("@1/@2", "value"), "20");
+  // The boxes correct a start below 20 and an end below 30 as soon as they are touched: the
+  // sample must not hold values that change under the seller's hands.
+  EXPECT_GE(ToIntOrZero(interval.Attribute("@1/@1", "value")), 20);
+  EXPECT_GE(ToIntOrZero(interval.Attribute("@1/@2", "value")), 30);
 
   ValueTextReader generator = Read("标题设置选项卡");
   EXPECT_EQ(generator.Attribute("@1/", "format"), "从内蒙古到【字符1】在到【字符2】【字符3】");
@@ -97,6 +104,56 @@ TEST_F(TemplatesTest, DescriptionsUseEveryPlaceholderAndTheShippedLabels) {
     }
     for (const std::string& name : labelNames) {
       EXPECT_NE(description.find("【附加标签," + name + "】"), std::string::npos) << name;
+    }
+  }
+}
+
+// The sample is published as it stands by a seller who has not edited it yet: its descriptions,
+// expanded as a publication expands them (pools and labels read as a load reads them), must
+// read cleanly, and no text may advertise anybody's contact details.
+TEST_F(TemplatesTest, SampleTextsPublishCleanlyAndNameNoStranger) {
+  SourcesValue sources = ReadSourcesValue(store_.EffectiveValue("", "段落设置选项卡"));
+  ASSERT_TRUE(sources.sentences && sources.paragraphs);
+  TextPool sentences(TextPool::Kind::kSentences);
+  TextPool paragraphs(TextPool::Kind::kParagraphs);
+  sentences.SetText(sources.sentences->text);
+  paragraphs.SetText(sources.paragraphs->text);
+  LabelList labels;
+  std::vector<std::string> texts{sources.sentences->text, sources.paragraphs->text};
+  for (const auto& [name, text] : ReadLabelsValue(store_.EffectiveValue("", "附加标签"))) {
+    ASSERT_GT(labels.AddLabel(name, text), 0) << name;
+    texts.push_back(text);
+  }
+  const ExpansionSources src{sentences, paragraphs, labels, nullptr};
+  ContentValue content = ReadContentValue(store_.EffectiveValue("", "内容编辑框"));
+  ASSERT_EQ(content.entries.size(), 2u);
+  for (const ContentValue::Entry& entry : content.entries) {
+    texts.push_back(entry.text);
+    // Enough draws to meet every sentence and paragraph in every place many times over.
+    for (int i = 0; i < 300; ++i) {
+      const std::string offer = ExpandPlaceholders(entry.text, src);
+      ASSERT_EQ(offer.find("。。"), std::string::npos) << entry.name << ":\n" << offer;
+      ASSERT_EQ(offer.find("【"), std::string::npos) << entry.name << ":\n" << offer;
+    }
+  }
+
+  ValueTextReader titles = Read("标题列表框");
+  for (int i = 1, n = titles.ChildCount("@1/"); i <= n; ++i) {
+    texts.push_back(UnescapeMarkup(titles.Text("@1/@" + std::to_string(i) + "/biaoti")));
+  }
+  GeneratorValue generator = ReadGeneratorValue(store_.EffectiveValue("", "标题设置选项卡"));
+  texts.push_back(generator.pattern);
+  for (const std::string& words : generator.words) texts.push_back(words);
+
+  // Phone, fax and QQ numbers: five or more digits, possibly broken up by blanks, dashes or
+  // brackets ("0571-8888 8888", "(0571)88888888", "QQ 12345"); model numbers such as "304" or
+  // "E27" stay below that. Markup (a colour "#006400") is not text a buyer reads.
+  const boost::regex number(R"re(\d(?:[\s\-()（）]*\d){4,})re");
+  const boost::regex markup("<[^>]*>");
+  for (const std::string& text : texts) {
+    EXPECT_FALSE(boost::regex_search(boost::regex_replace(text, markup, " "), number)) << text;
+    for (const char* contact : {"电话", "手机", "QQ", "微信", "联系人", "经理"}) {
+      EXPECT_EQ(text.find(contact), std::string::npos) << contact << " in " << text;
     }
   }
 }

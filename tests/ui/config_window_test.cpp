@@ -127,8 +127,8 @@ void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
   QCOMPARE(p.state.content.library.Size(), size_t{2});
   QCOMPARE(p.Find<QTreeWidget>("内容管理_树型框")->topLevelItem(0)->childCount(), 2);
   QVERIFY(p.state.content.library.CurrentContentId() > 0);
-  QCOMPARE(Text(p.Find<QWidget>("发布间隔起始_编辑框")), QStringLiteral("8"));
-  QCOMPARE(Text(p.Find<QWidget>("发布间隔结束_编辑框")), QStringLiteral("20"));
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔起始_编辑框")), QStringLiteral("20"));
+  QCOMPARE(Text(p.Find<QWidget>("发布间隔结束_编辑框")), QStringLiteral("30"));
   // The template carries the sentences as one line split at "。": one sentence a line.
   QVERIFY(Text(p.Find<QWidget>("tab4_1_edit"))
               .startsWith(QStringLiteral("本公司坚持诚信经营，以质量求生存。\n")));

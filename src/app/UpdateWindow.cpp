@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/Dialogs.h"
 #include "app/NamedWidgets.h"
+#include "app/OpenAddress.h"
+#include "app/UpdateCheck.h"
 
 namespace orvanta::ui {
 namespace {
@@ -78,11 +81,7 @@ UpdateWindow::UpdateWindow(const UpdateInfo& info, const QString& currentVersion
   latest->setText(QString::fromStdString(info_.version));
   notes->setPlainText(NotesText(info_.notes));
 
-  if (!UpdaterPresent() && !IsBrowserAddress(info_.url)) {
-    now->setEnabled(false);
-    now->setToolTip(QStringLiteral("更新地址无效，请到官方网站下载新版本"));
-  }
-  (now->isEnabled() ? now : later)->setFocus();
+  now->setFocus();
   connect(now, &QPushButton::clicked, this, &UpdateWindow::UpdateNow);
   connect(later, &QPushButton::clicked, this, &QWidget::close);
 
@@ -98,14 +97,25 @@ bool UpdateWindow::UpdaterPresent() const {
 void UpdateWindow::UpdateNow() {
   // The updater that came with the program does the update; otherwise the download page. A
   // downloaded file is never run from here.
-  if (UpdaterPresent())
-    actions_.startProgram(actions_.updaterPath);
-  else if (IsBrowserAddress(info_.url))
-    actions_.openUrl(QUrl(QString::fromStdString(info_.url), QUrl::StrictMode));
-  else
+  const bool updater = UpdaterPresent();
+  const bool address = IsBrowserAddress(info_.url);
+  const QUrl download(QString::fromStdString(info_.url), QUrl::StrictMode);
+  if ((updater && actions_.startProgram(actions_.updaterPath)) ||
+      (address && actions_.openUrl(download))) {
+    ending_ = true;
+    close();
     return;
-  ending_ = true;
-  close();
+  }
+  // Nothing took the update over: ending now would leave the seller with no update and no
+  // program. The window stays and says why.
+  const QString updaterName = QString::fromUtf8(kUpdaterProgram);
+  const QString lead = updater ? QStringLiteral("无法启动更新程序“%1”。\n").arg(updaterName)
+                               : QStringLiteral("没有找到更新程序“%1”。\n").arg(updaterName);
+  if (address)
+    ReportNoWebBrowser(this, QStringLiteral("下载页面"), download, lead);
+  else
+    ShowMessage(this, QStringLiteral("提示："),
+                lead + QStringLiteral("更新地址无效，请到官方网站下载新版本。"));
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* e) {

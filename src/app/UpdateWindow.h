@@ -2,9 +2,10 @@
 // and the choice between updating now and later.
 //
 // "立即更新" hands over to the update and ends the program: the updater program beside the
-// program when it is there, otherwise the download address in the system browser (only an http
-// or https address is ever opened; with neither the button is disabled). "稍后更新" closes the
-// window and start-up goes on. A forced update offers no "later": the button reads "请立即更新"
+// program when it is there and starts, otherwise the download address in the system browser
+// (only an http or https address is ever opened). When neither takes the update over (no
+// updater, no browser, no valid address) the window says so and the program keeps running.
+// "稍后更新" closes the window and start-up goes on. A forced update offers no "later": the button reads "请立即更新"
 // and is disabled, and closing the window in any way ends the program.
 //
 // GUI thread only.
@@ -24,6 +25,7 @@ namespace orvanta::ui {
 
 // The outside effects of the hand-off; tests replace them (a test never ends itself).
 struct UpdateActions {
+  // Each returns whether it took the update over.
   std::function<bool(const QUrl&)> openUrl;          // default: the system browser
   std::function<bool(const QString&)> startProgram;  // default: started detached
   std::function<void()> quit;                        // default: ends the event loop (code 0)

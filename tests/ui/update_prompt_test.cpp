@@ -1,7 +1,9 @@
 // The update check of start-up against the demo marketplace's update service: the prompt shows
 // only for another version, "稍后更新" lets start-up go on, a forced update ends the program when
-// closed, "立即更新" hands over (browser or updater) and ends the program, and a missing, failing,
-// garbled or stalled service never holds start-up beyond the time-out.
+// closed, "立即更新" hands over (browser or updater) and ends the program, a hand-off that nothing
+// takes over keeps the program running and says why, and a missing, failing, garbled or stalled
+// service never holds start-up beyond the time-out.
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <optional>
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "app/UpdateCheck.h"
@@ -35,10 +38,12 @@ struct Run {
     if (serviceUrl) state.endpoints.UpdateServiceUrl = *serviceUrl;
     UpdateActions actions;
     actions.openUrl = [this](const QUrl& url) {
+      if (!browserWorks) return false;
       opened << url.toString();
       return true;
     };
     actions.startProgram = [this](const QString& program) {
+      if (!updaterStarts) return false;
       started << program;
       return true;
     };
@@ -61,6 +66,8 @@ struct Run {
   }
 
   AppState state;
+  // What the machine offers: a browser that takes addresses, an updater that starts.
+  bool browserWorks = true, updaterStarts = true;
   QStringList opened, started;
   int quits = 0;
   std::unique_ptr<UpdateCheck> check;
@@ -175,24 +182,64 @@ class UpdatePromptTest : public QObject {
     QCOMPARE(run.quits, 1);
   }
 
-  void onlyHttpAddressesAreOpened_data() {
+  // When nothing takes the update over, the program goes on running and the seller is told why;
+  // "稍后更新" still leads into the program.
+  void aHandOffThatFailsKeepsTheProgramRunning_data() {
+    QTest::addColumn<bool>("withUpdater");
+    QTest::addColumn<bool>("updaterStarts");
+    QTest::addColumn<bool>("browserWorks");
     QTest::addColumn<QString>("url");
-    QTest::newRow("javascript") << "javascript:alert(1)";
-    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::addColumn<QString>("said");  // empty: the hand-off succeeds
+    QTest::newRow("no updater, no browser")
+        << false << false << false << "" << "没有找到更新程序“软件更新”。\n无法打开下载页面";
+    QTest::newRow("updater fails, no browser")
+        << true << false << false << "" << "无法启动更新程序“软件更新”。\n无法打开下载页面";
+    QTest::newRow("updater fails, the browser takes over") << true << false << true << "" << "";
+    QTest::newRow("no updater, javascript address")
+        << false << false << true << "javascript:alert(1)" << "更新地址无效";
+    QTest::newRow("no updater, file address")
+        << false << false << true << "file:///etc/passwd" << "更新地址无效";
   }
-  void onlyHttpAddressesAreOpened() {
+  void aHandOffThatFailsKeepsTheProgramRunning() {
+    QFETCH(bool, withUpdater);
+    QFETCH(bool, updaterStarts);
+    QFETCH(bool, browserWorks);
     QFETCH(QString, url);
+    QFETCH(QString, said);
     Announce("1.3.0", false, url.toStdString());
-    Run run(market_, program_->Path());
+    TempDir folder;
+    folder.Write("Config.ini", "[Config]\r\nVer=1.0.0\r\n");
+    if (withUpdater) {
+      const QString updater =
+          QString::fromStdString(folder.Write(kUpdaterProgram, "#!/bin/sh\nexit 0\n"));
+      QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ui::testing::SuppressMessages(true);
+    (void)ui::testing::TakeShownTexts();
+    Run run(market_, folder.Path());
+    run.updaterStarts = updaterStarts;
+    run.browserWorks = browserWorks;
     QVERIFY(run.shown->wait(10000));
-    auto* now = run.Find<QPushButton>("按钮立即更新");
-    QVERIFY(!now->isEnabled());
-    QTest::mouseClick(now, Qt::LeftButton);
-    QVERIFY(run.opened.isEmpty());
+    run.Find<QPushButton>("按钮立即更新")->click();
+    const QStringList shown = ui::testing::TakeShownTexts();
+    if (said.isEmpty()) {
+      QVERIFY(shown.isEmpty());
+      QCOMPARE(run.opened.size(), 1);
+      QCOMPARE(run.quits, 1);
+      return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
+    QVERIFY(run.opened.isEmpty() && run.started.isEmpty());
     QCOMPARE(run.quits, 0);
-    // The seller can still go on.
+    QVERIFY(run.check->Window()->isVisible());
+    // A download page the browser could not open is on the clipboard, to open by hand.
+    if (url.isEmpty())
+      QCOMPARE(QGuiApplication::clipboard()->text(),
+               QString::fromStdString(market_.BaseUrl()) + "/orvanta/download.htm");
     run.Find<QPushButton>("按钮稍后更新")->click();
     QVERIFY(run.finished->wait(10000));
+    QCOMPARE(run.quits, 0);
   }
 
   void anUnusableServiceNeverHoldsStartup_data() {

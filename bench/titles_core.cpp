@@ -1,5 +1,6 @@
-// Title list at a million titles: import (UTF-8 and GBK) against a plain read-and-split of the
-// same file, generation of 100 x 100 x 100 titles, and deleting half of a million rows.
+// Title list at a million titles: import (UTF-8, GBK and UTF-16 as Windows Notepad saves
+// "Unicode") against a plain read-and-split of the same file, generation of 100 x 100 x 100
+// titles, and deleting half of a million rows.
 // Prints each figure with its budget and ratio after the Google Benchmark table.
 #include <benchmark/benchmark.h>
 
@@ -52,16 +53,37 @@ std::string MakeUtf8Lines() {
   return out;
 }
 
-const std::string& FilePath(bool gbk) {
-  static std::string utf8Path, gbkPath;
-  if (utf8Path.empty()) {
-    std::string text = MakeUtf8Lines();
-    utf8Path = "/tmp/orvanta_bench_titles_utf8.txt";
-    gbkPath = "/tmp/orvanta_bench_titles_gbk.txt";
-    std::ofstream(utf8Path, std::ios::binary) << text;
-    std::ofstream(gbkPath, std::ios::binary) << orvanta::Utf8ToGbk(text);
+// UTF-16 little endian behind its byte order mark (the text is all in the Basic Multilingual
+// Plane).
+std::string ToUtf16Le(const std::string& utf8) {
+  std::string out = "\xFF\xFE";
+  out.reserve(utf8.size() + 2);
+  for (size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+    unsigned cp = len == 1 ? c : c & (len == 2 ? 0x1F : 0x0F);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    out += static_cast<char>(cp & 0xFF);
+    out += static_cast<char>(cp >> 8);
+    i += len;
   }
-  return gbk ? gbkPath : utf8Path;
+  return out;
+}
+
+enum Encoding { kUtf8 = 0, kGbk = 1, kUtf16 = 2 };
+const char* const kEncodingNames[] = {"utf8", "gbk", "utf16"};
+
+const std::string& FilePath(int encoding) {
+  static std::string paths[3];
+  if (paths[0].empty()) {
+    std::string text = MakeUtf8Lines();
+    for (int e = 0; e < 3; ++e) {
+      paths[e] = std::string("/tmp/orvanta_bench_titles_") + kEncodingNames[e] + ".txt";
+      std::ofstream(paths[e], std::ios::binary)
+          << (e == kUtf8 ? text : e == kGbk ? orvanta::Utf8ToGbk(text) : ToUtf16Le(text));
+    }
+  }
+  return paths[encoding];
 }
 
 // The plainest fast read: one read() of the whole file into a buffer.
@@ -98,7 +120,7 @@ struct Span {
 };
 
 void BM_ReadAndSplit(benchmark::State& state) {
-  const std::string& path = FilePath(state.range(0) != 0);
+  const std::string& path = FilePath(static_cast<int>(state.range(0)));
   Span total;
   int runs = 0;
   for (auto _ : state) {
@@ -109,11 +131,11 @@ void BM_ReadAndSplit(benchmark::State& state) {
     total.Add(t0);
     ++runs;
   }
-  Record(state.range(0) ? "read+split gbk" : "read+split utf8", state, total, runs);
+  Record(std::string("read+split ") + kEncodingNames[state.range(0)], state, total, runs);
 }
 
 void BM_Import(benchmark::State& state) {
-  const std::string& path = FilePath(state.range(0) != 0);
+  const std::string& path = FilePath(static_cast<int>(state.range(0)));
   Span total;
   int runs = 0;
   for (auto _ : state) {
@@ -124,7 +146,7 @@ void BM_Import(benchmark::State& state) {
     ++runs;
     if (!r.ok || r.added != kRows) state.SkipWithError("import failed");
   }
-  Record(state.range(0) ? "import gbk" : "import utf8", state, total, runs);
+  Record(std::string("import ") + kEncodingNames[state.range(0)], state, total, runs);
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -150,7 +172,7 @@ void BM_Generate(benchmark::State& state) {
 
 void BM_DeleteHalf(benchmark::State& state) {
   TitleList list;
-  orvanta::TitleFileResult r = orvanta::ImportTitleFile(FilePath(false), list);
+  orvanta::TitleFileResult r = orvanta::ImportTitleFile(FilePath(kUtf8), list);
   (void)r;
   Span total;
   int runs = 0;
@@ -158,7 +180,7 @@ void BM_DeleteHalf(benchmark::State& state) {
     state.PauseTiming();
     if (list.RowCount() != kRows) {
       list.Clear();
-      (void)orvanta::ImportTitleFile(FilePath(false), list);
+      (void)orvanta::ImportTitleFile(FilePath(kUtf8), list);
     }
     for (size_t i = 0; i < kRows; i += 2) list.SetSelected(i, true);
     state.ResumeTiming();
@@ -178,8 +200,13 @@ void Record(const std::string& name, benchmark::State& state, const Span& total,
   state.counters["cpu_s"] = f.cpu;
 }
 
-BENCHMARK(BM_ReadAndSplit)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplit)->Arg(kUtf8)->Arg(kGbk)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)
+    ->Arg(kUtf8)
+    ->Arg(kGbk)
+    ->Arg(kUtf16)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteHalf)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -195,6 +222,7 @@ void PrintSummary() {
   };
   line("import utf8", 1.0);
   line("import gbk", 1.0);
+  line("import utf16", 1.0);
   line("generate 1e6", 1.0);
   line("delete 5e5 of 1e6", 0.5);
   for (const char* enc : {"utf8", "gbk"}) {
@@ -213,7 +241,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintSummary();
-  std::remove(FilePath(false).c_str());
-  std::remove(FilePath(true).c_str());
+  for (int e = 0; e < 3; ++e) std::remove(FilePath(e).c_str());
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Encoding.h"
 #include "titles/BigBuffer.h"
@@ -16,8 +16,19 @@ namespace {
 
 // Rows per append: keeps the list's lock short so the GUI thread can draw in between.
 constexpr size_t kBatch = 32768;
-// GBK bytes decoded at a time.
-constexpr size_t kGbkBlock = size_t{4} << 20;
+// Bytes decoded at a time (GBK, UTF-16): no decoded copy of the whole file is ever held.
+constexpr size_t kDecodeBlock = size_t{4} << 20;
+
+constexpr std::string_view kUtf8FullWidthSpace = "\xE3\x80\x80";
+constexpr std::string_view kGbkFullWidthSpace = "\xA1\xA1";
+
+enum class FileEncoding { kUtf8, kGbk, kUtf16Le, kUtf16Be };
+
+// A file's bytes after its byte order mark, and how they are encoded.
+struct FileBody {
+  FileEncoding encoding = FileEncoding::kUtf8;
+  std::string_view bytes;
+};
 
 // Calls fn(line) for each line of `text` under the splitting rules above.
 template <typename Fn>
@@ -36,8 +47,151 @@ void ForEachLine(std::string_view text, Fn&& fn) {
   }
 }
 
-std::string FileError(const std::string& path, const char* why) {
-  return "导入标题失败：" + std::string(why) + "（" + path + "）";
+// Blank in an encoding whose full-width space is `fullWidth` (UTF-8 and GBK agree on the rest).
+// Read from the line's start, so a GBK trail byte is never taken for a lead.
+bool IsBlank(std::string_view line, std::string_view fullWidth) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+    } else if (line.substr(i, fullWidth.size()) == fullWidth) {
+      i += fullWidth.size();
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+uint32_t Unit(const unsigned char* p, bool bigEndian) {
+  return bigEndian ? (uint32_t{p[0]} << 8) | p[1] : (uint32_t{p[1]} << 8) | p[0];
+}
+
+// Appends UTF-16 code units as UTF-8. A lone surrogate becomes U+FFFD; an odd final byte is no
+// character and is dropped.
+void AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t units = bytes.size() / 2;
+  out.reserve(out.size() + units * 3);
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t cp = Unit(p + 2 * i, bigEndian);
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      const uint32_t low = i + 1 < units ? Unit(p + 2 * (i + 1), bigEndian) : 0;
+      if (cp <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      } else {
+        cp = 0xFFFD;
+      }
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+}
+
+bool HasNulUnit(std::string_view bytes) {
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return true;
+  return false;
+}
+
+// The encoding of a file's bytes; false with the reason when they are not text.
+bool Detect(std::string_view bytes, FileBody* body, std::string* why) {
+  const bool le = bytes.starts_with("\xFF\xFE");
+  if (le || bytes.starts_with("\xFE\xFF")) {
+    // Neither mark can start GBK (0xFF is no lead byte, 0xFF no trail byte) nor UTF-8.
+    body->encoding = le ? FileEncoding::kUtf16Le : FileEncoding::kUtf16Be;
+    body->bytes = bytes.substr(2);
+  } else {
+    body->bytes = StripUtf8Bom(bytes);
+    // A byte order mark in front of GBK text is dropped, not decoded as GBK.
+    body->encoding = IsValidUtf8(body->bytes) ? FileEncoding::kUtf8 : FileEncoding::kGbk;
+  }
+  const bool utf16 = body->encoding == FileEncoding::kUtf16Le ||
+                     body->encoding == FileEncoding::kUtf16Be;
+  if (utf16 ? HasNulUnit(body->bytes)
+            : std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+    *why = "文件不是文本文件（若是文本，请用记事本另存为UTF-8编码后再导入）";
+    return false;
+  }
+  return true;
+}
+
+// Calls fn(utf8) for consecutive blocks of the decoded text; blocks end after a line break, so
+// no line and no character is split between two.
+template <typename Fn>
+void ForEachDecodedBlock(const FileBody& body, Fn&& fn) {
+  if (body.encoding == FileEncoding::kUtf8) {
+    fn(body.bytes);  // used in place
+    return;
+  }
+  const bool utf16 = body.encoding != FileEncoding::kGbk;
+  const bool bigEndian = body.encoding == FileEncoding::kUtf16Be;
+  std::string_view rest = body.bytes;
+  std::string decoded;
+  while (!rest.empty()) {
+    size_t cut = std::min(rest.size(), kDecodeBlock);
+    if (cut < rest.size()) {
+      if (utf16) {
+        // The unit "\n" (0x000A) is never part of a surrogate pair.
+        const char* p = rest.data();
+        size_t i = cut & ~size_t{1};
+        while (i + 1 < rest.size() && Unit(reinterpret_cast<const unsigned char*>(p + i),
+                                          bigEndian) != '\n')
+          i += 2;
+        cut = i + 1 < rest.size() ? i + 2 : rest.size();
+      } else {
+        // A "\n" byte is never part of a GBK character.
+        size_t nl = rest.find('\n', cut);
+        cut = nl == std::string_view::npos ? rest.size() : nl + 1;
+      }
+    }
+    if (utf16) {
+      decoded.clear();
+      AppendUtf16AsUtf8(rest.substr(0, cut), bigEndian, decoded);
+    } else {
+      decoded = GbkToUtf8(rest.substr(0, cut));
+    }
+    fn(std::string_view(decoded));
+    rest.remove_prefix(cut);
+  }
+}
+
+// Titles the file holds, before anything is appended.
+size_t CountTitles(const FileBody& body) {
+  size_t titles = 0;
+  auto count = [&titles](std::string_view text, std::string_view fullWidth) {
+    ForEachLine(text, [&](std::string_view line) { titles += IsBlank(line, fullWidth) ? 0 : 1; });
+  };
+  if (body.encoding == FileEncoding::kUtf8) {
+    count(body.bytes, kUtf8FullWidthSpace);
+  } else if (body.encoding == FileEncoding::kGbk) {
+    // Counted in the raw bytes: "\n" and the blanks read the same before decoding.
+    count(body.bytes, kGbkFullWidthSpace);
+  } else {
+    ForEachDecodedBlock(body, [&](std::string_view text) { count(text, kUtf8FullWidthSpace); });
+  }
+  return titles;
+}
+
+std::string FileError(const std::string& path, const std::string& why) {
+  // The file's name, not its whole path: the message has to fit the status bar.
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return "导入标题失败：" + why + "（" + name + "）";
 }
 
 }  // namespace
@@ -48,12 +202,15 @@ std::vector<std::string_view> SplitTitleLines(std::string_view text) {
   return out;
 }
 
+bool IsBlankTitleLine(std::string_view line) {
+  return IsBlank(line, kUtf8FullWidthSpace);
+}
+
 bool DecodeTitleBytes(std::string_view bytes, std::string* text, std::string* error) {
-  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
-    *error = "文件不是文本文件";
-    return false;
-  }
-  *text = DecodeTextFile(bytes);
+  FileBody body;
+  if (!Detect(bytes, &body, error)) return false;
+  text->clear();
+  ForEachDecodedBlock(body, [text](std::string_view block) { text->append(block); });
   return true;
 }
 
@@ -62,7 +219,7 @@ size_t ImportTitleText(std::string_view text, TitleList& list) {
   batch.reserve(kBatch);
   size_t added = 0;
   ForEachLine(text, [&](std::string_view line) {
-    if (line.empty()) return;
+    if (IsBlankTitleLine(line)) return;
     batch.push_back(line);
     if (batch.size() == kBatch) {
       list.AppendTitles(batch);
@@ -110,36 +267,19 @@ TitleFileResult ImportTitleFile(const std::string& path, TitleList& list) {
     if (n == 0) break;  // the file shrank meanwhile: take what is there
     got += static_cast<size_t>(n);
   }
-  std::string_view bytes(buffer.data(), got);
-  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
-    result.error = FileError(path, "文件不是文本文件");
+  FileBody body;
+  std::string why;
+  if (!Detect(std::string_view(buffer.data(), got), &body, &why)) {
+    result.error = FileError(path, why);
     return result;
   }
-  // Valid UTF-8 is used in place; GBK is decoded block by block, so no decoded copy of the
-  // whole file is ever held.
-  std::string_view body = StripUtf8Bom(bytes);
-  // "\n" is never part of a GBK character, so the titles can be counted before decoding.
-  size_t titles = 0;
-  ForEachLine(body, [&titles](std::string_view line) { titles += line.empty() ? 0 : 1; });
+  const size_t titles = CountTitles(body);
   if (titles > kMaxTitleRows || list.RowCount() > kMaxTitleRows - titles) {
     result.error = FileError(path, "标题太多（标题列表最多 500 万条）");
     return result;
   }
-  if (IsValidUtf8(body)) {
-    result.added = ImportTitleText(body, list);
-  } else {
-    bytes = body;  // a byte order mark in front of GBK text is dropped, not decoded as GBK
-    while (!bytes.empty()) {
-      // A "\n" byte is never part of a GBK character, so blocks may end after any of them.
-      size_t cut = std::min(bytes.size(), kGbkBlock);
-      if (cut < bytes.size()) {
-        size_t nl = bytes.find('\n', cut);
-        cut = nl == std::string_view::npos ? bytes.size() : nl + 1;
-      }
-      result.added += ImportTitleText(GbkToUtf8(bytes.substr(0, cut)), list);
-      bytes.remove_prefix(cut);
-    }
-  }
+  ForEachDecodedBlock(body,
+                      [&](std::string_view text) { result.added += ImportTitleText(text, list); });
   result.ok = true;
   return result;
 }

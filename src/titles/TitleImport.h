@@ -1,8 +1,11 @@
 // Reading title files (one title per line) and the line rules of the title list.
 //
-// A file is read as UTF-8 when its bytes are valid UTF-8 (a leading byte order mark is dropped),
-// otherwise as GBK. Lines end at "\r\n" or at a bare "\n". Files that are not text (NUL bytes),
-// larger than kMaxTitleFileBytes, unreadable, or with more titles than the list may still take
+// Encodings, as sellers' files come: UTF-16 (little or big endian) when the file starts with its
+// byte order mark, as Windows Notepad saves "Unicode"; otherwise UTF-8 when the bytes are valid
+// UTF-8 (a leading byte order mark is dropped), else GBK. Lines end at "\r\n" or at a bare "\n".
+// A line that is empty or holds only blanks (spaces, tabs, full-width spaces) is not a title.
+// Files that are not text (NUL bytes outside UTF-16, a NUL character inside it), larger than
+// kMaxTitleFileBytes, unreadable, or with more titles than the list may still take
 // (kMaxTitleRows) are refused with a message and add nothing.
 //
 // Thread-safety: pure functions over their arguments; ImportTitleFile appends through the
@@ -36,13 +39,16 @@ struct TitleFileResult {
 // empty pieces, a final break gives no trailing piece. Pieces are not trimmed.
 [[nodiscard]] std::vector<std::string_view> SplitTitleLines(std::string_view text);
 
-// Decoded text of a title file's bytes (UTF-8 or GBK as above), or an error message.
+// True when a UTF-8 line is empty or holds nothing but spaces, tabs and full-width spaces.
+[[nodiscard]] bool IsBlankTitleLine(std::string_view line);
+
+// Decoded text of a title file's bytes (encodings as above), or an error message.
 [[nodiscard]] bool DecodeTitleBytes(std::string_view bytes, std::string* text, std::string* error);
 
-// Reads the file at `path` (UTF-8 path) and appends one row per non-empty line.
+// Reads the file at `path` (UTF-8 path) and appends one row per line that is not blank.
 [[nodiscard]] TitleFileResult ImportTitleFile(const std::string& path, TitleList& list);
 
-// Appends one row per non-empty line of already decoded text; returns the rows added.
+// Appends one row per line of already decoded text that is not blank; returns the rows added.
 size_t ImportTitleText(std::string_view text, TitleList& list);
 
 }  // namespace orvanta

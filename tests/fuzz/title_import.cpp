@@ -1,5 +1,5 @@
-// Title files (titles/TitleImport): encoding detection (UTF-8 with or without BOM, else GBK) and
-// the line split, over any bytes.
+// Title files (titles/TitleImport): encoding detection (UTF-16 behind its BOM, UTF-8 with or
+// without BOM, else GBK) and the line split, over any bytes.
 //
 // Properties: what reaches the list is valid UTF-8; a valid UTF-8 file comes through unchanged;
 // the split loses nothing (joining the lines gives the text back with CR LF as LF); importing a
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes = orvanta::fuzz::AsText(data, size);
   std::string text, error;
   const bool decoded = orvanta::DecodeTitleBytes(bytes, &text, &error);
-  FUZZ_CHECK(decoded == (bytes.find('\0') == std::string_view::npos));
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (!utf16) FUZZ_CHECK(decoded == (bytes.find('\0') == std::string_view::npos));
   if (!decoded) {
     FUZZ_CHECK(!error.empty());
     return 0;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lines[i].find('\n') == std::string_view::npos);
     if (i) joined += '\n';
     joined += lines[i];
-    nonEmpty += lines[i].empty() ? 0 : 1;
+    nonEmpty += orvanta::IsBlankTitleLine(lines[i]) ? 0 : 1;
   }
   if (!text.empty() && text.back() == '\n') joined += '\n';
   FUZZ_CHECK(joined == orvanta::ReplaceAll(text, "\r\n", "\n"));

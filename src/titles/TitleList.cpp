@@ -4,11 +4,13 @@
 #include <limits>
 
 #include "platform/Random.h"
+#include "titles/GbkFit.h"
 
 namespace orvanta {
 namespace {
-// A title longer than this is cut: the record keeps its length in 31 bits.
-constexpr size_t kMaxTitleBytes = (size_t{1} << 31) - 1;
+// A title longer than this is cut: the record keeps its length in 30 bits (a title file is at
+// most 256 MB, so only a caller's own giant text meets the cut).
+constexpr size_t kMaxTitleBytes = (size_t{1} << 30) - 1;
 }  // namespace
 
 TitleList::TitleList() {
@@ -77,6 +79,16 @@ uint64_t TitleList::StructureVersion() const {
   return structureVersion_.load();
 }
 
+bool TitleList::TitleLacksGbk(size_t index) const {
+  std::lock_guard lock(mutex_);
+  return index < rows_.size() && rows_[index].lacksGbk;
+}
+
+size_t TitleList::TitlesLackingGbk() const {
+  std::lock_guard lock(mutex_);
+  return lacksGbkCount_;
+}
+
 // ---- adding -------------------------------------------------------------------------------
 
 uint32_t TitleList::InternLocked(std::string_view text) {
@@ -103,6 +115,8 @@ void TitleList::AppendLocked(std::string_view title, std::string_view type,
   r.text = arena_.Add(title).data();
   r.length = static_cast<uint32_t>(title.size());
   r.selected = 0;
+  r.lacksGbk = FitsGbk(title) ? 0 : 1;
+  lacksGbkCount_ += r.lacksGbk;
   // The number is the row count right after the row was added.
   r.number = static_cast<uint32_t>(rows_.size() + 1);
   r.type = InternLocked(type);
@@ -158,6 +172,7 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
     pool_.resize(1);
     poolIds_.clear();
     selectedCount_ = 0;
+    lacksGbkCount_ = 0;
     firstSelectedHint_ = 0;
     ++structureVersion_;
     rows_.reserve(rows.size());
@@ -231,8 +246,11 @@ size_t TitleList::DeleteSelected() {
     std::lock_guard lock(mutex_);
     if (selectedCount_ == 0) return 0;
     size_t before = rows_.size();
-    for (const Rec& r : rows_)
-      if (r.selected) liveBytes_ -= r.length;
+    for (const Rec& r : rows_) {
+      if (!r.selected) continue;
+      liveBytes_ -= r.length;
+      lacksGbkCount_ -= r.lacksGbk;
+    }
     std::erase_if(rows_, [](const Rec& r) { return r.selected; });
     removed = before - rows_.size();
     rowCount_.store(rows_.size());

@@ -10,6 +10,10 @@
 // publish types and statuses (few distinct texts, mostly empty) are interned, and a row record is
 // 24 bytes.
 //
+// Every title that enters the list (a file, typed, generated, loaded) is checked once against
+// GBK, the marketplace form's charset (titles/GbkFit.h); a title that does not fit is marked so
+// the window can show it. The check is linear in the title and its result is one bit of the row.
+//
 // Thread-safety: every member function is safe to call from any thread; one mutex inside guards
 // the rows and the selection. Accessors return copies or run a callback under the lock (keep such
 // callbacks short and never call back into the list from them). Observers are called on the
@@ -88,6 +92,11 @@ class TitleList {
                                            std::string_view)>& fn) const;
   // Bumped whenever rows are removed or replaced (not on appends or cell writes).
   [[nodiscard]] uint64_t StructureVersion() const;
+  // True when the row's title holds a character GBK cannot carry (it would be sent as "&#N;");
+  // false for a row that does not exist.
+  [[nodiscard]] bool TitleLacksGbk(size_t index) const;
+  // How many rows TitleLacksGbk.
+  [[nodiscard]] size_t TitlesLackingGbk() const;
 
   // ---- adding (each returns the index of the first row added)
   size_t AppendTitle(std::string_view title);
@@ -135,8 +144,9 @@ class TitleList {
  private:
   struct Rec {
     const char* text;  // into arena_
-    uint32_t length : 31;
+    uint32_t length : 30;
     uint32_t selected : 1;
+    uint32_t lacksGbk : 1;  // the title does not fit the GBK form
     uint32_t number;
     uint32_t type;    // into pool_, 0 = empty
     uint32_t status;  // into pool_, 0 = empty
@@ -161,6 +171,7 @@ class TitleList {
   std::vector<std::string> pool_;
   std::unordered_map<std::string, uint32_t> poolIds_;
   size_t selectedCount_ = 0;
+  size_t lacksGbkCount_ = 0;
   mutable size_t firstSelectedHint_ = 0;  // no row before it is selected
   // Written under the lock, read without it: the window asks for both on every view update and
   // must not wait while a loader appends a batch.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "market/FormEncoding.h"
 #include "platform/Random.h"
 #include "titles/TitleList.h"
 
@@ -128,6 +129,50 @@ TEST(TitleListTest, ManyDeletionsKeepSurvivorsIntact) {
   EXPECT_EQ(list.DeleteSelected(), 3000u);
   ASSERT_EQ(list.RowCount(), 1000u);
   for (size_t i = 0; i < 1000; ++i) EXPECT_EQ(list.Title(i), std::to_string(i * 4) + body);
+}
+
+// The mark tells the seller which titles would reach the marketplace as "&#N;" references: it
+// must agree with what the form encoding actually does, for every way a row enters the list.
+TEST(TitleListTest, TitlesTheGbkFormCannotCarryAreMarked) {
+  struct Case {
+    const char* title;
+    bool lacks;
+  } cases[] = {
+      {"plain ascii 123", false},
+      {"不锈钢板材 现货批发", false},
+      {"全角标点，【】～€", false},
+      {"日本語のカナ", false},  // kana are in GBK
+      {"", false},
+      {"表情😀", true},         // beyond the Basic Multilingual Plane
+      {"生僻㐀字", true},        // CJK extension A, outside GBK
+      {"龦", true},              // after GBK's last unified ideograph
+      {"한국어", true},           // Hangul
+      {"\xFF invalid utf-8", true},
+  };
+  TitleList list;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string sent = ToGbkWithReferences(c.title);
+    if (std::string_view(c.title).find('\xFF') == std::string_view::npos) {
+      EXPECT_EQ(sent.find("&#") != std::string::npos, c.lacks) << "the form encoding disagrees";
+    }
+    list.AppendTitle(c.title);
+    EXPECT_EQ(list.TitleLacksGbk(list.RowCount() - 1), c.lacks);
+  }
+  EXPECT_EQ(list.TitlesLackingGbk(), 5u);
+  EXPECT_FALSE(list.TitleLacksGbk(99));
+
+  // Deleting marked rows lowers the count; a load (Assign) marks its rows afresh.
+  list.SetSelected(5, true);
+  list.SetSelected(0, true);
+  list.DeleteSelected();
+  EXPECT_EQ(list.TitlesLackingGbk(), 4u);
+  EXPECT_TRUE(list.TitleLacksGbk(4));
+  const TitleRowInput loaded[] = {{"好", "", ""}, {"😀", "普通发布", "发布成功"}};
+  list.Assign(loaded);
+  EXPECT_EQ(list.TitlesLackingGbk(), 1u);
+  EXPECT_FALSE(list.TitleLacksGbk(0));
+  EXPECT_TRUE(list.TitleLacksGbk(1));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +34,9 @@ class TitlesPageTest : public QObject {
   void cleanup();
   void listViewColumnsAndInitialState();
   void importAddsNonEmptyLinesAndBadFilesChangeNothing();
+  void windowsFilesImportAndFailuresAreShownWhole();
+  void clearListAsksFirst();
+  void titlesTheGbkFormCannotCarryAreMarkedWhereverTheyComeFrom();
   void manualEntryKeepsEmptyLines();
   void selectionFollowsBothWays();
   void deleteIsRefusedDuringARun();
@@ -49,6 +54,19 @@ class TitlesPageTest : public QObject {
   TitleListPanel* Panel() { return Find<TitleListPanel>("标题列表_分组框"); }
   QAbstractItemModel* Model() { return Find<QTableView>("标题列表框")->model(); }
   QString Cell(int row, int column) { return Model()->index(row, column).data().toString(); }
+  // An item of one of the panel's pop-up menus, as the button would show it.
+  QAction* MenuItem(const QString& menu, const QString& item) {
+    for (QMenu* m : Panel()->findChildren<QMenu*>()) {
+      if (m->title() != menu) continue;
+      for (QAction* a : m->actions())
+        if (a->text() == item) return a;
+    }
+    qFatal("missing menu item %s", qPrintable(item));
+  }
+  bool Marked(int row) {
+    return Model()->index(row, 1).data(Qt::BackgroundRole).isValid() &&
+           Model()->index(row, 3).data(Qt::ToolTipRole).toString().contains(QStringLiteral("GBK"));
+  }
 
   std::unique_ptr<AppState> state_;
   std::unique_ptr<MainWindow> window_;
@@ -108,6 +126,87 @@ void TitlesPageTest::importAddsNonEmptyLinesAndBadFilesChangeNothing() {
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：2 条"));
 }
 
+// A Windows seller's Notepad saves "Unicode" as UTF-16 with a byte order mark; lines of blanks
+// are no titles. A refusal is shown whole in a box, not only in the (short) status bar.
+void TitlesPageTest::windowsFilesImportAndFailuresAreShownWhole() {
+  TempDir dir;
+  const QString text = QStringLiteral("第一\r\n  \t\r\n\u3000\r\n第二\r\n");
+  QByteArray utf16("\xFF\xFE", 2);
+  for (QChar c : text) {
+    utf16.append(static_cast<char>(c.unicode() & 0xFF));
+    utf16.append(static_cast<char>(c.unicode() >> 8));
+  }
+  testing::SetNextFileName(
+      QString::fromStdString(dir.Write("记事本.txt", std::string(utf16.constData(), utf16.size()))));
+  Panel()->ImportFromFile();
+  QTRY_VERIFY(!Panel()->Importing());
+  QCOMPARE(window_->StatusText(2), QStringLiteral("导入标题完毕：2条"));
+  QTRY_COMPARE(Model()->rowCount(), 2);
+  QCOMPARE(Cell(0, 1), QStringLiteral("第一"));
+  QCOMPARE(Cell(1, 1), QStringLiteral("第二"));
+  QVERIFY(testing::TakeShownTexts().isEmpty());
+
+  testing::SetNextFileName(QString::fromStdString(dir.Write("图片.bin", std::string("x\0y", 3))));
+  Panel()->ImportFromFile();
+  QTRY_VERIFY(!Panel()->Importing());
+  const QStringList shown = testing::TakeShownTexts();
+  QCOMPARE(shown.size(), 1);
+  QVERIFY(shown[0].contains(QStringLiteral("不是文本文件")));
+  QVERIFY(shown[0].contains(QStringLiteral("图片.bin")));
+  QCOMPARE(state_->titleList.RowCount(), size_t{2});
+}
+
+void TitlesPageTest::clearListAsksFirst() {
+  QAction* clear = MenuItem(QStringLiteral("其他操作"), QStringLiteral("清空列表"));
+  clear->trigger();  // an empty list clears without a question
+  QVERIFY(testing::TakeShownTexts().isEmpty());
+
+  for (int i = 0; i < 103; ++i) state_->titleList.AppendTitle("标题" + std::to_string(i));
+  Panel()->Model()->Flush();
+  testing::SetNextAnswer(QMessageBox::No);
+  clear->trigger();
+  QCOMPARE(testing::TakeShownTexts(), QStringList{QStringLiteral("确定要清空全部 103 条标题吗？")});
+  QCOMPARE(Model()->rowCount(), 103);
+  QCOMPARE(state_->titleList.RowCount(), size_t{103});
+
+  testing::SetNextAnswer(QMessageBox::Yes);
+  clear->trigger();
+  QCOMPARE(testing::TakeShownTexts().size(), 1);
+  QCOMPARE(Model()->rowCount(), 0);
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：0 条"));
+}
+
+// A title the marketplace's GBK form cannot carry is marked in the list as it arrives, whether
+// typed, imported or generated, and the status bar says how many.
+void TitlesPageTest::titlesTheGbkFormCannotCarryAreMarkedWhereverTheyComeFrom() {
+  Panel()->ShowManualEntry();
+  Find<QPlainTextEdit>("标题列表_编辑框")->setPlainText(QStringLiteral("普通标题\n表情😀标题"));
+  Find<QPushButton>("添加标题_按钮")->click();
+  QCOMPARE(Model()->rowCount(), 2);
+  QVERIFY(!Marked(0));
+  QVERIFY(Marked(1));
+  QVERIFY(window_->StatusText(2).contains(QStringLiteral("其中1条含GBK无法表示的字符")));
+
+  TempDir dir;
+  testing::SetNextFileName(QString::fromStdString(dir.Write("t.txt", "한국어\r\n好\r\n")));
+  Panel()->ImportFromFile();
+  QTRY_VERIFY(!Panel()->Importing());
+  QTRY_COMPARE(Model()->rowCount(), 4);
+  QVERIFY(Marked(2));
+  QVERIFY(!Marked(3));
+  QVERIFY(window_->StatusText(2).startsWith(QStringLiteral("导入标题完毕：2条，其中1条")));
+
+  Find<QLineEdit>("标题格式_编辑框")->setText(QStringLiteral("【字符1】"));
+  Find<QPlainTextEdit>("字符1_编辑框")->setPlainText(QStringLiteral("生僻㐀\n常见"));
+  auto* button = Find<QPushButton>("加入标题列表_按钮");
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTRY_VERIFY(button->isEnabled());
+  QTRY_COMPARE(Model()->rowCount(), 6);
+  QVERIFY(Marked(4));
+  QVERIFY(!Marked(5));
+  QVERIFY(window_->StatusText(2).contains(QStringLiteral("其中1条")));
+}
+
 void TitlesPageTest::manualEntryKeepsEmptyLines() {
   Panel()->ShowManualEntry();
   QVERIFY(!Find<QWidget>("分组框7")->isHidden());
@@ -150,7 +249,7 @@ void TitlesPageTest::deleteIsRefusedDuringARun() {
   state_->PublishRunActive = true;
   QTest::mouseClick(Find<QPushButton>("删除选中_按钮"), Qt::LeftButton);
   QCOMPARE(testing::TakeShownTexts(),
-           QStringList{QStringLiteral("请先停止发布，在进行删除操作！")});
+           QStringList{QStringLiteral("请先停止发布，再进行删除操作！")});
   QCOMPARE(Model()->rowCount(), 6);
   state_->PublishRunActive = false;
   QTest::mouseClick(Find<QPushButton>("删除选中_按钮"), Qt::LeftButton);
@@ -180,7 +279,7 @@ void TitlesPageTest::generatorButtonRunsAndRestores() {
   QCOMPARE(window_->StatusText(2), QStringLiteral("标题数据生成完毕：84条"));
   QCOMPARE(CountCaption(), QStringLiteral("共：84条 "));
   QTRY_COMPARE(Model()->rowCount(), 84);
-  QCOMPARE(Cell(0, 1), QStringLiteral("从内蒙古到北京在到麦当劳要多久"));
+  QCOMPARE(Cell(0, 1), QStringLiteral("从内蒙古到北京再到麦当劳要多久"));
   // A second run adds nothing.
   QTest::mouseClick(button, Qt::LeftButton);
   QTRY_VERIFY(button->isEnabled());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "app/AppState.h"
@@ -18,6 +19,7 @@
 #include "titles/TitleGenerator.h"
 #include "titles/TitleList.h"
 #include "titles/ui/TitleListPanel.h"
+#include "titles/ui/TitleTableModel.h"
 
 namespace orvanta::ui {
 namespace {
@@ -53,7 +55,7 @@ TitleGeneratorPanel::TitleGeneratorPanel(MainWindow& window, AppState& state, QW
   auto* top = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("标题格式："), this);
   label->setObjectName(QStringLiteral("标签5"));
-  pattern_ = new QLineEdit(QStringLiteral("从内蒙古到【字符1】在到【字符2】【字符3】"), this);
+  pattern_ = new QLineEdit(QStringLiteral("从内蒙古到【字符1】再到【字符2】【字符3】"), this);
   pattern_->setObjectName(QStringLiteral("标题格式_编辑框"));
   top->addWidget(label);
   top->addWidget(pattern_, 1);
@@ -112,6 +114,7 @@ void TitleGeneratorPanel::StartGeneration() {
   QPointer<TitleGeneratorPanel> self(this);
   TitleList& list = state_.titleList;
   QThreadPool::globalInstance()->start([self, &list, input = std::move(input)] {
+    const size_t markedBefore = list.TitlesLackingGbk();
     auto last = std::chrono::steady_clock::now();
     GenerateTitles(input, list, [&](size_t rows) {
       auto now = std::chrono::steady_clock::now();
@@ -123,13 +126,16 @@ void TitleGeneratorPanel::StartGeneration() {
         self->SetCountCaption(rows);
       });
     });
-    PostToUi([self] {
+    const size_t markedNow = list.TitlesLackingGbk();
+    const size_t marked = markedNow - std::min(markedBefore, markedNow);
+    PostToUi([self, marked] {
       if (!self) return;
       size_t rows = self->state_.titleList.RowCount();
       self->generating_ = false;
       self->generate_->setText(QStringLiteral("加入标题"));
       self->generate_->setEnabled(true);
-      self->window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)));
+      self->window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)) +
+                               TitleTableModel::LacksGbkNote(marked));
       self->SetCountCaption(rows);
     });
   });

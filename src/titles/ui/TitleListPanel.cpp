@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/NamedWidgets.h"
 #include "app/AppState.h"
@@ -152,15 +153,23 @@ void TitleListPanel::ImportFromFile() {
   std::string file = Utf8(path);
   // Reading and decoding a large file takes a while: off the GUI thread.
   QThreadPool::globalInstance()->start([self, &list, file] {
+    const size_t markedBefore = list.TitlesLackingGbk();
     TitleFileResult result = ImportTitleFile(file, list);
-    PostToUi([self, result] {
+    const size_t marked = list.TitlesLackingGbk() - std::min(markedBefore, list.TitlesLackingGbk());
+    PostToUi([self, result, marked] {
       if (!self) return;
       self->importing_ = false;
       self->model_->Flush();
       self->UpdateTitleCount();
-      self->window_.ShowStatus(
-          result.ok ? QStringLiteral("导入标题完毕：%1条").arg(qulonglong(result.added))
-                    : QString::fromStdString(result.error));
+      if (!result.ok) {
+        const QString error = QString::fromStdString(result.error);
+        self->window_.ShowStatus(error);
+        // The status bar may cut a long reason; the box shows it whole.
+        ShowMessage(self, QStringLiteral("导入标题："), error);
+        return;
+      }
+      self->window_.ShowStatus(QStringLiteral("导入标题完毕：%1条").arg(qulonglong(result.added)) +
+                               TitleTableModel::LacksGbkNote(marked));
     });
   });
 }
@@ -173,14 +182,18 @@ void TitleListPanel::AddManualTitles() {
   // Empty lines between titles become empty titles, as typed.
   std::string text = Utf8(manualEdit_->toPlainText());
   std::vector<std::string_view> lines = SplitTitleLines(text);
+  const size_t markedBefore = state_.titleList.TitlesLackingGbk();
   state_.titleList.AppendTitles(lines);
   model_->Flush();
   UpdateTitleCount();
+  const size_t markedNow = state_.titleList.TitlesLackingGbk();
+  window_.ShowStatus(QStringLiteral("已添加%1条标题").arg(qulonglong(lines.size())) +
+                     TitleTableModel::LacksGbkNote(markedNow - std::min(markedBefore, markedNow)));
 }
 
 void TitleListPanel::DeleteSelected() {
   if (state_.PublishRunActive.load()) {
-    ShowMessage(this, QStringLiteral("提示："), QStringLiteral("请先停止发布，在进行删除操作！"));
+    ShowMessage(this, QStringLiteral("提示："), QStringLiteral("请先停止发布，再进行删除操作！"));
     return;
   }
   state_.titleList.DeleteSelected();
@@ -189,6 +202,13 @@ void TitleListPanel::DeleteSelected() {
 }
 
 void TitleListPanel::ClearList() {
+  // A whole list, often hundreds of thousands of imported titles, is not lost to one stray click.
+  const size_t rows = state_.titleList.RowCount();
+  if (rows > 0 &&
+      AskQuestion(this, QStringLiteral("提示："),
+                  QStringLiteral("确定要清空全部 %1 条标题吗？").arg(qulonglong(rows))) !=
+          QMessageBox::Yes)
+    return;
   state_.titleList.Clear();
   model_->Flush();
   UpdateTitleCount();

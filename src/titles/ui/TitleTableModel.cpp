@@ -1,5 +1,7 @@
 #include "titles/ui/TitleTableModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -30,7 +32,24 @@ QString Shown(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
 }
 
+// A row whose title GBK cannot carry: a pale red that stays apart from the skin's orange
+// selection, with dark red text.
+const QColor kLacksGbkBackground(0xFF, 0xE6, 0xE6);
+const QColor kLacksGbkText(0xA3, 0x1F, 0x1F);
+
 }  // namespace
+
+QString TitleTableModel::LacksGbkHint() {
+  return QStringLiteral(
+      "此标题含GBK无法表示的字符（如表情符号、生僻字），发布后这些字符会显示为“&#数字;”。"
+      "建议删除此行，改写后重新添加");
+}
+
+QString TitleTableModel::LacksGbkNote(size_t rows) {
+  if (rows == 0) return {};
+  return QStringLiteral("，其中%1条含GBK无法表示的字符（已标红，鼠标移到该行可看说明）")
+      .arg(qulonglong(rows));
+}
 
 TitleTableModel::TitleTableModel(TitleList& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list) {
@@ -116,7 +135,15 @@ int TitleTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TitleTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+    // One bit of the row, read under the list's lock: as cheap as the text itself.
+    if (!list_.TitleLacksGbk(static_cast<size_t>(index.row()))) return {};
+    if (role == Qt::BackgroundRole) return QBrush(kLacksGbkBackground);
+    if (role == Qt::ForegroundRole) return QBrush(kLacksGbkText);
+    return LacksGbkHint();
+  }
+  if (role != Qt::DisplayRole) return {};
   QVariant out;
   // The list may already hold fewer rows than the view knows of until the next flush.
   auto row = static_cast<size_t>(index.row());

@@ -8,6 +8,10 @@
 // model reset, cell writes with one dataChanged over the touched range. Changes made on the GUI
 // thread can be shown at once with Flush().
 //
+// A row whose title GBK cannot carry (TitleList::TitleLacksGbk) is drawn in red on a pale red
+// ground, with LacksGbkHint as its tooltip: through the data roles, so a million rows cost
+// nothing until they are drawn.
+//
 // Thread-safety: the model lives on the GUI thread; only the observer callback runs elsewhere,
 // and it touches nothing but the pending-change record under its own mutex.
 #pragma once
@@ -47,6 +51,11 @@ class TitleTableModel : public QAbstractTableModel {
   void Flush();
 
   [[nodiscard]] TitleList& List() const { return list_; }
+
+  // The tooltip of a row whose title GBK cannot carry.
+  [[nodiscard]] static QString LacksGbkHint();
+  // What a status message adds when `rows` of the titles just added are so marked ("" for 0).
+  [[nodiscard]] static QString LacksGbkNote(size_t rows);
 
  private:
   void OnListChanged(int kind, size_t first, size_t count);  // any thread

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -60,6 +61,7 @@ class ContentPageTest : public QObject {
   void sourcePagesSwitch();
   void poolsReachTheCore();
   void labelEditorCreatesSavesAndDeletes();
+  void aLabelWithoutANameKeepsWhatWasTyped();
   void loadApiRebuildsTheTree();
   void editHelpersOnEveryKindOfBox();
 
@@ -157,6 +159,15 @@ void ContentPageTest::deletingRightAfterTypingLosesTheText() {
   int ida = a->data(0, Qt::UserRole).toInt();
   tree->setCurrentItem(a);
   Type(QStringLiteral("刚输入的文字"));
+  // Deleting asks first, naming the entry; "否" keeps it and what was typed.
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
+  TriggerMenu("删除内容", 0);
+  QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
+           QStringList{QStringLiteral("确定要删除内容“新网页内容”吗？")});
+  QCOMPARE(Root()->childCount(), 2);
+  QVERIFY(state->content.library.Find(ida));
+  QCOMPARE(Editor(), QStringLiteral("刚输入的文字"));
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   TriggerMenu("删除内容", 0);
   QCOMPARE(Root()->childCount(), 1);
   QVERIFY(!state->content.library.Find(ida));
@@ -166,10 +177,12 @@ void ContentPageTest::deletingRightAfterTypingLosesTheText() {
   QCOMPARE(Editor(), QStringLiteral("新文本内容,提示：一般只能是纯文本内容，不可带有HTML标记！"));
   for (const auto& item : state->content.library.Items())
     QVERIFY(item.内容文本.find("刚输入的文字") == std::string::npos);
-  // Deleting with the root current does nothing.
+  // Deleting with the root current does nothing and asks nothing.
+  (void)orvanta::ui::testing::TakeShownTexts();
   tree->setCurrentItem(Root());
   TriggerMenu("删除内容", 0);
   QCOMPARE(Root()->childCount(), 1);
+  QVERIFY(orvanta::ui::testing::TakeShownTexts().isEmpty());
 }
 
 void ContentPageTest::leavingThePageThroughTheHeaderStoresTheEditor() {
@@ -389,10 +402,21 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   QCOMPARE(grid->currentRow(), 0);
   QCOMPARE(state->content.labels.FindByName("A")->标签内容, std::string("甲的内容"));
 
-  // A second label named like an existing one is refused.
-  create(QStringLiteral("B"), QStringLiteral("重复"));
+  // A second label named like an existing one is refused; what was typed stays, and the label
+  // is still new, so a corrected name adds it (it does not overwrite the chosen row).
+  Find<QPushButton>("新建标签_按钮")->click();
+  name->setText(QStringLiteral("B"));
+  text->setPlainText(QStringLiteral("重复"));
+  save->click();
   QCOMPARE(grid->rowCount(), 3);
   QCOMPARE(window->StatusText(2), QStringLiteral("标签备注名不能重复"));
+  QVERIFY(editor->NewLabelPending());
+  QCOMPARE(text->toPlainText(), QStringLiteral("重复"));
+  name->setText(QStringLiteral("D"));
+  save->click();
+  QCOMPARE(grid->rowCount(), 4);
+  QCOMPARE(state->content.labels.FindByName("D")->标签内容, std::string("重复"));
+  QCOMPARE(state->content.labels.FindByName("A")->标签内容, std::string("甲的内容"));
 
   // Editing A's row (no new label pending) and renaming it to B's name is accepted; the first
   // label in list order then answers for B.
@@ -403,15 +427,25 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("B"));
   QCOMPARE(orvanta::ExpandLabels("【附加标签,B】", state->content.labels), std::string("改过的甲"));
 
-  // Saving with an empty box does nothing.
+  // Saving with an empty box changes nothing and says why.
   name->clear();
   save->click();
-  QCOMPARE(state->content.labels.Size(), size_t(3));
+  QCOMPARE(state->content.labels.Size(), size_t(4));
+  QCOMPARE(window->StatusText(2), QStringLiteral("标签名字不能为空，请填写后再保存"));
+  QCOMPARE(text->toPlainText(), QStringLiteral("改过的甲"));
 
-  // Delete the first row: the second B answers; numbers are not renumbered.
+  // Delete the first row after a question naming it ("否" keeps it): the second B answers;
+  // numbers are not renumbered.
   grid->setCurrentCell(0, 1);
+  (void)orvanta::ui::testing::TakeShownTexts();
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
   del->click();
-  QCOMPARE(grid->rowCount(), 2);
+  QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
+           QStringList{QStringLiteral("确定要删除标签“B”吗？")});
+  QCOMPARE(grid->rowCount(), 4);
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
+  del->click();
+  QCOMPARE(grid->rowCount(), 3);
   QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2"));
   QVERIFY(name->text().isEmpty() && text->toPlainText().isEmpty());
   QCOMPARE(orvanta::ExpandLabels("【附加标签,B】", state->content.labels), std::string("乙的内容"));
@@ -419,6 +453,29 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   editor->ResetLabelGrid();
   QCOMPARE(grid->rowCount(), 0);
   QCOMPARE(state->content.labels.Size(), size_t(0));
+}
+
+// A seller types a label's text, forgets the name and saves: told so, nothing is lost, and
+// pressing "新建标签" again (as one does) does not wipe the text either.
+void ContentPageTest::aLabelWithoutANameKeepsWhatWasTyped() {
+  auto* name = Find<QLineEdit>("标签备注_编辑框");
+  auto* text = Find<QPlainTextEdit>("标签内容_编辑框");
+  auto* newLabel = Find<QPushButton>("新建标签_按钮");
+  auto* save = Find<QPushButton>("保存标签_按钮");
+  QTest::mouseClick(newLabel, Qt::LeftButton);
+  text->setPlainText(QStringLiteral("很长的一段标签内容"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  QCOMPARE(window->StatusText(2), QStringLiteral("标签名字不能为空，请填写后再保存"));
+  QCOMPARE(state->content.labels.Size(), size_t(0));
+  QTest::mouseClick(newLabel, Qt::LeftButton);
+  QCOMPARE(text->toPlainText(), QStringLiteral("很长的一段标签内容"));
+  name->setText(QStringLiteral("说明"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  QCOMPARE(state->content.labels.Size(), size_t(1));
+  QCOMPARE(state->content.labels.FindByName("说明")->标签内容, std::string("很长的一段标签内容"));
+  // Once saved, "新建标签" starts empty again.
+  QTest::mouseClick(newLabel, Qt::LeftButton);
+  QVERIFY(name->text().isEmpty() && text->toPlainText().isEmpty());
 }
 
 void ContentPageTest::loadApiRebuildsTheTree() {

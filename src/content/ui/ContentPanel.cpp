@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "app/Dialogs.h"
 #include "app/EditHelpers.h"
 #include "app/MainWindow.h"
+#include "app/OpenAddress.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
 
@@ -201,6 +201,10 @@ void ContentPanel::NewTextContent() {
 void ContentPanel::DeleteCurrentContent() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item || item == root_) return;
+  // A description can be long work; the menu item sits right under the mouse.
+  if (AskQuestion(&window_, QStringLiteral("提示："),
+                  QStringLiteral("确定要删除内容“%1”吗？").arg(item->text(0))) != QMessageBox::Yes)
+    return;
   (void)content_.library.RemoveContent(ItemId(item));
   content_.library.SetCurrentContentId(0);
   // The root becomes current so that the editor keeps the deleted text until the user picks
@@ -290,7 +294,8 @@ void ContentPanel::OpenOnlineEditor() {
     window_.ShowStatus(QStringLiteral("未设置网页编辑器地址"));
     return;
   }
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  (void)OpenInWebBrowser(&window_, QStringLiteral("网页编辑器"),
+                         QUrl(QString::fromStdString(url)));
 }
 
 ContentPanel* BuildContentPage(MainWindow& window, AppState& state) {

@@ -5,7 +5,8 @@
 //
 // The tree mirrors the library: the root "内容管理" (value 0) and one child per entry (value =
 // ID), checked = `是否选中`, bold while checked. The editor's text goes into the current entry
-// when another entry is shown and when the main window leaves the page (StoreEditor).
+// when another entry is shown and when the main window leaves the page (StoreEditor). Deleting an
+// entry asks first.
 //
 // The configuration load and save use the public members (ResetLibrary, AddLoadedContent,
 // SelectTreeIndex, SetChoiceMode, CurrentTreeIndex). GUI thread only.

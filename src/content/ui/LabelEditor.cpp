@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "content/LabelList.h"
 #include "content/ui/EditorText.h"
@@ -126,23 +127,47 @@ void LabelEditor::OnCurrentRowChanged(int row) {
 }
 
 void LabelEditor::NewLabel() {
+  // A new label still being written keeps what was typed: pressing "新建标签" again after a
+  // refused save must not wipe it.
+  if (newLabelPending_ && (!nameEdit_->text().isEmpty() || !textEdit_->toPlainText().isEmpty())) {
+    nameEdit_->setFocus();
+    return;
+  }
   nameEdit_->clear();
   textEdit_->clear();
   saveButton_->setEnabled(true);
   deleteButton_->setEnabled(true);
   newLabelPending_ = true;
+  nameEdit_->setFocus();
 }
 
 void LabelEditor::SaveLabel() {
   QString name = nameEdit_->text();
   QString text = textEdit_->toPlainText();
-  bool pending = newLabelPending_;
-  newLabelPending_ = false;
-  if (name.isEmpty() || text.isEmpty()) return;
-  if (pending) {
+  // A refusal says why and leaves the boxes (and a pending new label) as they are, so the
+  // seller fixes the one thing and saves again.
+  if (name.trimmed().isEmpty()) {
+    window_.ShowStatus(QStringLiteral("标签名字不能为空，请填写后再保存"));
+    nameEdit_->setFocus();
+    return;
+  }
+  if (text.isEmpty()) {
+    window_.ShowStatus(QStringLiteral("标签内容不能为空，请填写后再保存"));
+    textEdit_->setFocus();
+    return;
+  }
+  if (newLabelPending_) {
     int id = AddLabel(name.toStdString(), FromEditorText(text));
-    if (id == LabelList::kNameTaken) window_.ShowStatus(QStringLiteral("标签备注名不能重复"));
-    if (id == LabelList::kListFull) window_.ShowStatus(QStringLiteral("最多建立100个标签！"));
+    if (id == LabelList::kNameTaken) {
+      window_.ShowStatus(QStringLiteral("标签备注名不能重复"));
+      return;
+    }
+    if (id == LabelList::kListFull) {
+      window_.ShowStatus(QStringLiteral("最多建立100个标签！"));
+      return;
+    }
+    newLabelPending_ = false;
+    window_.ShowStatus(QString());
     return;
   }
   int row = grid_->currentRow();
@@ -151,11 +176,16 @@ void LabelEditor::SaveLabel() {
   if (!labels_.UpdateLabel(id, name.toStdString(), FromEditorText(text))) return;
   grid_->item(row, 1)->setText(name);
   grid_->item(row, 2)->setText(text);
+  window_.ShowStatus(QString());
 }
 
 void LabelEditor::DeleteLabel() {
   int row = grid_->currentRow();
   if (row < 0 || !grid_->item(row, 3)) return;
+  const QString name = grid_->item(row, 1) ? grid_->item(row, 1)->text() : QString();
+  if (AskQuestion(&window_, QStringLiteral("提示："),
+                  QStringLiteral("确定要删除标签“%1”吗？").arg(name)) != QMessageBox::Yes)
+    return;
   (void)labels_.RemoveLabel(grid_->item(row, 3)->text().toInt());
   grid_->removeRow(row);  // the remaining rows keep their numbers
   nameEdit_->clear();

@@ -3,6 +3,10 @@
 // `标签备注_编辑框` / `标签内容_编辑框` and the buttons "新建标签", "保存标签", "删除标签". The
 // grid mirrors the LabelList row for row.
 //
+// A save that cannot be done (empty name or text, a name already taken, a full list) says why in
+// the status bar and keeps the boxes and a pending new label as they are; deleting a label asks
+// first.
+//
 // The configuration load uses ResetLabelGrid and AddLabel. GUI thread only.
 #pragma once
 

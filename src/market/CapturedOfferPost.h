@@ -1,12 +1,11 @@
 // `CapturedOfferPost`: the offer form's POST body as the embedded browser was about to send it
 // (URL-encoded in the page's charset, GBK on the marketplace). Empty at start; set by the capture
-// of the offer form's submission; read and rewritten by publishing; never cleared by the capture.
+// of the offer form's submission; read by publishing, which composes every offer from a copy and
+// never changes it; never cleared by the capture.
 //
-// Thread-safety: every member may be called from any thread; `Update` runs its function under the
-// lock, so compositions that read-modify-write take the body one at a time.
+// Thread-safety: every member may be called from any thread.
 #pragma once
 
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,11 +24,6 @@ class CapturedOfferPost {
   void Set(std::string body) {
     std::lock_guard lock(mutex_);
     text_ = std::move(body);
-  }
-  // Runs `fn` on the body under the lock (the body may be changed in place).
-  void Update(const std::function<void(std::string&)>& fn) {
-    std::lock_guard lock(mutex_);
-    fn(text_);
   }
 
  private:

@@ -146,8 +146,10 @@ std::string FormEncode(std::string_view utf8) {
   return out;
 }
 
-ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts) {
+ComposedOffer ComposeOffer(std::string_view captured, const OfferParts& parts) {
   ComposedOffer result;
+  // A copy: the captured body is the template of every offer of the run and stays untouched.
+  std::string body(captured);
   const std::string title = FormEncode(parts.title);
   RewriteFields(body, "subject=", title);
   if (title.empty()) result.error = kTitleEmpty;
@@ -164,7 +166,7 @@ ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts) {
     body += FormEncode(address);
   }
   body += '&';
-  result.body = body;
+  result.body = std::move(body);
   return result;
 }
 

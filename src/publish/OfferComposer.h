@@ -26,7 +26,7 @@ struct OfferParts {
 };
 
 struct ComposedOffer {
-  std::string body;   // the bytes to post (the rewritten template)
+  std::string body;   // the bytes to post
   std::string error;  // empty, or the failure reason written after "发布失败[原因]:"
 };
 
@@ -35,13 +35,13 @@ inline constexpr char kDescriptionEmpty[] = "产品描述不能为空！";
 inline constexpr char kNoPicture[] = "至少应该选择一张产品图片！";
 inline constexpr char kNoPostAddress[] = "发布地址错误！";
 
-// `ComposeOffer`: rewrites `body` (the captured form body) in place and returns a copy of it:
-// every "subject=…&" becomes "subject=" + FormEncode(title) + "&", every "details=…&" likewise
-// with the description (shortest value up to the next "&", matches left to right, case-
-// sensitive; a field without a following "&" keeps its value), every "pictureUrl=…&" is deleted,
-// then "&pictureUrl=" + FormEncode(address) is appended per picture and a final "&". Every step
-// runs even when a check fails; of several failed checks the last reported wins (pictures over
-// description over title).
-[[nodiscard]] ComposedOffer ComposeOffer(std::string& body, const OfferParts& parts);
+// `ComposeOffer`: the body of one offer, composed from the captured form body, which stays as it
+// was captured (every offer of a run starts from the same fields): every "subject=…&" becomes
+// "subject=" + FormEncode(title) + "&", every "details=…&" likewise with the description
+// (shortest value up to the next "&", matches left to right, case-sensitive; a field without a
+// following "&" keeps its value), every "pictureUrl=…&" is deleted, then "&pictureUrl=" +
+// FormEncode(address) is appended per picture and a final "&". Every step runs even when a check
+// fails; of several failed checks the last reported wins (pictures over description over title).
+[[nodiscard]] ComposedOffer ComposeOffer(std::string_view captured, const OfferParts& parts);
 
 }  // namespace orvanta

@@ -47,9 +47,7 @@ ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job) 
   parts.description =
       ExpandPlaceholders(ChooseDescription(context.content.library, sources, "html"), sources);
   if (context.chooseImages) parts.pictures = context.chooseImages();
-  ComposedOffer offer;
-  context.captured.Update([&](std::string& body) { offer = ComposeOffer(body, parts); });
-  return offer;
+  return ComposeOffer(context.captured.Text(), parts);
 }
 
 PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job) {

@@ -3,8 +3,8 @@
 // posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason.
 //
 // The title is the one the run took from the row (never re-read from the selection), and
-// 【插入标题】 in the description gives that same title. Compositions take the captured body one
-// at a time; each worker posts the bytes of its own composition.
+// 【插入标题】 in the description gives that same title. Each composition starts from a copy of
+// the captured body, which publishing never changes, and the worker posts its own bytes.
 //
 // Thread-safety: PublishOffer may run on any number of threads at once; everything it touches
 // guards itself.
@@ -59,7 +59,7 @@ struct PublishContext {
   int timeoutSeconds = 0;               // of the submission; below 1 the client's default
 };
 
-// `SubmitOffer` up to the body: the parts for the row's title, composed into the captured body.
+// `SubmitOffer` up to the body: the parts for the row's title, composed from the captured body.
 // The error is empty or the reason to write.
 [[nodiscard]] ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job);
 

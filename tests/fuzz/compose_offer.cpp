@@ -2,9 +2,9 @@
 // description and picture texts. Fields: captured body | title | description | pictures...
 //
 // Properties: FormEncode writes only the characters a urlencoded value may hold and decodes back
-// to its text (GBK, "&#N;" for what GBK lacks); the composed body is the rewritten template, ends
-// with the pictures in order and a final "&", and keeps no picture field of the template that a
-// "&" closed; the error names the last failed check.
+// to its text (GBK, "&#N;" for what GBK lacks); composing twice from one captured body gives the
+// same bytes; the composed body ends with the pictures in order and a final "&", and keeps no
+// picture field of the template that a "&" closed; the error names the last failed check.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  std::string body(f[0]);
-  const orvanta::ComposedOffer offer = orvanta::ComposeOffer(body, parts);
-  FUZZ_CHECK(offer.body == body);
+  const std::string captured(f[0]);
+  const orvanta::ComposedOffer offer = orvanta::ComposeOffer(captured, parts);
+  // Every offer starts from the body as captured: the same parts give the same bytes again.
+  FUZZ_CHECK(orvanta::ComposeOffer(captured, parts).body == offer.body);
+  const std::string& body = offer.body;
   std::string tail;
   for (const std::string& picture : parts.pictures) {
     tail += "&pictureUrl=" + orvanta::FormEncode(picture);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "publish/OfferComposer.h"
 
 namespace orvanta {
@@ -26,41 +29,67 @@ TEST(FormEncode, Table) {
 }
 
 TEST(ComposeOffer, RewritesTheThreeFieldsAndKeepsTheRest) {
-  std::string body =
+  const std::string captured =
       "a=1&subject=%D5%E2%C0%EF%CA%C7%B1%EA%CC%E2&details=%D5%E2%C0%EF&pictureUrl=old&b=2&";
-  ComposedOffer offer = ComposeOffer(body, {"hello world", "<p>x</p>", {"http://p/1.jpg"}});
+  ComposedOffer offer = ComposeOffer(captured, {"hello world", "<p>x</p>", {"http://p/1.jpg"}});
   EXPECT_EQ(offer.error, "");
   EXPECT_EQ(offer.body,
             "a=1&subject=hello+world&details=%3Cp%3Ex%3C%2Fp%3E&b=2&"
             "&pictureUrl=http%3A%2F%2Fp%2F1.jpg&");
-  EXPECT_EQ(body, offer.body);  // the template is rewritten in place
 
-  // The next offer starts from the rewritten template: one more "&" each time, nothing lost.
-  offer = ComposeOffer(body, {"t2", "d2", {"u1", "u2"}});
-  EXPECT_EQ(offer.body, "a=1&subject=t2&details=d2&b=2&&&pictureUrl=u1&pictureUrl=u2&");
+  // The next offer starts from the captured fields again, not from the previous offer.
+  offer = ComposeOffer(captured, {"t2", "d2", {"u1", "u2"}});
+  EXPECT_EQ(offer.body, "a=1&subject=t2&details=d2&b=2&&pictureUrl=u1&pictureUrl=u2&");
+}
+
+// The field names of a body, in order ("" for an empty field between two "&").
+std::vector<std::string> FieldNames(const std::string& body) {
+  std::vector<std::string> names;
+  size_t from = 0;
+  for (size_t amp = body.find('&'); amp != std::string::npos; amp = body.find('&', from)) {
+    const std::string field = body.substr(from, amp - from);
+    names.push_back(field.substr(0, field.find('=')));
+    from = amp + 1;
+  }
+  return names;
+}
+
+TEST(ComposeOffer, AThousandOffersFromOneCaptureCarryTheFieldsOfTheFirst) {
+  const std::string captured =
+      "_csrf_token=t&subject=%D5%E2&pictureUrl=a&details=%C4%DA&pictureUrl=&pictureUrl=b&"
+      "sourceType=offer-post";
+  const ComposedOffer first = ComposeOffer(captured, {"t 0", "d", {"p0", "p1"}});
+  EXPECT_EQ(
+      first.body,
+      "_csrf_token=t&subject=t+0&details=d&sourceType=offer-post&pictureUrl=p0&pictureUrl=p1&");
+  const std::vector<std::string> fields = FieldNames(first.body);
+  for (int i = 1; i < 1000; ++i) {
+    const std::string n = std::to_string(i);
+    const ComposedOffer offer = ComposeOffer(captured, {"t " + n, "d" + n, {"p" + n, "q"}});
+    ASSERT_EQ(FieldNames(offer.body), fields) << "offer " << i;
+    ASSERT_EQ(offer.body.size(), first.body.size() + 3 * (n.size() - 1));
+  }
 }
 
 TEST(ComposeOffer, PictureAddressesCannotSplitTheBody) {
-  std::string body = "subject=x&details=y&";
-  ComposedOffer offer = ComposeOffer(body, {"t", "d", {"http://p/a.jpg?x=1&y=2+3%"}});
+  ComposedOffer offer =
+      ComposeOffer("subject=x&details=y&", {"t", "d", {"http://p/a.jpg?x=1&y=2+3%"}});
   EXPECT_EQ(offer.body,
             "subject=t&details=d&&pictureUrl=http%3A%2F%2Fp%2Fa.jpg%3Fx%3D1%26y%3D2%2B3%25&");
 }
 
 TEST(ComposeOffer, DroppedPictureFieldsCannotJoinIntoANewOne) {
   // Dropping "pictureUrl=b&" leaves "picture" + "Url=stray&": once joined, a stray picture.
-  std::string body = "picturepictureUrl=b&Url=stray&subject=x&";
-  ComposedOffer offer = ComposeOffer(body, {"t", "d", {"p"}});
+  ComposedOffer offer = ComposeOffer("picturepictureUrl=b&Url=stray&subject=x&", {"t", "d", {"p"}});
   EXPECT_EQ(offer.body, "subject=t&&pictureUrl=p&");
 }
 
 TEST(ComposeOffer, FieldWithoutFollowingSeparatorKeepsItsValue) {
-  std::string body = "details=keep&subject=last";
-  ComposedOffer offer = ComposeOffer(body, {"t", "d", {"p"}});
+  ComposedOffer offer = ComposeOffer("details=keep&subject=last", {"t", "d", {"p"}});
   EXPECT_EQ(offer.body, "details=d&subject=last&pictureUrl=p&");
 }
 
-TEST(ComposeOffer, ErrorPrecedenceAndTheTemplateIsStillRewritten) {
+TEST(ComposeOffer, ErrorPrecedenceAndTheBodyIsStillComposed) {
   struct Case {
     OfferParts parts;
     const char* error;
@@ -70,10 +99,9 @@ TEST(ComposeOffer, ErrorPrecedenceAndTheTemplateIsStillRewritten) {
       {{"", "", {}}, kNoPicture},           {{"t", "d", {}}, kNoPicture},
   };
   for (const Case& c : cases) {
-    std::string body = "subject=old&details=old&";
-    ComposedOffer offer = ComposeOffer(body, c.parts);
+    ComposedOffer offer = ComposeOffer("subject=old&details=old&", c.parts);
     EXPECT_EQ(offer.error, c.error) << c.parts.title << "|" << c.parts.description;
-    EXPECT_EQ(body.find("old"), std::string::npos);
+    EXPECT_EQ(offer.body.find("old"), std::string::npos);
   }
 }
 

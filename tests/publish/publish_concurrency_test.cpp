@@ -1,4 +1,4 @@
-// Publications racing each other: compositions from many threads share one captured body and
+// Publications racing each other: compositions from many threads read one captured body and
 // each posts its own bytes; workers report to the scheduler while the run ticks on.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(PublishConcurrency, EachCompositionPostsItsOwnTitle) {
     });
   }
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(captured.Text().find("pictureUrl=p&"), std::string::npos);
+  EXPECT_EQ(captured.Text(), "a=1&subject=m&details=m&pictureUrl=p&b=2&");
 }
 
 class ThreadedHost final : public PublishRunHost, public PeriodicTimer {
@@ -58,6 +58,8 @@ class ThreadedHost final : public PublishRunHost, public PeriodicTimer {
   }
   RunSettings Settings() override {
     RunSettings s;
+    // The boxes' lowest: the run's own least interval applies, some 20 to 30 ticks between two
+    // publications, and the ticks come as fast as the test can make them.
     s.intervalFrom = s.intervalTo = 0;
     s.retriesPerTitle = 1;
     return s;

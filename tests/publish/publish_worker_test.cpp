@@ -86,6 +86,18 @@ TEST_F(Worker, PostsTheComposedOfferForTheTakenRow) {
   EXPECT_EQ(titles.Row(1)->status, "发布成功");
 }
 
+TEST_F(Worker, EveryPublicationOfARunStartsFromTheBodyAsCaptured) {
+  const std::string before = captured.Text();
+  for (int i = 0; i < 1000; ++i) (void)Publish(static_cast<size_t>(i % 2));
+  ASSERT_EQ(transport.requests.size(), 1000u);
+  EXPECT_EQ(captured.Text(), before);
+  // The 1,000th offer is the second one again, byte for byte: no field piled up on the way.
+  EXPECT_EQ(transport.requests[999].body, transport.requests[1].body);
+  EXPECT_EQ(transport.requests[1].body,
+            "a=1&subject=second+title&details=" + FormEncode("<p>second title 说明</p>") +
+                "&b=2&&pictureUrl=http%3A%2F%2Fimg%2F1.jpg&");
+}
+
 TEST_F(Worker, FailuresWriteTheirReason) {
   struct Case {
     const char* name;

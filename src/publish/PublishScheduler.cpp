@@ -19,6 +19,11 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+int DrawIntervalSeconds(const RunSettings& settings) {
+  return RandomBetween(std::max(settings.intervalFrom, kLeastIntervalFromSeconds),
+                       std::max(settings.intervalTo, kLeastIntervalToSeconds));
+}
+
 }  // namespace
 
 PublishScheduler::PublishScheduler(TitleList& titles, PublishTypeList& types,
@@ -49,6 +54,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   }
   currentRow_ = 0;
   endRow_ = 0;
+  narrowSelection_ = false;
   host_.RunStateChanged(false);
   host_.ShowStatus(statusText);
 }
@@ -73,15 +79,14 @@ void PublishScheduler::StartRun() {
   host_.FocusTitleList();
   const auto ranges = titles_.SelectedRanges();
   const long rowCount = static_cast<long>(titles_.RowCount());
+  narrowSelection_ = false;
   if (ranges.empty()) {
     currentRow_ = 0;
     endRow_ = rowCount - 1;
   } else if (ranges.size() > 1 || ranges.front().first != ranges.front().second) {
     currentRow_ = static_cast<long>(ranges.front().first);
     endRow_ = static_cast<long>(ranges.back().second);
-    titles_.DeselectAllTitles();
-    titles_.SetSelected(static_cast<size_t>(currentRow_), true);
-    titles_.SetSelected(static_cast<size_t>(endRow_), true);
+    narrowSelection_ = true;
   } else {
     currentRow_ = static_cast<long>(ranges.front().first);
     endRow_ = rowCount - 1;
@@ -203,13 +208,25 @@ int PublishScheduler::Tick() {
   host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
   if (elapsedTicks_ > intervalSeconds_) {
     const bool formShown = host_.PrimeOfferForm();
-    if (captured_.Empty() && formShown && captureWaits_ < kCaptureWaitTicks) {
-      // The form was just asked to submit itself; its body is the template of every offer, so
-      // the first offer waits for it (bounded: without it the offer is sent as it is).
+    if (captured_.Empty()) {
+      // The form was just asked to submit itself, or the browser is still on its way to it (a
+      // start right after the login): its body is the template of every offer, so the first
+      // offer waits for it. Nothing after the bounded wait: there is nothing to post.
+      if (captureWaits_ >= kCaptureWaitTicks) {
+        StopRun(kStatusNoOfferForm);
+        return 0;
+      }
       ++captureWaits_;
-      host_.ShowStatus(std::string(kCountdownPrefix) + "正在获取发布表单...");
+      host_.ShowStatus(std::string(kCountdownPrefix) +
+                       (formShown ? "正在获取发布表单..." : "等待浏览器打开发布表单..."));
       SetPeriod(kCaptureWaitPeriodMs);
       return period_;
+    }
+    if (narrowSelection_) {
+      narrowSelection_ = false;
+      titles_.DeselectAllTitles();
+      titles_.SetSelected(static_cast<size_t>(startRow_), true);
+      titles_.SetSelected(static_cast<size_t>(endRow_), true);
     }
     elapsedTicks_ = 0;
     SetPeriod(0);
@@ -251,7 +268,7 @@ int PublishScheduler::Tick() {
         --inFlight_;
         ReleaseRetry(row, false);
       }
-      intervalSeconds_ = RandomBetween(settings.intervalFrom, settings.intervalTo);
+      intervalSeconds_ = DrawIntervalSeconds(settings);
       SetPeriod(kCountPeriodMs);
     }
   }

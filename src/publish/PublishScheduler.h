@@ -10,6 +10,10 @@
 // drive it with a fake timer and a fake clock. Every tick does O(1) work in the list size (one
 // row read, one selection change); only the start and the failure pass look at a whole range.
 //
+// The first publication waits (bounded) for the offer form to submit itself: its captured body
+// is the template of every offer. Without it the run stops with kStatusNoOfferForm and no row
+// is touched. The interval is drawn from the boxes' values raised to the least values below.
+//
 // Retries: a row whose publication fails enters the retry table (when the retry setting is above
 // 0); the tick takes the table's first entry while its retries are below the setting; an entry
 // leaves on success or when its retries are spent. A row whose publication may have reached the
@@ -78,18 +82,28 @@ class PublishRunHost {
   virtual bool PrimeOfferForm() = 0;
   // Starts the worker on a thread of its own; false when the thread could not start.
   [[nodiscard]] virtual bool StartWorker(const PublishJob& job) = 0;
-  // `ShutDownMachine` after the run was stopped: save, then power off.
+  // `ShutDownMachine` after the run was stopped: save, then power off once the save has written.
   virtual void ShutDownMachine() = 0;
 };
 
+// The run never waits less than these between two publications, whatever the interval boxes
+// held when it started (a configuration may hold lower values; the shipped one holds 8-20). The
+// boxes raise themselves to the same values when they lose the focus.
+inline constexpr int kLeastIntervalFromSeconds = 20;
+inline constexpr int kLeastIntervalToSeconds = 30;
+
 inline constexpr char kStatusRunEnded[] = "发布结束";
+// Every offer is composed from the form's own submission: without it there is nothing to post.
+inline constexpr char kStatusNoOfferForm[] =
+    "发布结束：未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
 inline constexpr char kStatusNeedLogin[] = "发发布信息，需要登录！";
 inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
 inline constexpr char kCountdownPrefix[] = "预计下次发布时间倒计时为：";
 
 class PublishScheduler {
  public:
-  // How many ticks the run waits for the offer form's capture before the first publication.
+  // How many ticks the run waits for the offer form's capture before the first publication;
+  // still nothing captured then, the run stops before it has touched a row.
   static constexpr int kCaptureWaitTicks = 20;
   static constexpr int kCaptureWaitPeriodMs = 500;
 
@@ -156,6 +170,9 @@ class PublishScheduler {
   int period_ = 0;
   long lastTakenRow_ = -1;
   int captureWaits_ = 0;
+  // The start's narrowing of the selection to the range's first and last rows waits for the
+  // first row taken, so a run that stops before then leaves the selection as the seller made it.
+  bool narrowSelection_ = false;
   std::atomic<bool> passBuilt_{false};  // read by ReportResult
   std::vector<size_t> pass_;
   size_t passNext_ = 0;

@@ -1,7 +1,8 @@
 // The program's main job through its real windows against the demo marketplace: log in with the
 // demo account, let the offer form load in `互联网浏览器2`, press "开始发布" over five titles and
 // find five offers recorded with exactly the composed subject, details and pictures; then a
-// marketplace that fails or stalls makes rows fail with their reason while the run goes on.
+// marketplace that fails or stalls makes rows fail with their reason while the run goes on, and a
+// form that never submits itself stops the run before it touches a row.
 // Faults in the middle of a run: the offer browser's renderer killed, and a save of a list of a
 // million titles (it stops the run and stores the status every publication ended with).
 // The run's seconds pass as milliseconds (the timer's period divisor); the boxes keep their rules.
@@ -236,6 +237,45 @@ class PublishRunTest : public QObject {
     }
     // The browser never submitted an offer itself: the capture kept it back.
     QVERIFY(!state_->market.capturedOfferPost.Empty());
+  }
+
+  void aFormThatNeverSubmitsStopsTheRunWithNoRowTouched() {
+    ResetRows(3);
+    state_->titleList.SetStatus(1, "发布失败[原因]:未知！");
+    state_->titleList.SetSelected(0, true);
+    state_->titleList.SetSelected(2, true);
+    gMarket->ClearRecord();
+    const std::string kept = state_->market.capturedOfferPost.Text();
+    state_->market.capturedOfferPost.Set("");
+    // The form without its publish link: the run's click finds nothing, the form never submits.
+    Browser& browser = *market_->OfferBrowser();
+    auto removed = Await<bool>([&](auto done) {
+      RunPageScript(BrowserDocument(browser),
+                    QStringLiteral("var a = document.getElementById('J_PublishLink');"
+                                   "a.parentNode.removeChild(a);"),
+                    done);
+    });
+    QVERIFY(removed && *removed);
+
+    Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY(run_->Scheduler().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 30000);
+    QCOMPARE(window_->StatusText(2), QString::fromUtf8(kStatusNoOfferForm));
+    QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
+    for (size_t i = 0; i < 3; ++i) {
+      QCOMPARE(state_->titleList.Row(i)->publishType, std::string());
+      QCOMPARE(state_->titleList.Row(i)->status, i == 1 ? "发布失败[原因]:未知！" : std::string());
+    }
+    QCOMPARE(state_->titleList.SelectedRows(), (std::vector<size_t>{0, 2}));
+    QVERIFY(RecordedOffers().empty());
+    QVERIFY(state_->market.capturedOfferPost.Empty());
+
+    // The form as the next tests expect it: whole again, its capture in place.
+    QSignalSpy loaded(&browser, &QWebEngineView::loadFinished);
+    browser.reload();
+    QVERIFY(loaded.wait(30000));
+    state_->market.capturedOfferPost.Set(kept);
+    state_->titleList.ClearSelection();
   }
 
   void failingAndStallingMarketplaceFailsRowsAndTheRunGoesOn() {

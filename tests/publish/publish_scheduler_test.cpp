@@ -2,6 +2,8 @@
 // timer's period and ticks, so "31 s apart" is exact and no test sleeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -294,6 +296,71 @@ TEST_F(Run, FirstPublicationWaitsForTheCapturedForm) {
   captured.Set("subject=a&");
   Drive();
   EXPECT_EQ(StartedRows(), (std::vector<size_t>{0}));
+}
+
+TEST_F(Run, WithoutACapturedFormTheRunStopsAndNoRowIsTouched) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "the form never submits" : "the browser never shows the form");
+    titles.Clear();
+    AddRows(5);
+    titles.SetStatus(2, "发布失败[原因]:未知！");
+    titles.SetSelected(1, true);
+    titles.SetSelected(3, true);
+    captured.Set("");
+    formShown = shown;
+    statuses.clear();
+    const long long start = NowMs();
+    scheduler.StartRun();
+    Drive();
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(scheduler.Running());
+    EXPECT_EQ(timer.period, 0);
+    EXPECT_EQ(statuses.back(), kStatusNoOfferForm);
+    // The wait is bounded: the form had its ten seconds.
+    EXPECT_LE(NowMs() - start, 11'000);
+    for (size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(titles.Row(i)->publishType, "") << i;
+      EXPECT_EQ(titles.Row(i)->status, i == 2 ? "发布失败[原因]:未知！" : "") << i;
+    }
+    EXPECT_EQ(titles.SelectedRows(), (std::vector<size_t>{1, 3}));
+  }
+  // The retries and the failure pass never get a row either.
+  settings.retriesPerTitle = 2;
+  settings.failureLoop = true;
+  scheduler.StartRun();
+  Drive();
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(statuses.back(), kStatusNoOfferForm);
+}
+
+TEST_F(Run, TheRunWaitsAtLeastTheLeastIntervalWhateverTheBoxesHold) {
+  struct Case {
+    int from, to;
+    long long leastMs, mostMs;  // between two publications
+  } cases[] = {
+      {8, 20, 21'000, 31'000},  // the shipped configuration
+      {0, 0, 21'000, 31'000},   {-5, 3, 21'000, 31'000},
+      {45, 31, 32'000, 46'000},  // bounds in the wrong order are swapped by the draw
+      {30, 30, 31'000, 31'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+    titles.Clear();
+    AddRows(40);
+    started.clear();
+    settings.intervalFrom = c.from;
+    settings.intervalTo = c.to;
+    scheduler.StartRun();
+    Drive(7200s);
+    ASSERT_EQ(started.size(), 40u);
+    long long least = LLONG_MAX, most = 0;
+    for (size_t i = 1; i < started.size(); ++i) {
+      least = std::min(least, started[i].atMs - started[i - 1].atMs);
+      most = std::max(most, started[i].atMs - started[i - 1].atMs);
+    }
+    EXPECT_GE(least, c.leastMs);
+    EXPECT_LE(most, c.mostMs);
+  }
 }
 
 TEST_F(Run, StopRunEndsTheRunAndLateAnswersDoNotCount) {

@@ -24,9 +24,6 @@
 namespace orvanta::ui {
 namespace {
 
-constexpr int kMinIntervalFrom = 20;
-constexpr int kMinIntervalTo = 30;
-
 QStringList ShutDownTimes() {
   QStringList items;
   for (int h = 1; h <= 21; ++h) items << QStringLiteral("%1:00").arg(h);
@@ -111,11 +108,11 @@ QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& ru
   interval->addWidget(to);
   interval->addStretch(1);
   column->addLayout(interval);
-  new RaiseOnFocusOut(from, kMinIntervalFrom);
-  new RaiseOnFocusOut(to, kMinIntervalTo);
+  new RaiseOnFocusOut(from, kLeastIntervalFromSeconds);
+  new RaiseOnFocusOut(to, kLeastIntervalToSeconds);
   QObject::connect(to, &QLineEdit::textChanged, to, [to](const QString& text) {
-    if (GbkLength(text.toStdString()) >= 2 && BoxValue(to) < kMinIntervalTo) {
-      to->setText(QString::number(kMinIntervalTo));
+    if (GbkLength(text.toStdString()) >= 2 && BoxValue(to) < kLeastIntervalToSeconds) {
+      to->setText(QString::number(kLeastIntervalToSeconds));
     }
   });
 

@@ -1,7 +1,7 @@
 // The publishing controls of page 0 as the program builds them: their names and first states,
 // the interval boxes correcting themselves, the radio buttons following the publish types, the
-// failure-loop explanation, the buttons during a run, and a shut-down that powers off only after
-// the configuration save has finished.
+// failure-loop explanation and the buttons during a run. (The shut-down at the end of a run has a
+// test of its own, with a real configuration save.)
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,20 +22,10 @@
 #include "publish/ui/PublishRun.h"
 
 using orvanta::AppState;
-using orvanta::PowerControl;
 using orvanta::PublishType;
 using namespace orvanta::ui;
 
 namespace {
-class CountingPower final : public PowerControl {
- public:
-  bool PowerOff() override {
-    ++calls;
-    return true;
-  }
-  int calls = 0;
-};
-
 PublishType Type(const char* title, const char* checked, const char* disabled) {
   PublishType t;
   t.发布类型标题 = title;
@@ -173,26 +163,6 @@ class PublishPanelTest : public QObject {
     QCOMPARE(window_->StatusText(2), QStringLiteral("保存配置中..."));
     QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
     QVERIFY(Find<QPushButton>("删除选中_按钮")->isEnabled());
-  }
-
-  void shutDownPowersOffOnlyAfterTheSave() {
-    auto power = std::make_shared<CountingPower>();
-    state_->powerControl = power;
-    state_->SetCurrentConfigName("默认配置");
-    std::function<void(bool)> saved;
-    state_->seams.SaveCurrentConfiguration = [this, &saved](std::function<void(bool)> done) {
-      state_->SaveInProgress = true;
-      saved = std::move(done);
-    };
-    Run().ShutDownMachine();
-    QVERIFY(saved);
-    QTest::qWait(300);
-    QCOMPARE(power->calls, 0);
-    saved(true);  // the worker reports before it clears the flag
-    QTest::qWait(300);
-    QCOMPARE(power->calls, 0);
-    state_->SaveInProgress = false;
-    QTRY_COMPARE(power->calls, 1);
   }
 };
 

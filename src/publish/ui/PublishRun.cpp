@@ -26,6 +26,7 @@ namespace {
 constexpr char kEditorMarker[] = "这里是内容，不要动";
 constexpr char kTitleMarker[] = "这里是标题，不要动";
 constexpr char kPublishLink[] = "同意协议条款，我要发布";
+constexpr char kStatusPoweringOff[] = "正在关闭计算机...";
 
 }  // namespace
 
@@ -170,23 +171,34 @@ bool PublishRun::StartWorker(const PublishJob& job) {
 }
 
 void PublishRun::ShutDownMachine() {
-  // The configuration is saved first; the power-off waits until its values are written.
+  // The configuration is saved first, and only a save that wrote its values lets the machine go
+  // down: a failed one would lose the run's results.
   if (!state_.CurrentConfigName().empty() && state_.seams.SaveCurrentConfiguration) {
     QPointer<PublishRun> self(this);
-    state_.seams.SaveCurrentConfiguration([self](bool) {
-      if (self) self->PowerOffWhenSaved();
+    state_.seams.SaveCurrentConfiguration([self](bool saved) {
+      if (!self) return;
+      if (saved) {
+        self->PowerOff();
+      } else {
+        self->ShowStatus(kStatusSaveFailedStaysOn);
+      }
     });
     return;
   }
-  PowerOffWhenSaved();
+  PowerOff();
 }
 
-void PublishRun::PowerOffWhenSaved() {
-  if (state_.SaveInProgress) {
-    QTimer::singleShot(200, this, [this] { PowerOffWhenSaved(); });
+void PublishRun::PowerOff() {
+  if (state_.demoMode) {
+    ShowStatus(kStatusDemoPowerOff);
     return;
   }
-  if (state_.powerControl) state_.powerControl->PowerOff();
+  if (!state_.powerControl) return;
+  ShowStatus(kStatusPoweringOff);
+  QPointer<PublishRun> self(this);
+  state_.powerControl->PowerOff([self](bool accepted) {
+    if (self && !accepted) self->ShowStatus(kStatusPowerOffRefused);
+  });
 }
 
 void PublishRun::SetPeriod(int ms) {

@@ -1,6 +1,7 @@
 // The publishing run as the main window drives it: the timer `时钟1` ticking the core
 // PublishScheduler, the publication workers (one thread each), the priming of the offer form in
-// `互联网浏览器2`, the choice of a publish type, and the shut-down (save, then power off).
+// `互联网浏览器2`, the choice of a publish type, and the shut-down: save, then power off once the
+// save has written (a failed save keeps the machine on and says so).
 //
 // One PublishRun per MainWindow (its child, `PublishRun::Of(window)`); it reads the controls of
 // `发布控制_分组框` and `辅助功能_分组框` by their names. It sets `AppState::seams.StopRun`.
@@ -30,6 +31,12 @@ class OfferLookup;
 namespace orvanta::ui {
 
 class MainWindow;
+
+inline constexpr char kStatusSaveFailedStaysOn[] = "保存配置失败，已取消关机！";
+inline constexpr char kStatusPowerOffRefused[] = "关机失败：系统拒绝了关机请求";
+// `--demo` powers nothing off; it says what the program would have done.
+inline constexpr char kStatusDemoPowerOff[] =
+    "演示模式：发布结束，此时将关闭计算机（演示中不会关机）";
 
 class PublishRun final : public QObject, public PublishRunHost, public PeriodicTimer {
   Q_OBJECT
@@ -77,7 +84,8 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
  private:
   template <class W>
   W* Control(const char* name) const;
-  void PowerOffWhenSaved();
+  // The last step of ShutDownMachine, after the save (if any) has written.
+  void PowerOff();
 
   MainWindow& window_;
   AppState& state_;

@@ -19,11 +19,9 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "config/ConfigSave.h"
 #include "config/ui/ConfigUi.h"
-#include "content/ContentState.h"
 #include "support/TempDir.h"
-#include "titles/TitleList.h"
+#include "support/TitleDatabase.h"
 
 namespace {
 
@@ -57,29 +55,10 @@ TimedApp* timedApp = nullptr;
 
 const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
 
-// `dir`/dat.db: the shipped database whose current configuration holds kRows titles.
-bool MakeDatabaseWithTitles(const std::string& dir) {
-  if (!orvanta::testing::BuildDemoDatabase(dir)) return false;
-  orvanta::TitleList titles;
-  std::vector<std::string> texts;
-  texts.reserve(kRows);
-  for (int i = 0; i < kRows; ++i)
-    texts.push_back("不锈钢保温杯大容量商务真空杯厂家直销可定制 " + std::to_string(i));
-  std::vector<std::string_view> views(texts.begin(), texts.end());
-  (void)titles.AppendTitles(views);
-  orvanta::ContentState content;
-  orvanta::SaveSources sources;
-  sources.titles = &titles;
-  sources.content = &content;
-  sources.currentConfigName = "默认配置";
-  orvanta::ConfigStore store(dir);
-  return SaveConfigurationValues(store, "默认配置", sources);
-}
-
 void BM_StartupWithAMillionTitles(benchmark::State& state) {
   orvanta::testing::TempDir folder;
   const std::string& dir = folder.Path();
-  if (!MakeDatabaseWithTitles(dir)) state.SkipWithError("no database");
+  if (!orvanta::testing::BuildDatabaseWithTitles(dir, kRows)) state.SkipWithError("no database");
   for (auto _ : state) {
     orvanta::AppState app;
     app.ProgramDirectory = dir;

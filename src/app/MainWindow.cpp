@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "app/AppIcon.h"
 #include "app/AppState.h"
@@ -208,37 +209,69 @@ void MainWindow::AddBeforeHeaderSwitchHook(std::function<void(int)> hook) {
 void MainWindow::SetLoginRequestedHook(std::function<void()> hook) {
   loginRequested_ = std::move(hook);
 }
+void MainWindow::SetCloseWaitHook(std::function<bool(std::function<void()>)> hook) {
+  closeWait_ = std::move(hook);
+}
 void MainWindow::SetSaveOnCloseHook(std::function<bool()> hook) {
   saveOnClose_ = std::move(hook);
 }
-void MainWindow::SetCloseWithoutConfigHook(std::function<void()> hook) {
+void MainWindow::SetCloseWithoutConfigHook(std::function<bool()> hook) {
   closeWithoutConfig_ = std::move(hook);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (state_.SaveInProgress.load()) {
-    e->ignore();
-    return;
-  }
+  e->ignore();
+  // A save still writing, or the end already under way: refused, nothing else happens.
+  if (ending_ || state_.SaveInProgress.load()) return;
+  auto retry = [w = QPointer<MainWindow>(this)] {
+    // Queued, so the work's own completion has finished before the question comes up.
+    if (w)
+      QMetaObject::invokeMethod(
+          w, [w] { w->close(); }, Qt::QueuedConnection);
+  };
+  if (closeWait_ && closeWait_(retry)) return;
   if (state_.CurrentConfigName().empty()) {
-    if (closeWithoutConfig_) closeWithoutConfig_();
-    e->accept();
+    if (closeWithoutConfig_ && closeWithoutConfig_()) return;  // the save-as ends the program
+  } else {
+    auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
+                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes && saveOnClose_ && saveOnClose_()) return;
+  }
+  e->setAccepted(EndProgram());
+}
+
+bool MainWindow::EndProgram() {
+  if (ending_) return false;
+  ending_ = true;
+  if (state_.seams.StopRun) state_.seams.StopRun("准备关闭系统！");
+  PublicationsInFlight* inFlight = &state_.publicationsInFlight;
+  if (inFlight->Count() == 0) {
     emit closeAccepted();
-    return;
+    return true;
   }
-  auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
-                            QMessageBox::Yes | QMessageBox::No);
-  if (answer == QMessageBox::Yes && saveOnClose_ && saveOnClose_()) {
-    e->ignore();  // the closing save destroys the window when it is done
-    return;
+  // A publication already sent must get its answer into its row; ending now would leave the
+  // offer's fate unknown. Nothing new may start meanwhile.
+  LockMainWindow(false);
+  ShowStatus(QStringLiteral("正在等待发布结果，完成后将关闭程序..."));
+  try {
+    endWaiter_.Start([this, inFlight](std::stop_token stop) {
+      (void)inFlight->WaitIdle(kPublicationWaitLimit, stop);
+      if (stop.stop_requested()) return;
+      PostToUi(this, [this] { emit closeAccepted(); });
+    });
+  } catch (const std::system_error&) {
+    emit closeAccepted();
+    return true;
   }
-  e->accept();
-  emit closeAccepted();
+  return false;
 }
 
 void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+  // Without a notification area a hidden window could never be brought back: the task bar
+  // restores a normal minimise instead.
+  if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+      QSystemTrayIcon::isSystemTrayAvailable()) {
     ShowTrayIcon();
     QTimer::singleShot(0, this, &QWidget::hide);
   }

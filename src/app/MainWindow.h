@@ -3,6 +3,10 @@
 // ui code (see Pages.cpp); this class owns the frame, navigation, the lock used during loads and
 // saves, the saving animation, the notification-area icon and the close rules.
 //
+// The close never blocks the GUI thread: a close that must wait (a configuration still loading,
+// a save writing, publications still in flight) leaves the window painted and responsive with
+// a status text, and goes on through completion callbacks when the work ends.
+//
 // Thread-safety: ShowStatus, SetUserStatus, SetConfigStatus, LockMainWindow, UnlockMainWindow and
 // StartSavingAnimation may be called from any thread; they reach the widgets through PostToUi.
 // Everything else is GUI-thread only.
@@ -10,7 +14,10 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
+
+#include "app/WorkerThreads.h"
 
 class QLabel;
 class QSystemTrayIcon;
@@ -29,6 +36,9 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   static constexpr int kPages = 7;
+  // Each publication ends within its request time-outs; the bound only guards against a worker
+  // that never ends, which must keep neither a save nor the end of the program waiting forever.
+  static constexpr std::chrono::seconds kPublicationWaitLimit{60};
 
   explicit MainWindow(AppState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -60,11 +70,24 @@ class MainWindow : public QMainWindow {
   // editor's text), and when the login object is pressed (opens the login window).
   void AddBeforeHeaderSwitchHook(std::function<void(int fromObject)> hook);
   void SetLoginRequestedHook(std::function<void()> hook);
+  // Asked first on every close: true when the close must wait for work whose half-done state
+  // must be neither saved nor left (a configuration load). The hook then calls `retry` once that
+  // work has ended, and the close starts over (with its question).
+  void SetCloseWaitHook(std::function<bool(std::function<void()> retry)> hook);
   // Asked when the user answers Yes to "是否保存配置信息？"; returns true when a closing save was
-  // started (the window then stays open until the save destroys it). Unset: Yes closes at once.
+  // started: the window stays open until the save has written, and the save then calls
+  // EndProgram (or, when it failed, leaves the program running). Unset: Yes closes at once.
   void SetSaveOnCloseHook(std::function<bool()> hook);
-  // Asked when closing with no current configuration (the save-as dialog); unset: close.
-  void SetCloseWithoutConfigHook(std::function<void()> hook);
+  // Asked when closing with no current configuration (the save-as dialog); returns true when a
+  // save under a new name was started, which ends the program through EndProgram once it has
+  // written and keeps it running when it failed. False (or unset): the program ends unsaved.
+  void SetCloseWithoutConfigHook(std::function<bool()> hook);
+
+  // The close is decided: stops a publishing run and emits closeAccepted once no publication is
+  // in flight any more (at most kPublicationWaitLimit), waiting on a worker while the window
+  // stays responsive and says why. True when the program ended at once.
+  bool EndProgram();
+  [[nodiscard]] bool Ending() const { return ending_; }
 
  signals:
   // The close was let through: the program ends.
@@ -90,8 +113,11 @@ class MainWindow : public QMainWindow {
   QSystemTrayIcon* tray_ = nullptr;
   std::vector<std::function<void(int)>> beforeSwitchHooks_;
   std::function<void()> loginRequested_;
+  std::function<bool(std::function<void()>)> closeWait_;
   std::function<bool()> saveOnClose_;
-  std::function<void()> closeWithoutConfig_;
+  std::function<bool()> closeWithoutConfig_;
+  bool ending_ = false;
+  WorkerThreads endWaiter_;  // last: stopped and joined before the members above go away
 };
 
 // Caption after the last "-" (empty when there is none): the notification-area tip.

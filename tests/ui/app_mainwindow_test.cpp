@@ -2,6 +2,7 @@
 #include <QStandardPaths>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -30,6 +31,7 @@ class MainWindowTest : public QObject {
   void lockDisablesHeaderAndPages();
   void savingAnimationCyclesDots();
   void closeRules();
+  void minimiseWithoutTrayStaysReachable();
   void trayTip();
   void initialLoadNamesTheCurrentConfiguration();
   void expansionSeesTheTitleList();
@@ -213,6 +215,25 @@ void MainWindowTest::closeRules() {
   testing::SetNextAnswer(QMessageBox::No);
   QVERIFY(w.close());
   QCOMPARE(accepted.count(), 1);
+}
+
+void MainWindowTest::minimiseWithoutTrayStaysReachable() {
+  // Hidden without a notification area, the window could never be brought back.
+  if (QSystemTrayIcon::isSystemTrayAvailable()) QSKIP("this desktop has a notification area");
+  AppState state;
+  MainWindow w(state);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  for (int round = 0; round < 2; ++round) {
+    w.showMinimized();
+    QVERIFY(w.isMinimized());
+    QTest::qWait(50);  // a hide would come queued
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.findChild<QSystemTrayIcon*>());
+    w.showNormal();
+    QVERIFY(!w.isMinimized());
+    QVERIFY(w.isVisible());
+  }
 }
 
 void MainWindowTest::trayTip() {

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -17,7 +16,6 @@
 #include "app/AppState.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
-#include "app/Startup.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/ConfigUi.h"
@@ -25,55 +23,15 @@
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
 #include "support/TempDir.h"
+#include "ui/program_support.h"
 
 using orvanta::AppState;
 using orvanta::ConfigStore;
+using orvanta::testing::Program;
 using orvanta::testing::TempDir;
 using namespace orvanta::ui;
 
 namespace {
-
-// The program as it starts: dat.db beside it, the real start-up with its first-idle load.
-struct Program {
-  AppState state;
-  std::unique_ptr<Startup> startup;
-
-  explicit Program(const TempDir& dir) {
-    state.ProgramDirectory = dir.Path();
-    state.configStore = std::make_unique<ConfigStore>(dir.Path());
-    (void)state.configStore->Open();
-    startup = std::make_unique<Startup>(state, StartupTimings{1, 1, 10, 1});
-  }
-  bool Start() {
-    QSignalSpy finished(startup.get(), &Startup::finished);
-    startup->Begin();
-    return finished.wait(20000) && !TitleLoading();
-  }
-  bool TitleLoading() { return Config()->TitleLoadRunning(); }
-  MainWindow& Window() { return *startup->Window(); }
-  ConfigUi* Config() { return ConfigUi::Of(Window()); }
-  template <class W>
-  W* Find(const char* name) {
-    return Window().findChild<W*>(QString::fromUtf8(name));
-  }
-  // Clicks 保存配置_按钮 and waits for the save to finish; its result.
-  bool SaveByButton() {
-    QSignalSpy saved(Config(), &ConfigUi::saveFinished);
-    Find<QPushButton>("保存配置_按钮")->click();
-    if (!saved.wait(20000)) return false;
-    return saved.at(0).at(0).toBool();
-  }
-  std::vector<std::string> StoredValues(const std::string& name) {
-    std::vector<std::string> values;
-    // Descriptions get fresh IDs at every load; everything else must be byte for byte the same.
-    static const QRegularExpression id(QStringLiteral(" ID=\"\\d+\""));
-    for (const auto& row : state.configStore->ReadComponents()) {
-      QString v = QString::fromStdString(state.configStore->EffectiveValue(name, row.组件名称));
-      values.push_back(v.replace(id, QString()).toStdString());
-    }
-    return values;
-  }
-};
 
 // A keyring in memory.
 class MemoryVault final : public PasswordVault {
@@ -226,38 +184,68 @@ void ConfigWindowTest::closingWithYesSavesThenEnds() {
 }
 
 void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
-  TempDir dir;
-  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
-  {
-    ConfigStore store(dir.Path());
-    QVERIFY(store.Execute("update 配置名称表 set 是否当前配置 = 0"));
+  // The manager opens in save-as mode. What the user does there decides whether the program
+  // ends: only a save that has written, or no save at all, lets it end.
+  struct Case {
+    const char* what;
+    const char* name;  // typed and saved; null: the manager is closed without saving
+    bool ends;
+  } cases[] = {
+      {"a new name", "关闭时保存", true},
+      {"a taken name", "默认配置", false},
+      {"manager closed without saving", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+    {
+      ConfigStore store(dir.Path());
+      QVERIFY(store.Execute("update 配置名称表 set 是否当前配置 = 0"));
+    }
+    Program p(dir);
+    QVERIFY(p.Start());
+    QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：* 未保存"));
+    (void)p.state.titleList.AppendTitle("未保存的标题");
+    QSignalSpy ended(&p.Window(), &MainWindow::closeAccepted);
+    QSignalSpy saved(p.Config(), &ConfigUi::saveFinished);
+    QString caption;
+    QTimer::singleShot(0, [&] {
+      auto* manager = qobject_cast<ConfigManagerWindow*>(QApplication::activeModalWidget());
+      if (!manager) return;
+      caption = manager->windowTitle();
+      if (!c.name) {
+        manager->reject();
+        return;
+      }
+      auto* name = manager->findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
+      Focus(name, QEvent::FocusIn);
+      name->setText(QString::fromUtf8(c.name));
+      manager->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
+    });
+    p.Window().close();
+    QVERIFY2(caption == QStringLiteral("配置另存为："), c.what);
+    if (c.name) QVERIFY2(saved.count() == 1 || saved.wait(20000), c.what);
+    QVERIFY2(ended.count() == (c.ends ? 1 : 0), c.what);
+    QVERIFY2(!p.state.SaveInProgress.load(), c.what);
+    ConfigStore& store = *p.state.configStore;
+    if (c.ends && c.name) {
+      int id = store.ConfigIdByName(c.name);
+      QVERIFY2(id > 0 && store.CurrentConfigId() == id, c.what);
+      QVERIFY2(store.EffectiveValue(c.name, "标题列表框").find("未保存的标题") != std::string::npos,
+               c.what);
+    } else {
+      QVERIFY2(store.ListConfigs().size() == 1, c.what);
+    }
+    if (!c.ends) {
+      // The failed save-as keeps the program running with its message and nothing lost.
+      QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置失败，配置名可能重复！"));
+      QVERIFY(p.Window().isVisible());
+      QVERIFY(p.Window().Tabs()->isEnabled());
+      QCOMPARE(p.state.CurrentConfigName(), std::string());
+      QCOMPARE(p.state.titleList.Title(p.state.titleList.RowCount() - 1),
+               std::string("未保存的标题"));
+    }
   }
-  Program p(dir);
-  QVERIFY(p.Start());
-  QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：* 未保存"));
-  (void)p.state.titleList.AppendTitle("未保存的标题");
-  QSignalSpy ended(&p.Window(), &MainWindow::closeAccepted);
-  // The manager opens in save-as mode; a name typed there is saved before the program ends.
-  QString caption;
-  QTimer::singleShot(0, [&] {
-    auto* manager = qobject_cast<ConfigManagerWindow*>(QApplication::activeModalWidget());
-    if (!manager) return;
-    caption = manager->windowTitle();
-    auto* name = manager->findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
-    Focus(name, QEvent::FocusIn);
-    name->setText(QStringLiteral("关闭时保存"));
-    manager->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
-  });
-  p.Window().close();
-  QCOMPARE(caption, QStringLiteral("配置另存为："));
-  QCOMPARE(ended.count(), 1);
-  QVERIFY(!p.state.SaveInProgress.load());
-  ConfigStore& store = *p.state.configStore;
-  int id = store.ConfigIdByName("关闭时保存");
-  QVERIFY(id > 0);
-  QCOMPARE(store.CurrentConfigId(), id);
-  QVERIFY(store.EffectiveValue("关闭时保存", "标题列表框").find("未保存的标题") !=
-          std::string::npos);
 }
 
 void ConfigWindowTest::managerImportMode() {

@@ -98,7 +98,7 @@ void ConfigManagerWindow::SaveAs() {
   QString name = name_->text();
   if (name == QString::fromUtf8(kNameHint) || name.trimmed().isEmpty()) return;
   accept();
-  (void)config_.StartSaveAs(name.toStdString());
+  saveStarted_ = config_.StartSaveAs(name.toStdString(), closing_);
 }
 
 void ConfigManagerWindow::ShowHint() {

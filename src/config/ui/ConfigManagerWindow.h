@@ -27,6 +27,12 @@ class ConfigManagerWindow : public QDialog {
 
   ConfigManagerWindow(ConfigUi& config, ConfigManagerMode mode, QWidget* parent = nullptr);
 
+  // Opened by the main window's close: a save-as started here ends the program once it has
+  // written (and leaves it running when it failed).
+  void SetClosingProgram(bool closing) { closing_ = closing; }
+  // Whether `保存配置_按钮` started a save under a new name.
+  [[nodiscard]] bool SaveStarted() const { return saveStarted_; }
+
   // The buttons and the double click, callable directly.
   void DeleteSelected();
   void LoadSelected();
@@ -47,6 +53,8 @@ class ConfigManagerWindow : public QDialog {
   QPushButton* save_ = nullptr;
   QPushButton* delete_ = nullptr;
   QPushButton* load_ = nullptr;
+  bool closing_ = false;
+  bool saveStarted_ = false;
 };
 
 }  // namespace orvanta::ui

@@ -1,10 +1,10 @@
 #include "config/ui/ConfigUi.h"
 
-#include <chrono>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
@@ -45,7 +45,9 @@ ConfigUi::ConfigUi(MainWindow& window, AppState& state)
 ConfigUi::~ConfigUi() {
   titleLoader_.request_stop();
   if (titleLoader_.joinable()) titleLoader_.join();
-  // A save is never cut short: the program waits until it has written.
+  // A save is never cut short: the program waits until it has written, but no longer for
+  // publications, whose workers are gone with the window.
+  saver_.request_stop();
   if (saver_.joinable()) saver_.join();
   if (state_.seams.SaveCurrentConfiguration) state_.seams.SaveCurrentConfiguration = nullptr;
 }
@@ -58,14 +60,15 @@ ConfigUi* ConfigUi::Install(MainWindow& window, AppState& state) {
   if (ConfigUi* existing = Of(window)) return existing;
   auto* ui = new ConfigUi(window, state);
   QPointer<ConfigUi> guarded(ui);
+  // A load still running: the close waits for the whole list before it asks anything.
+  window.SetCloseWaitHook([guarded](std::function<void()> retry) {
+    return guarded && guarded->CloseAfterLoad(std::move(retry));
+  });
   // "是" to "是否保存配置信息？": the closing save; the window stays until it has written.
   window.SetSaveOnCloseHook([guarded] { return guarded && guarded->StartSave(true); });
-  // Closing with no configuration: offer to save it under a name, and wait for that save.
-  window.SetCloseWithoutConfigHook([guarded] {
-    if (!guarded) return;
-    guarded->OpenManager(ConfigManagerMode::k保存配置);
-    guarded->WaitForSave();
-  });
+  // Closing with no configuration: offer to save it under a name; that save ends the program.
+  window.SetCloseWithoutConfigHook(
+      [guarded] { return guarded && guarded->OpenManager(ConfigManagerMode::k保存配置, true); });
   state.seams.SaveCurrentConfiguration = [guarded](std::function<void(bool)> done) {
     if (!guarded || !guarded->StartSave(false, done)) {
       if (done) done(false);
@@ -89,9 +92,14 @@ void ConfigUi::StopRunFor(const char* statusText) {
 }
 
 void ConfigUi::WaitForPublications(std::stop_token stop) {
-  // Each publication ends within its request time-outs; the bound only guards against a worker
-  // that never ends, which must not keep a save from ever being written.
-  (void)state_.publicationsInFlight.WaitIdle(std::chrono::seconds(60), stop);
+  (void)state_.publicationsInFlight.WaitIdle(MainWindow::kPublicationWaitLimit, stop);
+}
+
+bool ConfigUi::CloseAfterLoad(std::function<void()> retry) {
+  if (!TitleLoadRunning()) return false;
+  closeAfterLoad_ = std::move(retry);
+  window_.ShowStatus(QStringLiteral("正在加载配置信息，加载完毕后将关闭程序..."));
+  return true;
 }
 
 // ---- load ----
@@ -191,6 +199,7 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
       window_.UnlockMainWindow();
       window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
       emit titleLoadFinished();
+      if (auto retry = std::exchange(closeAfterLoad_, nullptr)) retry();
     });
   });
 }
@@ -220,8 +229,8 @@ bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
   SaveSources sources = GatherSaveSources();
   if (saver_.joinable()) saver_.join();
   saver_ = std::jthread([this, closing, name, sources = std::move(sources),
-                         done = std::move(done)] {
-    WaitForPublications();
+                         done = std::move(done)](std::stop_token stop) {
+    WaitForPublications(stop);
     bool ok = SaveConfigurationValues(*state_.configStore, name, sources);
     state_.SaveInProgress = false;
     PostToUi(this, [this, closing, ok, done] {
@@ -231,14 +240,14 @@ bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
       if (!(closing && ok)) window_.UnlockMainWindow();
       emit saveFinished(ok);
       if (done) done(ok);
-      if (closing && ok) emit window_.closeAccepted();
+      if (closing && ok) (void)window_.EndProgram();
     });
   });
   window_.StartSavingAnimation();
   return true;
 }
 
-bool ConfigUi::StartSaveAs(const std::string& name) {
+bool ConfigUi::StartSaveAs(const std::string& name, bool closing) {
   if (name.empty() || state_.SaveInProgress.load() || !state_.configStore) return false;
   StopRunFor("保存配置中...");
   state_.SaveInProgress = true;
@@ -246,32 +255,30 @@ bool ConfigUi::StartSaveAs(const std::string& name) {
   window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
   if (saver_.joinable()) saver_.join();
-  saver_ =
-      std::jthread([this, name, from = sources.currentConfigName, sources = std::move(sources)] {
-        WaitForPublications();
-        InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
-        if (result.ok) state_.SetCurrentConfigName(name);
-        bool ok = result.ok;
-        state_.SaveInProgress = false;
-        PostToUi(this, [this, name, from, ok] {
-          if (ok) {
-            window_.SetConfigStatus(ConfigStatusText(name));
-            window_.ShowStatus(QStringLiteral("保存配置成功！"));
-            emit savedAs(QString::fromStdString(from), QString::fromStdString(name));
-          } else {
-            window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
-          }
-          window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
-          window_.UnlockMainWindow();
-          emit saveFinished(ok);
-        });
-      });
+  saver_ = std::jthread([this, name, closing, from = sources.currentConfigName,
+                         sources = std::move(sources)](std::stop_token stop) {
+    WaitForPublications(stop);
+    InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
+    if (result.ok) state_.SetCurrentConfigName(name);
+    bool ok = result.ok;
+    state_.SaveInProgress = false;
+    PostToUi(this, [this, name, from, ok, closing] {
+      if (ok) {
+        window_.SetConfigStatus(ConfigStatusText(name));
+        window_.ShowStatus(QStringLiteral("保存配置成功！"));
+        emit savedAs(QString::fromStdString(from), QString::fromStdString(name));
+      } else {
+        window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
+      }
+      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
+      // A save-as at closing that failed keeps the program open with its message.
+      if (!(closing && ok)) window_.UnlockMainWindow();
+      emit saveFinished(ok);
+      if (closing && ok) (void)window_.EndProgram();
+    });
+  });
   window_.StartSavingAnimation();
   return true;
-}
-
-void ConfigUi::WaitForSave() {
-  if (saver_.joinable()) saver_.join();
 }
 
 void ConfigUi::SaveButton() {
@@ -282,9 +289,11 @@ void ConfigUi::SaveButton() {
   (void)StartSave(false);
 }
 
-void ConfigUi::OpenManager(ConfigManagerMode mode) {
+bool ConfigUi::OpenManager(ConfigManagerMode mode, bool closing) {
   ConfigManagerWindow manager(*this, mode, &window_);
+  manager.SetClosingProgram(closing);
   manager.exec();
+  return manager.SaveStarted();
 }
 
 QGroupBox* BuildConfigButtons(MainWindow& window, AppState& state, QWidget* parent) {

@@ -10,6 +10,10 @@
 // the widget-only values are gathered on the GUI thread, then the value texts are built and
 // written on a worker while `SaveInProgress` is set and the saving label animates.
 //
+// Closing: a close during a load waits for the whole list (a half-loaded list, or the previous
+// configuration's rows, must never be saved over the configuration) and then asks as usual; a
+// closing save or save-as ends the program only when it has written.
+//
 // GUI thread only. The workers touch no widget: they post to the GUI thread. Destroying the
 // ConfigUi stops a running title load and waits for a running save to finish writing.
 #pragma once
@@ -53,14 +57,14 @@ class ConfigUi : public QObject {
   // when there is no current configuration or a save is running. With `closing`, a successful
   // save ends the program. `done(ok)` runs on the GUI thread when the save has finished.
   bool StartSave(bool closing, std::function<void(bool ok)> done = {});
-  // `SaveConfigurationAs`: starts a save under a new name that becomes current.
-  bool StartSaveAs(const std::string& name);
+  // `SaveConfigurationAs`: starts a save under a new name that becomes current. With
+  // `closing`, a successful save ends the program; a failed one leaves it running.
+  bool StartSaveAs(const std::string& name, bool closing = false);
   // `保存配置_按钮`: saves, or opens the manager in save-as mode without a current configuration.
   void SaveButton();
-  // Opens `ConfigManagerWindow` modally.
-  void OpenManager(ConfigManagerMode mode);
-  // Blocks until a running save has written (used when the program ends right after one).
-  void WaitForSave();
+  // Opens `ConfigManagerWindow` modally; true when a save-as was started from it. With
+  // `closing` (the main window's close opened it) that save ends the program when it succeeds.
+  bool OpenManager(ConfigManagerMode mode, bool closing = false);
 
   [[nodiscard]] bool TitleLoadRunning() const;
   [[nodiscard]] std::string TitleFieldName() const;
@@ -80,6 +84,8 @@ class ConfigUi : public QObject {
   // Also moves the current mark to `configId` (0 clears it), before the titles are read.
   void StartTitleLoad(const std::string& name, int configId);
   void StopRunFor(const char* statusText);
+  // The main window's close while a title list loads: `retry` runs when the load has finished.
+  bool CloseAfterLoad(std::function<void()> retry);
   // On a worker: until the publications of a stopped run have written their rows' statuses.
   void WaitForPublications(std::stop_token stop = {});
   [[nodiscard]] SaveSources GatherSaveSources();
@@ -94,8 +100,9 @@ class ConfigUi : public QObject {
   MainWindow& window_;
   AppState& state_;
   mutable std::mutex mutex_;
-  std::string titleFieldName_;     // GUARDED_BY(mutex_)
-  bool titleLoadRunning_ = false;  // GUARDED_BY(mutex_)
+  std::string titleFieldName_;            // GUARDED_BY(mutex_)
+  bool titleLoadRunning_ = false;         // GUARDED_BY(mutex_)
+  std::function<void()> closeAfterLoad_;  // GUI thread
   std::jthread titleLoader_;
   std::jthread saver_;
 };

@@ -1,0 +1,232 @@
+// Closing the program while work is under way, through the real start-up and windows.
+// - A close during a configuration load (the start-up load of a million titles, or a switch
+//   held up by a publication in flight) waits for the whole list, then asks; the configuration
+//   is stored whole, never half loaded and never with the previous configuration's rows.
+// - A close while a publication is in flight returns at once: the window keeps handling events
+//   and says why it waits, and the program ends when the publication has its answer.
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/Dialogs.h"
+#include "config/ConfigSave.h"
+#include "config/ui/ConfigManagerWindow.h"
+#include "content/ContentState.h"
+#include "platform/RawServer.h"
+#include "publish/PublishWorker.h"
+#include "publish/ui/PublishRun.h"
+#include "support/TitleDatabase.h"
+#include "titles/TitleList.h"
+#include "ui/program_support.h"
+
+using namespace orvanta;
+using orvanta::testing::Program;
+using orvanta::testing::RawServer;
+using orvanta::testing::TempDir;
+namespace dialogs = orvanta::ui::testing;
+
+namespace {
+
+const char kSuccessText[] = "恭喜您，信息发布成功";
+const QString kWaitingForLoad = QStringLiteral("正在加载配置信息，加载完毕后将关闭程序...");
+const QString kWaitingForPublication = QStringLiteral("正在等待发布结果，完成后将关闭程序...");
+
+// The marketplace's offer submission on loopback, holding its answer until the test lets it go:
+// the publication stays in flight as long as the test wants.
+class HeldSubmission {
+ public:
+  HeldSubmission()
+      : server_([this](RawServer& server, int fd, const std::string&) {
+          while (!released_ && !server.Stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          RawServer::Send(fd, RawServer::Answer(200, "", kSuccessText));
+        }) {}
+  [[nodiscard]] std::string Url() const { return server_.Url("/offer/post"); }
+  [[nodiscard]] size_t Received() const { return server_.Requests().size(); }
+  void Release() { released_ = true; }
+
+ private:
+  std::atomic<bool> released_{false};
+  RawServer server_;  // last: stopped before the flag goes away
+};
+
+// Starts the publication of row `row` through the publishing run's own worker, posting to
+// `market`; true once the offer has reached it.
+bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
+  AppState& state = p.state;
+  const int current = state.publishTypes.Current();
+  std::vector<PublishType> types = state.publishTypes.Snapshot();
+  if (current < 1 || static_cast<size_t>(current) > types.size()) return false;
+  types[current - 1].发布类型POST地址 = market.Url();
+  types[current - 1].发布成功文本 = kSuccessText;
+  state.publishTypes.ReplaceAll(types);
+  state.market.capturedOfferPost.Set("subject=x&details=y&");
+  ui::PublishRun* run = ui::PublishRun::Of(p.Window());
+  run->SetImageChooser([] { return std::vector<std::string>{"http://127.0.0.1/a.jpg"}; });
+  PublishJob job;
+  job.typeIndex = current;
+  job.row = row;
+  job.title = state.titleList.Title(row);
+  job.generation = ~0ull;  // taken by no run: its answer changes no run's counters
+  if (!run->StartWorker(job)) return false;
+  QElapsedTimer clock;
+  clock.start();
+  while (market.Received() == 0 && clock.elapsed() < 20000) QTest::qWait(20);
+  return market.Received() == 1;
+}
+
+}  // namespace
+
+class AppCloseTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void closeDuringAMillionTitleStartupLoadSavesTheWholeList();
+  void closeDuringASwitchNeverSavesThePreviousRows();
+  void closeWaitsForAPublicationInFlight_data();
+  void closeWaitsForAPublicationInFlight();
+};
+
+void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
+  constexpr int kTitles = 1000000;
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDatabaseWithTitles(dir.Path(), kTitles));
+  const std::string stored = ConfigStore(dir.Path()).EffectiveValue("默认配置", "标题列表框");
+  Program p(dir);
+  p.startup->Begin();
+  ui::MainWindow& w = p.Window();
+  QSignalSpy ended(&w, &ui::MainWindow::closeAccepted);
+  QTRY_VERIFY_WITH_TIMEOUT(p.state.load.TitlesLoaded >= kTitles / 10, 120000);
+  dialogs::TakeShownTexts();
+  dialogs::SetNextAnswer(QMessageBox::Yes);
+  w.close();
+  // No question while the list is still arriving: it would save the part loaded so far.
+  QVERIFY(p.TitleLoading());
+  QVERIFY(p.state.load.TitlesLoaded < kTitles);
+  QCOMPARE(w.StatusText(2), kWaitingForLoad);
+  QVERIFY(dialogs::TakeShownTexts().isEmpty());
+
+  QVERIFY(ended.wait(180000));
+  QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
+  QCOMPARE(p.state.titleList.RowCount(), size_t{kTitles});
+  const std::string saved = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  QVERIFY2(saved == stored, (std::to_string(saved.size()) + " bytes stored, " +
+                             std::to_string(stored.size()) + " before")
+                                .c_str());
+}
+
+void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  std::string firstBefore, secondBefore;
+  {
+    ConfigStore store(dir.Path());
+    TitleList titles;
+    (void)titles.AppendTitle("第二配置的标题甲");
+    (void)titles.AppendTitle("第二配置的标题乙");
+    ContentState content;
+    SaveSources sources;
+    sources.titles = &titles;
+    sources.content = &content;
+    sources.currentConfigName = "默认配置";
+    QVERIFY(SaveConfigurationValuesAs(store, "第二", sources).ok);
+    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置")));
+    firstBefore = store.EffectiveValue("默认配置", "标题列表框");
+    secondBefore = store.EffectiveValue("第二", "标题列表框");
+  }
+  Program p(dir);
+  QVERIFY(p.Start());
+  QCOMPARE(p.state.titleList.RowCount(), size_t{5});
+  HeldSubmission market;
+  QVERIFY(PublishHeld(p, market, 0));
+
+  // The switch waits for the publication before it replaces the rows: until then the list
+  // holds the first configuration's rows under the second one's name.
+  ui::ConfigManagerWindow manager(*p.Config(), ui::ConfigManagerMode::k导入配置, &p.Window());
+  auto* list = manager.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+  const auto items = list->findItems(QStringLiteral("第二"), Qt::MatchExactly);
+  QCOMPARE(items.size(), 1);
+  list->setCurrentItem(items.front());
+  manager.LoadSelected();
+  QVERIFY(p.TitleLoading());
+  QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
+
+  QSignalSpy ended(&p.Window(), &ui::MainWindow::closeAccepted);
+  dialogs::TakeShownTexts();
+  dialogs::SetNextAnswer(QMessageBox::Yes);
+  p.Window().close();
+  QCOMPARE(p.Window().StatusText(2), kWaitingForLoad);
+  QTest::qWait(200);
+  QVERIFY(dialogs::TakeShownTexts().isEmpty());
+  QCOMPARE(ended.count(), 0);
+
+  market.Release();
+  QVERIFY(ended.wait(20000));
+  QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
+  QCOMPARE(p.state.configStore->EffectiveValue("第二", "标题列表框"), secondBefore);
+  QCOMPARE(p.state.configStore->EffectiveValue("默认配置", "标题列表框"), firstBefore);
+}
+
+void AppCloseTest::closeWaitsForAPublicationInFlight_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("waitingStatus");
+  QTest::newRow("no save") << int(QMessageBox::No) << kWaitingForPublication;
+  QTest::newRow("closing save") << int(QMessageBox::Yes) << QStringLiteral("稍等,正在保存配置...");
+}
+
+void AppCloseTest::closeWaitsForAPublicationInFlight() {
+  QFETCH(int, answer);
+  QFETCH(QString, waitingStatus);
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  const std::string before = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  HeldSubmission market;
+  QVERIFY(PublishHeld(p, market, 0));
+
+  ui::MainWindow& w = p.Window();
+  QSignalSpy ended(&w, &ui::MainWindow::closeAccepted);
+  dialogs::TakeShownTexts();
+  dialogs::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+  // The close returns while the publication is still in flight: nothing waits on the GUI thread.
+  w.close();
+  QCOMPARE(p.state.publicationsInFlight.Count(), 1);
+  QCOMPARE(w.StatusText(2), waitingStatus);
+  int ticks = 0;
+  QTimer probe;
+  connect(&probe, &QTimer::timeout, this, [&] { ++ticks; });
+  probe.start(10);
+  QTest::qWait(300);
+  QVERIFY2(ticks >= 5, "the window stopped handling events while it waited");
+  QVERIFY(w.isVisible());
+  // Closing again meanwhile asks nothing and ends nothing.
+  QVERIFY(!w.close());
+  QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
+  QCOMPARE(ended.count(), 0);
+
+  market.Release();
+  QVERIFY(ended.wait(20000));
+  QCOMPARE(p.state.publicationsInFlight.Count(), 0);
+  QCOMPARE(p.state.titleList.Row(0)->status, std::string(kStatusSuccess));
+  // The closing save stores the publication's answer; without a save nothing is written.
+  const std::string after = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  if (answer == QMessageBox::Yes)
+    QVERIFY(after.find("<zhuangtai>发布成功</zhuangtai>") != std::string::npos);
+  else
+    QCOMPARE(after, before);
+}
+
+// The pages include the embedded browsers: keep their profile out of the real user folders.
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  AppCloseTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "app_close_test.moc"

@@ -7,7 +7,9 @@
 // (it returns -1 and changes nothing) instead of searching for a free id forever.
 //
 // The current group is also marked in the records: it is the one group whose `checked` is true
-// (making a group current unmarks every other), so a configuration save and load keep it.
+// (making a group current unmarks every other), so a configuration save and load keep it. It is
+// the group the seller ticked for publishing; the window may show another group's pictures
+// meanwhile without changing it.
 //
 // Thread-safety: every member is safe to call from any thread. One mutex guards the records, the
 // current group and the settings; each call takes it once, and accessors return copies. The GUI

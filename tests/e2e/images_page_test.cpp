@@ -1,16 +1,19 @@
 // The image page in a real Qt WebEngine, built by the program's own page wiring: the picture
-// page's contract through real mouse clicks, hostile addresses and group names, the group tree,
-// a configuration load followed by the page, and the album synchronisation against the demo
-// marketplace.
+// page's contract through real mouse clicks, hostile addresses and group names, the group tree
+// (browsing a group never changes the ticked one offers take pictures from), address checks,
+// deleting a group only after a question, a configuration load followed by the page, and the
+// album synchronisation against the demo marketplace.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -78,6 +81,15 @@ class ImagesPageTest : public QObject {
   }
   QTreeWidget* Tree() { return Find<QTreeWidget>("图片设置_树型框"); }
   QTreeWidgetItem* Root() { return Tree()->topLevelItem(0); }
+  QTreeWidgetItem* GroupItem(int id) {
+    for (int i = 0; i < Root()->childCount(); ++i)
+      if (Root()->child(i)->data(0, Qt::UserRole).toInt() == id) return Root()->child(i);
+    qFatal("no tree item for group %d", id);
+  }
+  // What a click on the group's check box does.
+  void Tick(int group) { GroupItem(group)->setCheckState(0, Qt::Checked); }
+  void Show(int group) { Tree()->setCurrentItem(GroupItem(group)); }
+  int Shown() { return page_->Pictures().ShownGroup(); }
   int NewGroup(const QString& name) {
     Find<QPushButton>("添加分组_按钮")->click();
     QTreeWidgetItem* item = Tree()->currentItem();
@@ -169,11 +181,14 @@ class ImagesPageTest : public QObject {
     AddAddress(QStringLiteral("http://x/1.jpg"));  // no group selected
     Find<QPushButton>("同步相册_按钮")->click();
     int g = NewGroup(QStringLiteral("空地址"));
+    // The first group of a library is the one offers take pictures from; it shows ticked.
+    QCOMPARE(Library().CurrentGroup(), g);
+    QCOMPARE(GroupItem(g)->checkState(0), Qt::Checked);
     AddAddress(QString());
     QCOMPARE(ui::testing::TakeShownTexts(),
-             (QStringList{QStringLiteral("图片地址不能为空,或者选中一个分组，在添加！"),
+             (QStringList{QStringLiteral("图片地址不能为空,或者选中一个分组，再添加！"),
                           QStringLiteral("请选择图片分组"),
-                          QStringLiteral("图片地址不能为空,或者选中一个分组，在添加！")}));
+                          QStringLiteral("图片地址不能为空,或者选中一个分组，再添加！")}));
     QVERIFY(Library().ImagesOf(g).empty());
 
     // An empty name is refused; the record keeps its name.
@@ -185,9 +200,13 @@ class ImagesPageTest : public QObject {
   void pageContractThroughRealClicks() {
     int g = NewGroup(kHostileName);
     QCOMPARE(Library().Find(g)->text, kHostileName.toStdString());
-    QCOMPARE(Library().CurrentGroup(), g);
+    QCOMPARE(Shown(), g);
     AddAddress(QStringLiteral("http://127.0.0.1:1/one.jpg"));
+    // Typed in, an address with a line break is refused; a load or an album can still bring one.
     AddAddress(kHostileAddress);
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{1});
+    QCOMPARE(Library().AddImages(g, {kHostileAddress.toStdString()}).size(), size_t{1});
+    page_->Pictures().Refresh(g);
     AddAddress(QStringLiteral("http://127.0.0.1:1/three.jpg"));
     auto pictures = Library().ImagesOf(g);
     QCOMPARE(pictures.size(), size_t{3});
@@ -235,8 +254,10 @@ class ImagesPageTest : public QObject {
     QVERIFY(!Library().Find(pictures[1].id));
     QCOMPARE(Library().ImagesOf(g).size(), size_t{2});
 
-    // The choice follows the page's tick: only the ticked picture.
+    // The choice follows the page's tick: only the ticked picture, once the group is ticked.
     Library().SetSettings({"我的图片", "", "1", "4"});
+    Tick(g);
+    QCOMPARE(Library().CurrentGroup(), g);
     QCOMPARE(Library().ChooseOfferImages(), std::vector<std::string>{pictures[0].text});
     QVERIFY(Eval(QStringLiteral("typeof window.pwned")).toString() == QStringLiteral("undefined"));
   }
@@ -249,12 +270,31 @@ class ImagesPageTest : public QObject {
     AddAddress(QStringLiteral("http://127.0.0.1:1/b2.jpg"));
     QTRY_COMPARE(TileCount(), 2);
     const size_t before = Library().Size();
+    const int ticked = Library().CurrentGroup();
+    // A group with pictures goes only after a question naming it; "否" keeps it.
+    (void)ui::testing::TakeShownTexts();
+    ui::testing::SetNextAnswer(QMessageBox::No);
+    Find<QPushButton>("删除分组_按钮")->click();
+    QCOMPARE(ui::testing::TakeShownTexts(),
+             QStringList{QStringLiteral("确定要删除分组“乙”及其中的 2 张图片吗？")});
+    QCOMPARE(Library().Size(), before);
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
     Find<QPushButton>("删除分组_按钮")->click();
     QCOMPARE(Library().Size(), before - 3);
     QVERIFY(!Library().Find(b));
     QCOMPARE(Tree()->currentItem()->data(0, Qt::UserRole).toInt(), a);
-    QCOMPARE(Library().CurrentGroup(), a);
+    QCOMPARE(Shown(), a);
+    QCOMPARE(Library().CurrentGroup(), ticked);  // deleting another group leaves the tick alone
     QTRY_COMPARE(TileCount(), 1);
+
+    // Deleting the ticked group leaves none ticked (no silent switch to another) and says so.
+    Tick(a);
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
+    Find<QPushButton>("删除分组_按钮")->click();
+    QVERIFY(!Library().Find(a));
+    QCOMPARE(Library().CurrentGroup(), 0);
+    QVERIFY(window_->StatusText(2).contains(QStringLiteral("请勾选一个分组")));
+    Tick(ticked);
 
     // The root selected: nothing happens.
     Tree()->setCurrentItem(Root());
@@ -264,6 +304,71 @@ class ImagesPageTest : public QObject {
     QCOMPARE(Root()->childCount(),
              static_cast<int>(std::count_if(records.begin(), records.end(),
                                             [](const ImageRecord& r) { return r.IsGroup(); })));
+  }
+
+  // The seller ticks pictures in one group, then looks through another before a run: offers
+  // still take the ticked group's pictures.
+  void browsingAnotherGroupKeepsTheTickedOne() {
+    Library().SetSettings({"我的图片", "", "1", "4"});
+    QCoreApplication::processEvents();  // the tree's rebuild after new settings
+    int chosen = NewGroup(QStringLiteral("发布用"));
+    AddAddress(QStringLiteral("http://127.0.0.1:1/chosen1.jpg"));
+    AddAddress(QStringLiteral("http://127.0.0.1:1/chosen2.jpg"));
+    Tick(chosen);
+    QVERIFY(GroupItem(chosen)->font(0).bold());
+    int other = NewGroup(QStringLiteral("只是看看"));
+    AddAddress(QStringLiteral("http://127.0.0.1:1/other.jpg"));
+    QCOMPARE(GroupItem(chosen)->checkState(0), Qt::Checked);
+    QCOMPARE(GroupItem(other)->checkState(0), Qt::Unchecked);
+    Show(other);
+    QTRY_COMPARE(TileCount(), 1);
+    QCOMPARE(Library().CurrentGroup(), chosen);
+    auto images = Library().ChooseOfferImages();
+    std::sort(images.begin(), images.end());
+    QCOMPARE(images, (std::vector<std::string>{"http://127.0.0.1:1/chosen1.jpg",
+                                               "http://127.0.0.1:1/chosen2.jpg"}));
+    // Unticking the ticked group is refused: offers would have no pictures at all.
+    GroupItem(chosen)->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(Library().CurrentGroup(), chosen);
+    QCOMPARE(GroupItem(chosen)->checkState(0), Qt::Checked);
+    // Ticking another moves the tick; one group at a time.
+    Tick(other);
+    QCOMPARE(Library().CurrentGroup(), other);
+    QCOMPARE(GroupItem(chosen)->checkState(0), Qt::Unchecked);
+    QCOMPARE(Library().ChooseOfferImages(),
+             std::vector<std::string>{"http://127.0.0.1:1/other.jpg"});
+    Tick(chosen);
+  }
+
+  // Addresses are trimmed and checked; the box empties after an add and keeps a refused one.
+  void singleAddressesAreTrimmedAndChecked() {
+    int g = NewGroup(QStringLiteral("地址检查"));
+    auto* box = Find<QLineEdit>("图片地址_编辑框");
+    (void)ui::testing::TakeShownTexts();
+    AddAddress(QStringLiteral("  http://127.0.0.1:1/trim.jpg \u3000"));
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{1});
+    QCOMPARE(Library().ImagesOf(g)[0].text, "http://127.0.0.1:1/trim.jpg");
+    QVERIFY(box->text().isEmpty());
+    QTRY_COMPARE(TileCount(), 1);
+    for (const QString& bad : {QStringLiteral("ftp://127.0.0.1/a.jpg"),
+                               QStringLiteral("127.0.0.1/a.jpg"),
+                               QStringLiteral("http://127.0.0.1/a b.jpg")}) {
+      AddAddress(bad);
+      QCOMPARE(box->text(), bad);
+    }
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{1});
+    const QStringList shown = ui::testing::TakeShownTexts();
+    QCOMPARE(shown.size(), 3);
+    QVERIFY(shown[0].contains(QStringLiteral("http://")));
+    QVERIFY(shown[2].contains(QStringLiteral("空格")));
+    // An empty group goes without a question.
+    Find<QPushButton>("删除分组_按钮")->click();  // holds one picture: asks
+    QCOMPARE(ui::testing::TakeShownTexts().size(), 1);
+    QVERIFY(Library().Find(g));
+    int empty = NewGroup(QStringLiteral("空的"));
+    Find<QPushButton>("删除分组_按钮")->click();
+    QVERIFY(ui::testing::TakeShownTexts().isEmpty());
+    QVERIFY(!Library().Find(empty));
   }
 
   void aFullLibraryRefusesTheNextPicture() {
@@ -278,6 +383,7 @@ class ImagesPageTest : public QObject {
     Find<QPushButton>("添加分组_按钮")->click();
     QCOMPARE(Library().Size(), size_t{1000});
     QCOMPARE(Tree()->currentItem()->data(0, Qt::UserRole).toInt(), g);
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
     Find<QPushButton>("删除分组_按钮")->click();
     QVERIFY(!Library().Find(g));
   }
@@ -297,6 +403,8 @@ class ImagesPageTest : public QObject {
     QCOMPARE(Root()->childCount(), 2);
     QVERIFY(Root()->isExpanded());
     QCOMPARE(Tree()->currentItem()->text(0), QStringLiteral("第二组"));
+    QCOMPARE(Root()->child(1)->checkState(0), Qt::Checked);
+    QCOMPARE(Root()->child(0)->checkState(0), Qt::Unchecked);
     QTRY_COMPARE(TileCount(), 2);
     QCOMPARE(Eval(QStringLiteral("document.querySelectorAll('.tile.on').length")).toInt(), 1);
   }
@@ -304,7 +412,7 @@ class ImagesPageTest : public QObject {
   void albumSyncAgainstTheDemoMarketplace() {
     // Logged out: nothing is added, and the status bar says why.
     Tree()->setCurrentItem(Root()->child(0));
-    const int g = Library().CurrentGroup();
+    const int g = Shown();  // pictures go into the group on show, ticked or not
     Sync(0);
     QVERIFY(Library().ImagesOf(g).size() == 1);
     QCOMPARE(window_->StatusText(2), QStringLiteral("同步相册失败：没有找到相册，请先登录"));

@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/NamedWidgets.h"
 #include "images/AlbumSync.h"
+#include "images/PictureAddress.h"
 #include "images/ui/PicturePage.h"
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
@@ -32,6 +33,7 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kBalloonMs = 6000;
 const char kFullText[] = "图片库已满（最多1000条记录），不能再添加";
 const char kExamplePath[] = "/biginfopic/2014-1/18_16_54_24_828.jpg";
+const char kGroupTip[] = "打勾的分组用于发布：每条信息从这个分组取图片";
 
 int ItemId(const QTreeWidgetItem* item) {
   return item ? item->data(0, kIdRole).toInt() : 0;
@@ -54,6 +56,9 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
         change.kind == ImageLibraryChange::kSettings) {
       QMetaObject::invokeMethod(
           this, [this] { RebuildTree(); }, Qt::QueuedConnection);
+    } else if (change.kind == ImageLibraryChange::kCurrentGroup) {
+      QMetaObject::invokeMethod(
+          this, [this] { ShowCurrentGroupTicks(); }, Qt::QueuedConnection);
     }
   });
   RebuildTree();
@@ -168,15 +173,36 @@ void ImagePage::ShowAddressHint() {
 
 // ---- the tree ---------------------------------------------------------------------------------
 
-QTreeWidgetItem* ImagePage::AddGroupItem(int id, const QString& name) {
+QTreeWidgetItem* ImagePage::AddGroupItem(int id, const QString& name, bool current) {
   const bool was = updatingTree_;
   updatingTree_ = true;
   auto* item = new QTreeWidgetItem(root_, QStringList(name));
   item->setData(0, kIdRole, id);
   item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                 Qt::ItemIsUserCheckable);
+  item->setToolTip(0, QString::fromUtf8(kGroupTip));
+  item->setCheckState(0, current ? Qt::Checked : Qt::Unchecked);
+  QFont font = item->font(0);
+  font.setBold(current);
+  item->setFont(0, font);
   updatingTree_ = was;
   return item;
+}
+
+void ImagePage::ShowCurrentGroupTicks() {
+  const int current = library_.CurrentGroup();
+  const bool was = updatingTree_;
+  updatingTree_ = true;
+  for (int i = 0; i < root_->childCount(); ++i) {
+    QTreeWidgetItem* item = root_->child(i);
+    const bool on = ItemId(item) == current;
+    item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    QFont font = item->font(0);
+    font.setBold(on);
+    item->setFont(0, font);
+  }
+  updatingTree_ = was;
 }
 
 void ImagePage::RebuildTree() {
@@ -192,7 +218,8 @@ void ImagePage::RebuildTree() {
   QTreeWidgetItem* current = nullptr;
   for (const ImageRecord& r : snapshot.records) {
     if (!r.IsGroup()) continue;
-    QTreeWidgetItem* item = AddGroupItem(r.id, QString::fromStdString(r.text));
+    QTreeWidgetItem* item =
+        AddGroupItem(r.id, QString::fromStdString(r.text), r.id == snapshot.currentGroup);
     if (r.id == snapshot.currentGroup) current = item;
   }
   tree_->expandItem(root_);
@@ -201,7 +228,7 @@ void ImagePage::RebuildTree() {
   if (current) {
     pictures_->Refresh(ItemId(current));
   } else {
-    pictures_->Evaluate(QStringLiteral("if(typeof Del_Pic_All==='function')Del_Pic_All();"), {});
+    pictures_->ShowNothing();
   }
 }
 
@@ -218,6 +245,18 @@ void ImagePage::OnCurrentItemChanged(QTreeWidgetItem* current) {
 void ImagePage::OnItemChanged(QTreeWidgetItem* item) {
   if (updatingTree_ || !item || item == root_) return;
   const int id = ItemId(item);
+  const bool ticked = item->checkState(0) == Qt::Checked;
+  if (ticked != (library_.CurrentGroup() == id)) {
+    if (ticked) {
+      (void)library_.SelectGroup(id);
+      window_.ShowStatus(QStringLiteral("发布时将使用分组“%1”中的图片").arg(item->text(0)));
+    } else {
+      // Unticking the one ticked group would leave every offer without pictures.
+      window_.ShowStatus(QStringLiteral("发布使用打勾分组中的图片，请勾选另一个分组来更换"));
+    }
+    ShowCurrentGroupTicks();
+    return;
+  }
   const QString name = item->text(0);
   if (name.trimmed().isEmpty()) {
     auto record = library_.Find(id);
@@ -227,7 +266,7 @@ void ImagePage::OnItemChanged(QTreeWidgetItem* item) {
     window_.ShowStatus(QStringLiteral("分组名称不能为空"));
     return;
   }
-  if (library_.RenameGroup(id, name.toStdString()) && library_.CurrentGroup() == id) {
+  if (library_.RenameGroup(id, name.toStdString()) && pictures_->ShownGroup() == id) {
     pictures_->ShowGroupName(name);
   }
 }
@@ -235,12 +274,15 @@ void ImagePage::OnItemChanged(QTreeWidgetItem* item) {
 // ---- buttons ----------------------------------------------------------------------------------
 
 void ImagePage::AddGroup() {
-  const int id = library_.AddGroup();
+  // A new group is shown, but offers keep the ticked group's pictures; only a library without a
+  // ticked group takes the new one as its current group.
+  const bool first = library_.CurrentGroup() == 0;
+  const int id = library_.NewRecord(ImageLibrary::kNewGroupName, first, -1, kImageGroup);
   if (id < 0) {
     window_.ShowStatus(QString::fromUtf8(kFullText));
     return;
   }
-  QTreeWidgetItem* item = AddGroupItem(id, QString::fromUtf8(ImageLibrary::kNewGroupName));
+  QTreeWidgetItem* item = AddGroupItem(id, QString::fromUtf8(ImageLibrary::kNewGroupName), first);
   tree_->expandItem(root_);
   tree_->setCurrentItem(item);  // makes it current and shows its (empty) page
   tree_->editItem(item);
@@ -249,7 +291,17 @@ void ImagePage::AddGroup() {
 void ImagePage::DeleteGroup() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item || item == root_) return;
-  if (auto removed = library_.DeleteGroup(ItemId(item))) pictures_->RemoveTiles(*removed);
+  const int id = ItemId(item);
+  // A group that holds pictures (an album's worth, often) is not lost to one stray click.
+  const size_t pictures = library_.ImagesOf(id).size();
+  if (pictures > 0 &&
+      AskQuestion(&window_, QStringLiteral("提示："),
+                  QStringLiteral("确定要删除分组“%1”及其中的 %2 张图片吗？")
+                      .arg(item->text(0))
+                      .arg(qulonglong(pictures))) != QMessageBox::Yes)
+    return;
+  const bool wasCurrent = library_.CurrentGroup() == id;
+  if (auto removed = library_.DeleteGroup(id)) pictures_->RemoveTiles(*removed);
   const int index = root_->indexOfChild(item);
   QTreeWidgetItem* above = index > 0 ? root_->child(index - 1) : root_;
   // Deleting the current item lets the tree pick another one: select the one above once.
@@ -258,25 +310,35 @@ void ImagePage::DeleteGroup() {
   tree_->setCurrentItem(above);
   updatingTree_ = false;
   OnCurrentItemChanged(above);
+  if (wasCurrent)
+    window_.ShowStatus(QStringLiteral("发布所用的图片分组已删除，请勾选一个分组作为发布图片的来源"));
 }
 
 void ImagePage::AddSingleImage() {
-  const QString address = address_->text();
-  if (address.isEmpty() || SelectedGroup() <= 0) {
+  // Into the group the seller is looking at; whether offers use it is the tick's business.
+  const int group = SelectedGroup();
+  const QString typed = address_->text();
+  if (typed.trimmed().isEmpty() || group <= 0) {
     ShowMessage(&window_, QStringLiteral("提示："),
-                QStringLiteral("图片地址不能为空,或者选中一个分组，在添加！"));
+                QStringLiteral("图片地址不能为空,或者选中一个分组，再添加！"));
     return;
   }
-  const int group = library_.CurrentGroup();
-  if (group <= 0) return;
-  const int id = library_.AddImage(group, address.toStdString());
+  const PictureAddressCheck check = CheckPictureAddress(typed.toStdString());
+  if (!check.ok()) {
+    // The box keeps the address so the seller can correct it.
+    ShowMessage(&window_, QStringLiteral("提示："), QString::fromStdString(check.error));
+    return;
+  }
+  const int id = library_.AddImage(group, check.address);
   if (id < 0) {
     window_.ShowStatus(QString::fromUtf8(kFullText));
     return;
   }
+  address_->clear();  // ready for the next address
   auto record = library_.Find(id);
   auto name = library_.Find(group);
-  if (record && name) pictures_->AddTiles({*record}, QString::fromStdString(name->text));
+  if (record && name && pictures_->ShownGroup() == group)
+    pictures_->AddTiles({*record}, QString::fromStdString(name->text));
 }
 
 void ImagePage::SyncAlbum() {
@@ -316,7 +378,7 @@ void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& 
     std::vector<ImageRecord> added;
     if (listing.outcome == AlbumSyncOutcome::kOk)
       added = library_.AddImages(group, listing.addresses);
-    if (library_.CurrentGroup() == group) {
+    if (pictures_->ShownGroup() == group) {
       pictures_->AddTiles(added, QString::fromStdString(groupRecord->text));
     }
     status = QString::fromStdString(AlbumSyncStatusText(listing, albumNumber, added.size()));

@@ -4,8 +4,11 @@
 //
 // The tree: the root (caption = the settings' title, value 0, not renamable) and one child per
 // group (value = group id, renamable in place; an empty name is refused). Selecting a group
-// makes it current and shows its pictures. A configuration load only replaces the library: the
-// page follows through the library's observer (the tree is rebuilt and the current group shown).
+// shows its pictures; single addresses and album pictures go into it. The group whose check box
+// is ticked (one at a time) is the current group, the one offers take their pictures from:
+// browsing the tree never changes it. Deleting a group that holds pictures asks first. A
+// configuration load only replaces the library: the page follows through the library's observer
+// (the tree is rebuilt and the current group ticked and shown).
 //
 // The album synchronisation runs its requests on a worker; only adding the pictures touches
 // the GUI. The destructor cancels a running synchronisation's requests and waits for its worker.
@@ -63,7 +66,9 @@ class ImagePage : public QWidget {
 
  private:
   void BuildWidgets(Browser& browser);
-  QTreeWidgetItem* AddGroupItem(int id, const QString& name);
+  QTreeWidgetItem* AddGroupItem(int id, const QString& name, bool current);
+  // Ticks (and sets in bold) the current group's item only.
+  void ShowCurrentGroupTicks();
   [[nodiscard]] int SelectedGroup() const;
   void OnCurrentItemChanged(QTreeWidgetItem* current);
   void OnItemChanged(QTreeWidgetItem* item);

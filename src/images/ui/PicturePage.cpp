@@ -55,7 +55,7 @@ PicturePage::PicturePage(Browser& browser, ImageLibrary& library, QObject* paren
                                            true);
   connect(&browser, &Browser::elementClicked, this, &PicturePage::OnElementClicked);
   connect(&browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
-    if (ok) Refresh(library_.CurrentGroup());
+    if (ok) Refresh(ShownGroup());
   });
 }
 
@@ -77,15 +77,29 @@ void PicturePage::Evaluate(const QString& expression, std::function<void(const Q
 }
 
 void PicturePage::Refresh(int group, std::function<void()> done) {
-  if (group == 0 || !library_.SelectGroup(group)) {
+  auto record = group == 0 ? std::nullopt : library_.Find(group);
+  if (!record || !record->IsGroup()) {
     if (done) done();
     return;
   }
-  auto record = library_.Find(group);
-  QString name = record ? QString::fromStdString(record->text) : QString();
-  Run(RefreshScript(library_.ImagesOf(group), name), [done = std::move(done)](const QVariant&) {
-    if (done) done();
-  });
+  shownGroup_ = group;
+  Run(RefreshScript(library_.ImagesOf(group), QString::fromStdString(record->text)),
+      [done = std::move(done)](const QVariant&) {
+        if (done) done();
+      });
+}
+
+void PicturePage::ShowNothing() {
+  shownGroup_ = 0;
+  Run(QStringLiteral("if(typeof Del_Pic_All==='function')Del_Pic_All();"));
+}
+
+int PicturePage::ShownGroup() const {
+  if (shownGroup_ != 0) {
+    auto record = library_.Find(shownGroup_);
+    if (record && record->IsGroup()) return shownGroup_;
+  }
+  return library_.CurrentGroup();
 }
 
 void PicturePage::AddTiles(const std::vector<ImageRecord>& pictures, const QString& groupName) {
@@ -116,7 +130,7 @@ void PicturePage::OnElementClicked(const QString& elementId) {
   if (command == QLatin1String("del")) {
     (void)library_.DeleteImage(id);
     Run(QStringLiteral("Del_Pic(%1);").arg(IdText(id)));
-    Refresh(library_.CurrentGroup());
+    Refresh(ShownGroup());
   } else if (command == QLatin1String("check")) {
     QPointer<PicturePage> self(this);
     Run(QStringLiteral("Check_Pic(%1)").arg(IdText(id)), [self, id](const QVariant& result) {

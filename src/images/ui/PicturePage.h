@@ -1,5 +1,10 @@
 // The picture page shown in `互联网浏览器1` (system/temp/Pic_List.html beside the program): a view
-// of the current group's pictures that is rebuilt from the ImageLibrary's records.
+// of one group's pictures (the shown group) that is rebuilt from the ImageLibrary's records.
+//
+// Showing a group is browsing it: it does not make it the library's current group, the one whose
+// pictures offers take. That stays the group the seller ticked in the tree, so looking through the
+// other groups before a run never changes what the run publishes. Until another group is shown,
+// the page shows the current one.
 //
 // Everything reaches the page as data: ids, addresses and group names are JSON strings inside
 // the script, so a quote, a backslash, a line break or "</script>" in them shows as written and
@@ -35,9 +40,13 @@ class PicturePage : public QObject {
   void Load(const QString& filePath);
   [[nodiscard]] Browser* View() const { return browser_; }
 
-  // RefreshPictureList: makes `group` current and shows its pictures; 0 (or no group) does
-  // nothing. `done` runs once the page has taken the batch (also when it is not loaded).
+  // Shows the group's pictures (it becomes the shown group); 0 (or no group) does nothing.
+  // `done` runs once the page has taken the batch (also when it is not loaded).
   void Refresh(int group, std::function<void()> done = {});
+  // The group on the page: the last one shown while it exists, else the current group.
+  [[nodiscard]] int ShownGroup() const;
+  // Empties the page and forgets the shown group (a load left no group to show).
+  void ShowNothing();
   // Adds tiles for these pictures of the group shown, in one call.
   void AddTiles(const std::vector<ImageRecord>& pictures, const QString& groupName);
   void RemoveTiles(const std::vector<int>& ids);
@@ -62,6 +71,7 @@ class PicturePage : public QObject {
   QPointer<Browser> browser_;
   ImageLibrary& library_;
   QString pagePath_;
+  int shownGroup_ = 0;
 };
 
 // The script of one refresh: clears the page, names the group, adds every tile (exposed for the

@@ -2,32 +2,38 @@
 
 #include <iconv.h>
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-
-#include "platform/Encoding.h"
 
 namespace orvanta {
 namespace {
 
-using Table = std::bitset<0x10000>;  // one bit per code point of the Basic Multilingual Plane
+// One bit per code point of the Basic Multilingual Plane: set when GBK has it.
+using Table = std::array<uint64_t, 0x10000 / 64>;
+
+void Set(Table& table, uint32_t cp) {
+  table[cp >> 6] |= uint64_t{1} << (cp & 63);
+}
+
+bool Has(const Table& table, uint32_t cp) {
+  return (table[cp >> 6] >> (cp & 63)) & 1;
+}
 
 // Asks the same converter the form encoding uses, once per code point. GBK holds nothing beyond
 // the Basic Multilingual Plane, so the table covers every character it can carry.
-std::unique_ptr<Table> BuildTable() {
-  auto table = std::make_unique<Table>();
-  for (uint32_t cp = 0; cp < 0x80; ++cp) table->set(cp);
+Table BuildTable() {
+  Table table{};
+  for (uint32_t cp = 0; cp < 0x80; ++cp) Set(table, cp);
   iconv_t cd = iconv_open("CP936", "UTF-32LE");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     // Without the converter no form can be encoded at all; marking every title would only hide
     // that behind a sea of warnings.
-    table->set();
+    table.fill(~uint64_t{0});
     return table;
   }
   for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // no characters: never set
     char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF), 0, 0};
     char out[8];
     char* src = in;
@@ -35,7 +41,7 @@ std::unique_ptr<Table> BuildTable() {
     size_t srcLeft = sizeof in;
     size_t dstLeft = sizeof out;
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0)
-      table->set(cp);
+      Set(table, cp);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
@@ -43,8 +49,8 @@ std::unique_ptr<Table> BuildTable() {
 }
 
 const Table& GbkTable() {
-  static const std::unique_ptr<Table> table = BuildTable();
-  return *table;
+  static const Table table = BuildTable();
+  return table;
 }
 
 }  // namespace
@@ -52,33 +58,36 @@ const Table& GbkTable() {
 bool FitsGbk(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
-  const Table* table = nullptr;
+  const Table& table = GbkTable();
   while (p < end) {
-    if (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    if (*p < 0x80) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
       ++p;
+      // Runs of ASCII (titles with model numbers, English words) go eight bytes at a time.
+      while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ull) break;
+        p += 8;
+      }
       continue;
     }
-    const size_t len = Utf8LeadLength(*p);
-    // A lone continuation byte (length 1), anything beyond the Basic Multilingual Plane
-    // (length 4) and a cut sequence have no GBK form.
-    if (len < 2 || len > 3 || static_cast<size_t>(end - p) < len) return false;
-    uint32_t cp = *p & (len == 2 ? 0x1F : 0x0F);
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[k] & 0x3F);
+    uint32_t cp;
+    if ((c & 0xF0) == 0xE0) {  // three bytes: nearly every Chinese character
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+      cp = (uint32_t{c & 0x0Fu} << 12) | (uint32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+      if (cp < 0x800) return false;  // overlong: not valid UTF-8
+      p += 3;
+    } else if ((c & 0xE0) == 0xC0) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      cp = (uint32_t{c & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+      if (cp < 0x80) return false;
+      p += 2;
+    } else {
+      // Four bytes (beyond the Basic Multilingual Plane, no GBK form) or no lead byte at all.
+      return false;
     }
-    if (cp < (len == 2 ? 0x80u : 0x800u)) return false;  // overlong: not valid UTF-8
-    if (!table) table = &GbkTable();
-    if (!table->test(cp)) return false;  // surrogates are never set
-    p += len;
+    if (!Has(table, cp)) return false;  // surrogates are never set
   }
   return true;
 }

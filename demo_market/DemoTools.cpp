@@ -57,10 +57,10 @@ void PortalLogin(State& state, const Call& call, httplib::Response& res) {
 // A page that answers a refused action the way the portal does: an alert, then back.
 void SendRefusal(httplib::Response& res, const std::string& message) {
   SendHtml(res,
-           PageFrame("会员中心",
-                     "<script type=\"text/javascript\">alert('" + message +
-                         "');history.back();</script>",
-                     true),
+           PageFrame(
+               "会员中心",
+               "<script type=\"text/javascript\">alert('" + message + "');history.back();</script>",
+               true),
            true);
 }
 

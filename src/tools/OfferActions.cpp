@@ -87,9 +87,10 @@ HttpResponse PortalRequest(const ToolsContext& ctx, std::string url, HttpMethod 
 // whether the walk may go on. A portal that answers with its login page answers every further
 // request the same way: the remaining ticked rows then fail at once, without requests or
 // pauses, and the status bar says what to do. False when the walk did not reach its end.
-bool WalkTickedRows(const ToolsContext& ctx, OfferList& list, std::chrono::milliseconds delay,
-                    const std::string& failedText, std::stop_token stop,
-                    const std::function<PortalOutcome(std::uint64_t key, const OfferRow& row)>& act) {
+bool WalkTickedRows(
+    const ToolsContext& ctx, OfferList& list, std::chrono::milliseconds delay,
+    const std::string& failedText, std::stop_token stop,
+    const std::function<PortalOutcome(std::uint64_t key, const OfferRow& row)>& act) {
   const std::vector<std::uint64_t> keys = list.Keys();
   for (size_t i = 0; i < keys.size(); ++i) {
     if (stop.stop_requested()) return false;
@@ -170,9 +171,9 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
   const bool walked = WalkTickedRows(
       ctx, list, kDeleteDelay, "删除失败", stop, [&](std::uint64_t key, const OfferRow& row) {
         list.SetResult(key, "正在删除...");
-        const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
-            ctx, prefix + "itemid=" + EncodeId(row.id), HttpMethod::Get, {}, portalCookies,
-            false, stop));
+        const PortalVerdict verdict =
+            JudgePortalAnswer(PortalRequest(ctx, prefix + "itemid=" + EncodeId(row.id),
+                                            HttpMethod::Get, {}, portalCookies, false, stop));
         if (verdict.Done()) {
           list.SetResult(key, "删除成功");
           list.Remove(key);
@@ -192,10 +193,8 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
       ctx, list, kRefreshDelay, "更新失败", stop, [&](std::uint64_t key, const OfferRow& row) {
         list.SetResult(key, "正在更新");
         // Not followed: the portal's redirect after a refresh leads back to its list page.
-        const PortalVerdict verdict =
-            JudgePortalAnswer(PortalRequest(ctx, url, HttpMethod::Post,
-                                            "itemid[]=" + EncodeId(row.id), portalCookies, true,
-                                            stop));
+        const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
+            ctx, url, HttpMethod::Post, "itemid[]=" + EncodeId(row.id), portalCookies, true, stop));
         list.SetResult(key, verdict.Done() ? "更新成功" : "更新失败：" + verdict.reason);
         return verdict.outcome;
       });

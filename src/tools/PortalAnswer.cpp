@@ -127,8 +127,8 @@ PortalVerdict Failed(std::string reason) {
 PortalVerdict JudgePortalAnswer(const HttpResponse& response) {
   if (response.Cancelled()) return Failed(kHttpCancelled);
   if (!response.Ok()) {
-    return Failed("网络请求失败（" + Shortened(response.error.empty() ? "没有应答" : response.error) +
-                  "）");
+    return Failed("网络请求失败（" +
+                  Shortened(response.error.empty() ? "没有应答" : response.error) + "）");
   }
   const std::string page =
       DecodeTextFile(std::string_view(response.body).substr(0, kExaminedBytes));
@@ -137,7 +137,8 @@ PortalVerdict JudgePortalAnswer(const HttpResponse& response) {
 
   const PortalVerdict login{PortalOutcome::kLoginNeeded, kPortalLoginExpired};
   if (IsLoginAddress(response.finalUrl)) return login;
-  if (response.status >= 300 && response.status < 400 && IsLoginAddress(LocationOf(response.headers))) {
+  if (response.status >= 300 && response.status < 400 &&
+      IsLoginAddress(LocationOf(response.headers))) {
     return login;
   }
   static const boost::regex kPasswordInput(R"re(<input\b[^>]{0,500}?\btype\s*=\s*["']?password)re",

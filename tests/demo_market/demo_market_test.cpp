@@ -306,8 +306,8 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
   // portal cookie whose login has ended.
   std::string first = *ids.begin();
   const std::string deleteFirst = "/member/my022.php?mid=5&action=delete&itemid=" + first;
-  auto portalLogin = Post(hosts.PortalHost, "/member/my022.php?action=login",
-                          "username=demo&password=demo123");
+  auto portalLogin =
+      Post(hosts.PortalHost, "/member/my022.php?action=login", "username=demo&password=demo123");
   ASSERT_TRUE(portalLogin);
   const std::string portal = CookieText(*portalLogin);
   market.ExpirePortalSessions();
@@ -321,8 +321,8 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
   EXPECT_NE(GbkToUtf8(login->body).find("type=\"password\""), std::string::npos);
 
   // A deletion through the portal takes the offer off the list and is recorded.
-  portalLogin = Post(hosts.PortalHost, "/member/my022.php?action=login",
-                     "username=demo&password=demo123");
+  portalLogin =
+      Post(hosts.PortalHost, "/member/my022.php?action=login", "username=demo&password=demo123");
   const std::string portalSession = CookieText(*portalLogin);
   auto del = Get(hosts.PortalHost, deleteFirst, portalSession);
   ASSERT_TRUE(del);

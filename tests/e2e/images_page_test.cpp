@@ -5,6 +5,7 @@
 // album synchronisation against the demo marketplace.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -440,6 +441,29 @@ class ImagesPageTest : public QObject {
     QCOMPARE(window_->StatusText(2), QStringLiteral("同步相册失败：没有第3个相册（共2个相册）"));
     Sync(1);  // album 2: 12 images
     QCOMPARE(Library().ImagesOf(g).size(), size_t{213});
+  }
+
+  // Last: closing the window while the synchronisation waits on an album page that never comes.
+  // The request is cancelled, so the window is gone long before the request's time-out (15 s);
+  // the bound tells cancelled from timed out, it measures no speed.
+  void closingDuringAStalledSyncEndsItPromptly() {
+    gMarket->SetFault("/album/image_list.htm", {demo::Fault::Stall});
+    gMarket->ClearRecord();
+    Find<QComboBox>("组合框2")->setCurrentIndex(0);
+    Find<QPushButton>("同步相册_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+          for (const demo::RecordedRequest& r : gMarket->Requests()) {
+            if (r.path == "/album/image_list.htm") return true;
+          }
+          return false;
+        }(),
+        10000);
+    QElapsedTimer timer;
+    timer.start();
+    window_.reset();
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    gMarket->SetFault("/album/image_list.htm", {});
   }
 };
 

@@ -1,7 +1,8 @@
 // The offer tools through the program's own windows (PopulatePages) against the demo
 // marketplace: collecting three pages, ticking, deleting with the portal login made in the
-// embedded browser (one deletion failing), refreshing, pinging, exporting the list, stopping a
-// collection, and the inclusion query with its search page.
+// embedded browser (asked first; one deletion refused by the portal, and later a portal login
+// that has ended), refreshing, pinging, exporting the list, stopping a collection, the inclusion
+// query with its search page, and closing while requests hang.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QDesktopServices>
@@ -31,6 +32,7 @@
 #include "support/TempDir.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
+#include "tools/PortalAnswer.h"
 #include "tools/ui/OfferTableModel.h"
 
 using namespace orvanta;
@@ -215,6 +217,20 @@ class ToolsOfferTest : public QObject {
       QCOMPARE(Offers()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
   }
 
+  void deleteWithNothingTickedSaysSo() {
+    ui::testing::SuppressMessages(true);
+    gMarket->ClearRecord();
+    ui::testing::TakeShownTexts();
+    Button("从服务器删除_按钮")->click();
+    QCOMPARE(ui::testing::TakeShownTexts(),
+             QStringList{QStringLiteral("请先勾选要从服务器删除的信息。")});
+    QCOMPARE(Offers()->rowCount(), 60);
+    QTest::qWait(300);
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      QVERIFY2(r.path != "/member/my022.php", r.query.c_str());
+    }
+  }
+
   void deleteNeedsThePortalLoginAndReportsEachRow() {
     Tick(2);
     Tick(3);
@@ -250,14 +266,31 @@ class ToolsOfferTest : public QObject {
       QVERIFY2(r.query.find("action=delete") == std::string::npos, r.query.c_str());
     }
 
-    // Logged in to the portal: the two adjacent ticked rows and one more.
+    // Logged in to the portal, the program asks first, naming how many offers; "否" sends
+    // nothing and changes nothing.
     window_->PressHeaderObject(7);
     gMarket->ClearRecord();
+    ui::testing::TakeShownTexts();
+    ui::testing::SetNextAnswer(QMessageBox::No);
+    Button("从服务器删除_按钮")->click();
+    QCOMPARE(ui::testing::TakeShownTexts(),
+             QStringList{QStringLiteral("确定要从服务器删除选中的 3 条信息吗？")});
+    QTest::qWait(300);
+    QCOMPARE(Offers()->rowCount(), 60);
+    QCOMPARE(Cell(3, 1), gone1);
+    QCOMPARE(Cell(3, 5), QStringLiteral("删除失败：未登录门户网站"));
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      QVERIFY2(r.query.find("action=delete") == std::string::npos, r.query.c_str());
+    }
+
+    // "是": the two adjacent ticked rows and one more; the portal refuses the first with an
+    // alert on a page it answers with 200, and that row stays.
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
     Button("从服务器删除_按钮")->click();
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息删除完毕！"), 20000);
     QTRY_COMPARE(Offers()->rowCount(), 58);
     QCOMPARE(Cell(2, 1), failing);
-    QCOMPARE(Cell(2, 5), QStringLiteral("删除失败：服务器返回500"));
+    QCOMPARE(Cell(2, 5), QStringLiteral("删除失败：系统繁忙，操作失败"));
     QCOMPARE(Cell(3, 1), kept);
     QCOMPARE(Cell(3, 5), QString());
     QVERIFY(!panel_->List().IsOfferListed(gone1.toStdString()));
@@ -309,6 +342,30 @@ class ToolsOfferTest : public QObject {
     ui::testing::SetNextFileName(QString::fromStdString(dir_->Path()) + "/no/such/dir/x.csv");
     Button("导出数据_按钮")->click();
     QVERIFY(Status().startsWith(QStringLiteral("导出数据失败：")));
+  }
+
+  // The browser still holds the portal cookie, but the portal has ended that login: it answers
+  // the delete with its login form. The rows stay and say so, and nothing more is sent.
+  void aDeleteAnsweredByTheLoginPageKeepsItsRows() {
+    const QString first = Cell(0, 1), second = Cell(2, 1);
+    QCOMPARE(Offers()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(Offers()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    gMarket->ExpirePortalSessions();
+    gMarket->ClearRecord();
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
+    Button("从服务器删除_按钮")->click();
+    const QString failed = QStringLiteral("删除失败：") + QString::fromUtf8(kPortalLoginExpired);
+    QTRY_COMPARE_WITH_TIMEOUT(Status(), failed, 20000);
+    QCOMPARE(Offers()->rowCount(), 58);
+    QCOMPARE(Cell(0, 1), first);
+    QCOMPARE(Cell(0, 5), failed);
+    QCOMPARE(Cell(2, 1), second);
+    QCOMPARE(Cell(2, 5), failed);
+    int deletions = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      if (r.query.find("action=delete") != std::string::npos) ++deletions;
+    }
+    QCOMPARE(deletions, 1);
   }
 
   void stopEndsTheRunAfterTheCurrentPage() {
@@ -368,23 +425,36 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(results->rowCount(), 0);
   }
 
-  // Last: closing the window while a collection waits on a slow marketplace and a delete walks
-  // the list ends both workers without waiting for the whole run.
-  void closingDuringWorkEndsTheWorkers() {
+  // Last: closing the window while a collection page and a delete request hang on a server
+  // that never answers. Both requests are cancelled: the window is gone long before their
+  // time-out (60 s for a page). The bound tells cancelled from timed out; it measures no speed.
+  void closingDuringStalledRequestsEndsTheWorkers() {
     Find<QTabWidget>("选择夹2")->setCurrentIndex(0);
     Collect("1", "3");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
     panel_->SetClock(RealClock());
     Button("全选_按钮")->click();
-    gMarket->SetFault("/offer/manage.htm", {demo::Fault::Slow, 500});
-    Button("从服务器删除_按钮")->click();  // 60 rows x 200 ms when left alone
+    gMarket->SetFault("/offer/manage.htm", {demo::Fault::Stall});
+    gMarket->SetFault("/member/my022.php", {demo::Fault::Stall});
+    gMarket->ClearRecord();
+    auto inFlight = [](const char* path) {
+      for (const demo::RecordedRequest& r : gMarket->Requests()) {
+        if (r.path == path) return true;
+      }
+      return false;
+    };
+    ui::testing::SetNextAnswer(QMessageBox::Yes);
+    Button("从服务器删除_按钮")->click();
+    // The next collection clears the list: it starts once the delete hangs on its first row.
+    QTRY_VERIFY_WITH_TIMEOUT(inFlight("/member/my022.php"), 10000);
     Collect("1", "50");
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(inFlight("/offer/manage.htm"), 10000);
     QElapsedTimer timer;
     timer.start();
     window_.reset();
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     gMarket->SetFault("/offer/manage.htm", {});
+    gMarket->SetFault("/member/my022.php", {});
   }
 };
 

@@ -231,8 +231,7 @@ TEST(OfferActionsTest, AnExpiredPortalLoginKeepsEveryRowAndStopsSending) {
 
   RefreshTickedOffers(f.demo.Context(), f.list, portal);
   for (size_t i : {2, 3, 5}) {
-    EXPECT_EQ(f.list.Row(f.before[i].key)->result,
-              std::string("更新失败：") + kPortalLoginExpired);
+    EXPECT_EQ(f.list.Row(f.before[i].key)->result, std::string("更新失败：") + kPortalLoginExpired);
   }
 }
 

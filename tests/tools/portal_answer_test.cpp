@@ -37,8 +37,8 @@ TEST(PortalAnswerTest, JudgesByContentNotByStatus) {
       {"empty page", Answer(200, ""), PortalOutcome::kDone, ""},
       {"redirect back to the list", Answer(302, "", {}, "Location: my022.php?mid=5&status=3\r\n"),
        PortalOutcome::kDone, ""},
-      {"success alert sending back", Answer(200, "<script>alert('删除成功');history.back();</script>"),
-       PortalOutcome::kDone, ""},
+      {"success alert sending back",
+       Answer(200, "<script>alert('删除成功');history.back();</script>"), PortalOutcome::kDone, ""},
       {"failure words inside a script only",
        Answer(200, "<script>var m='操作失败';</script><p>删除成功</p>"), PortalOutcome::kDone, ""},
       {"failure words in a comment", Answer(200, "<!-- 错误页模板 --><p>ok</p>"),
@@ -46,9 +46,11 @@ TEST(PortalAnswerTest, JudgesByContentNotByStatus) {
 
       {"login form", Answer(200, "<form><input name=\"u\"><INPUT Type='Password' name=p></form>"),
        PortalOutcome::kLoginNeeded, login},
-      {"redirected to the login", Answer(200, "<p>x</p>", "http://portal.test/member/my022.php?action=login"),
+      {"redirected to the login",
+       Answer(200, "<p>x</p>", "http://portal.test/member/my022.php?action=login"),
        PortalOutcome::kLoginNeeded, login},
-      {"login script path", Answer(200, "<p>x</p>", "http://portal.test/member/login.php?forward=x"),
+      {"login script path",
+       Answer(200, "<p>x</p>", "http://portal.test/member/login.php?forward=x"),
        PortalOutcome::kLoginNeeded, login},
       {"unfollowed redirect to the login",
        Answer(302, "", {}, "Content-Type: text/html\r\nlocation: my022.php?action=login\r\n"),
@@ -58,20 +60,23 @@ TEST(PortalAnswerTest, JudgesByContentNotByStatus) {
       {"login form with an error status", Answer(403, "<input type=password>"),
        PortalOutcome::kLoginNeeded, login},
       // "login" among the offer ID's letters is no login page.
-      {"login in the ID", Answer(200, "<p>删除成功</p>",
-                                 "http://portal.test/member/my022.php?action=delete&itemid=login"),
+      {"login in the ID",
+       Answer(200, "<p>删除成功</p>",
+              "http://portal.test/member/my022.php?action=delete&itemid=login"),
        PortalOutcome::kDone, ""},
 
       {"error status", Answer(500, "<p>Internal Server Error</p>"), PortalOutcome::kFailed,
        "服务器返回500"},
       {"refusal alert", Answer(200, "<script>alert('系统繁忙，操作失败');history.back();</script>"),
        PortalOutcome::kFailed, "系统繁忙，操作失败"},
-      {"alert sending back", Answer(200, "<script>alert('您无权进行此操作');history.go(-1);</script>"),
+      {"alert sending back",
+       Answer(200, "<script>alert('您无权进行此操作');history.go(-1);</script>"),
        PortalOutcome::kFailed, "您无权进行此操作"},
       {"alert without back naming a missing offer",
        Answer(200, "<script>alert('信息不存在');</script>"), PortalOutcome::kFailed, "信息不存在"},
-      {"failure in the page text", Answer(200, "<div><b>提示</b><p> 更新失败：信息正在审核 </p></div>"),
-       PortalOutcome::kFailed, "更新失败：信息正在审核"},
+      {"failure in the page text",
+       Answer(200, "<div><b>提示</b><p> 更新失败：信息正在审核 </p></div>"), PortalOutcome::kFailed,
+       "更新失败：信息正在审核"},
       {"GBK error page", Answer(200, Utf8ToGbk("<p>参数错误</p>")), PortalOutcome::kFailed,
        "参数错误"},
 
@@ -98,8 +103,7 @@ TEST(PortalAnswerTest, HostilePagesGiveShortReasonsAndNeverCrash) {
   // Unclosed tags, scripts and comments, stray bytes and a very large page.
   for (const std::string& page :
        {std::string("<script>alert('"), std::string("<!--"), std::string("<style"),
-        std::string("<input type="), std::string("\xff\xfe<\x80>"),
-        std::string(8 << 20, '<')}) {
+        std::string("<input type="), std::string("\xff\xfe<\x80>"), std::string(8 << 20, '<')}) {
     EXPECT_EQ(JudgePortalAnswer(Answer(200, page)).outcome, PortalOutcome::kDone);
   }
 }

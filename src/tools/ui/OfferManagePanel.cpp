@@ -134,9 +134,8 @@ void OfferManagePanel::StartCollection() {
   collectStop_ = std::make_shared<std::atomic<bool>>(false);
   const int run = ++collectRun_;
   workers_.Start([this, ctx = Context(), range, stop = collectStop_, run](std::stop_token st) {
-    // Closing the page stops the run between pages, as the stop button does.
-    std::stop_callback onClose(st, [stop] { stop->store(true); });
-    if (CollectOffers(ctx, list_, range.start, range.end, *stop) == CollectOutcome::kFinished) {
+    // Closing the page also ends the page request in flight, which the stop button lets finish.
+    if (CollectOffers(ctx, list_, range.start, range.end, *stop, st) == CollectOutcome::kFinished) {
       PostToUi(this, [this, run] {
         if (run == collectRun_) SetCollecting(false);
       });
@@ -189,8 +188,23 @@ std::string OfferManagePanel::PortalCookies() {
 }
 
 void OfferManagePanel::DeleteTickedOffers() {
+  const std::vector<OfferRow> rows = list_.Rows();
+  const auto ticked =
+      std::count_if(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; });
+  if (ticked == 0) {
+    ShowMessage(this, QStringLiteral("操作提示："),
+                QStringLiteral("请先勾选要从服务器删除的信息。"));
+    return;
+  }
   const int module = type_->currentIndex();
   std::string cookies = PortalCookies();
+  // Without a portal login nothing is sent (every row says why), so there is nothing to confirm.
+  if (!cookies.empty() && !state_.endpoints.PortalHost.empty() &&
+      AskQuestion(this, QStringLiteral("操作提示："),
+                  QStringLiteral("确定要从服务器删除选中的 %1 条信息吗？").arg(ticked)) !=
+          QMessageBox::Yes) {
+    return;
+  }
   workers_.Start([this, ctx = Context(), module, cookies](std::stop_token st) {
     orvanta::DeleteTickedOffers(ctx, list_, module, cookies, st);
   });

@@ -4,7 +4,8 @@
 //
 // Collection, delete, refresh and ping run on worker threads (tools/OfferActions) that write the
 // core OfferList; the view follows it through OfferTableModel. Portal requests carry the embedded
-// browser's cookies for the portal host, read when the button is clicked.
+// browser's cookies for the portal host, read when the button is clicked. Deleting asks first,
+// naming the number of ticked offers. Closing the page cancels the workers' requests and pauses.
 //
 // Thread-safety: a widget, GUI thread only; its workers reach it only through PostToUi and are
 // joined when it is destroyed.

@@ -6,6 +6,7 @@
 #include "platform/HttpClient.h"
 #include "publish/OfferLookup.h"
 #include "publish/PublishTypes.h"
+#include "publish/RejectionReason.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -86,18 +87,21 @@ PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job
   request.timeoutSeconds = context.timeoutSeconds;
   HttpResponse answer = context.http.Request(request);
   // Marketplace answers are GBK; the success text is held as UTF-8 like every text inside.
-  if (AnswerMeansSuccess(DecodeTextFile(answer.body), successText)) {
+  const std::string answerText = DecodeTextFile(answer.body);
+  if (AnswerMeansSuccess(answerText, successText)) {
     context.titles.SetStatus(job.row, kStatusSuccess);
     return PublishOutcome::kSuccess;
   }
-  // The reason after "未知！" tells the seller what went wrong.
-  std::string detail;
+  // The marketplace's own words where its answer has them; the transport's failure or the HTTP
+  // status after them tells the rest.
+  std::string reason = ReadRejectionReason(answerText);
+  if (reason.empty()) reason = kReasonUnknown;
   if (!answer.Ok()) {
-    detail = "(" + answer.error + ")";
+    reason += "(" + answer.error + ")";
   } else if (answer.status != 200) {
-    detail = "(HTTP " + std::to_string(answer.status) + ")";
+    reason += "(HTTP " + std::to_string(answer.status) + ")";
   }
-  WriteFailure(context, job.row, kReasonUnknown + detail);
+  WriteFailure(context, job.row, reason);
   const bool uncertain =
       (!answer.Ok() && answer.requestSent) || (answer.Ok() && answer.body.empty());
   return uncertain ? PublishOutcome::kUncertain : PublishOutcome::kFailed;

@@ -1,6 +1,8 @@
 // `PublishWorker`: one publication, run on a worker thread per offer. It writes "正在发布" into
 // the row, composes the offer from the captured form body (`SubmitOffer` / `ComposeOffer`),
-// posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason.
+// posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason. A
+// refusal's reason is the marketplace's own message where its answer carries one
+// (ReadRejectionReason), else "未知！".
 //
 // The title is the one the run took from the row (never re-read from the selection), and
 // 【插入标题】 in the description gives that same title. Each composition starts from a copy of

@@ -124,12 +124,24 @@ TEST_F(Worker, FailuresWriteTheirReason) {
        "发布失败[原因]:发布地址错误！", PublishOutcome::kFailed, false},
       {"refused", [](Publication& w) { w.transport.answer.body = "信息发布失败"; },
        "发布失败[原因]:未知！", PublishOutcome::kFailed, true},
+      {"refused with the marketplace's reason",
+       [](Publication& w) {
+         w.transport.answer.body = Utf8ToGbk(
+             "<h2 class=\"err\">信息发布失败</h2>\n<p class=\"err\">原因：标题信息内容不能为空</p>");
+       },
+       "发布失败[原因]:标题信息内容不能为空", PublishOutcome::kFailed, true},
       {"server error",
        [](Publication& w) {
          w.transport.answer.status = 500;
          w.transport.answer.body = "500";
        },
        "发布失败[原因]:未知！(HTTP 500)", PublishOutcome::kFailed, true},
+      {"server error with its message",
+       [](Publication& w) {
+         w.transport.answer.status = 503;
+         w.transport.answer.body = Utf8ToGbk("{\"message\":\"系统繁忙，请稍后再试\"}");
+       },
+       "发布失败[原因]:系统繁忙，请稍后再试(HTTP 503)", PublishOutcome::kFailed, true},
       {"refused connection",
        [](Publication& w) {
          w.transport.answer = {};

@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
@@ -60,19 +61,16 @@ std::string FindInclusionCount(std::string_view pageBytes) {
 }
 
 std::string FormatQueryTime(const std::tm& t) {
-  std::string text = std::to_string(t.tm_year + 1900) + "年" + std::to_string(t.tm_mon + 1) + "月" +
-                     std::to_string(t.tm_mday) + "日";
-  if (t.tm_hour == 0 && t.tm_min == 0 && t.tm_sec == 0) return text;
-  text += std::to_string(t.tm_hour) + "时";
-  if (t.tm_min == 0 && t.tm_sec == 0) return text;
-  text += std::to_string(t.tm_min) + "分";
-  if (t.tm_sec != 0) text += std::to_string(t.tm_sec) + "秒";
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
 }
 
 InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
                             std::string_view site, const std::tm& when, std::stop_token stop) {
   InclusionRow row;
+  row.keyword = std::string(keyword);
   const std::string encoded = EncodeSearchKeyword(keyword);
   for (size_t k = 0; k < kInclusionPeriods.size(); ++k) {
     HttpRequestOptions options;

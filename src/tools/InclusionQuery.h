@@ -18,7 +18,7 @@
 
 namespace orvanta {
 
-// The periods in days ("lm") in the order of the result columns 1 to 5.
+// The periods in days ("lm") in the order of the count columns.
 inline constexpr std::array<const char*, 5> kInclusionPeriods = {"0", "360", "30", "7", "1"};
 
 // Every byte of the keyword's GBK bytes as "%" + two upper-case hex digits ("ab" -> "%61%62").
@@ -35,13 +35,13 @@ inline constexpr std::array<const char*, 5> kInclusionPeriods = {"0", "360", "30
 // otherwise as GBK.
 [[nodiscard]] std::string FindInclusionCount(std::string_view pageBytes);
 
-// Column 0: "2026年12月3日9时5分7秒"; no leading zeros; zero seconds are left out, zero minutes
-// and seconds leave only the hour, and midnight leaves only the date.
+// Column 0: "2026-12-03 09:05:07", one width for every row so that the dates line up and sort.
 [[nodiscard]] std::string FormatQueryTime(const std::tm& local);
 
 struct InclusionRow {
   std::string when;                   // column 0
-  std::array<std::string, 5> counts;  // columns 1 to 5
+  std::string keyword;                // column 1: two queries must be told apart
+  std::array<std::string, 5> counts;  // columns 2 to 6
 };
 
 // `QueryInclusion`: the five requests (no cookies, no session) and the row, dated `when`. A

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -389,9 +390,18 @@ class ToolsOfferTest : public QObject {
     auto* results = Find<QTableWidget>("收录查询_超级列表框");
     QCOMPARE(results->horizontalHeaderItem(0)->text(), QStringLiteral("查询日期"));
     QCOMPARE(results->columnWidth(0), 200);
-    QCOMPARE(results->columnWidth(5), 115);
-    Button("查询关键词收录_按钮")->click();  // empty keyword
-    QCOMPARE(Status(), QStringLiteral("收录查询完毕！"));
+    QCOMPARE(results->horizontalHeaderItem(1)->text(), QStringLiteral("关键词"));
+    QCOMPARE(results->columnWidth(6), 115);
+    // An empty keyword is refused: no request, no row.
+    ui::testing::SuppressMessages(true);
+    (void)ui::testing::TakeShownTexts();
+    for (const char* blank : {"", "  "}) {
+      Find<QLineEdit>("编辑框1")->setText(QString::fromUtf8(blank));
+      Button("查询关键词收录_按钮")->click();
+      QCOMPARE(ui::testing::TakeShownTexts(),
+               QStringList{QStringLiteral("请输入要查询的关键词！")});
+      QVERIFY(Button("查询关键词收录_按钮")->isEnabled());
+    }
     QCOMPARE(results->rowCount(), 0);
 
     window_->ShowStatus(QString());
@@ -403,8 +413,11 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(Status(), QStringLiteral("收录查询完毕！"));
     QVERIFY(Button("查询关键词收录_按钮")->isEnabled());
     QVERIFY(Find<QLabel>("查询收录状态_标签")->isHidden());
-    QVERIFY(results->item(0, 0)->text().contains(QStringLiteral("年")));
-    for (int c = 1; c < 6; ++c)
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                .match(results->item(0, 0)->text())
+                .hasMatch());
+    QCOMPARE(results->item(0, 1)->text(), QStringLiteral("胶水"));
+    for (int c = 2; c < 7; ++c)
       QVERIFY(results->item(0, c)->text().startsWith(QStringLiteral("约")));
 
     // A click in the list opens the chosen period's search page for the current keyword.
@@ -419,8 +432,18 @@ class ToolsOfferTest : public QObject {
         QStringLiteral("http://www.baidu.com/s?q1=&q2=%BD%BA%CB%AE&q3=&q4=&rn=10&lm=30&ct=0&ft="
                        "&q5=&q6=demo.test&tn=baiduadv"));
 
+    // A second keyword: its row says which it was, and a click on the first row searches for
+    // that row's keyword, whatever is typed now.
+    Find<QLineEdit>("编辑框1")->setText(QStringLiteral("油漆"));
     Button("查询关键词收录_按钮")->click();
     QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 2, 20000);
+    QCOMPARE(results->item(1, 1)->text(), QStringLiteral("油漆"));
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                      results->visualItemRect(results->item(0, 3)).center());
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.opened.size(), 2);
+    QVERIFY(catcher.opened[1].toString(QUrl::FullyEncoded).contains("q2=%BD%BA%CB%AE&"));
     Button("清空查询数据_按钮")->click();
     QCOMPARE(results->rowCount(), 0);
   }

@@ -31,23 +31,20 @@ TEST(InclusionQueryTest, CountFromPagesOfEveryShape) {
   }
 }
 
-TEST(InclusionQueryTest, QueryTimeFormat) {
-  auto at = [](int h, int m, int s) {
+TEST(InclusionQueryTest, QueryTimeHasOneWidthForEveryRow) {
+  auto at = [](int month, int day, int h, int m, int s) {
     std::tm t{};
     t.tm_year = 126;
-    t.tm_mon = 0;
-    t.tm_mday = 5;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
     t.tm_hour = h;
     t.tm_min = m;
     t.tm_sec = s;
     return t;
   };
-  EXPECT_EQ(FormatQueryTime(at(9, 5, 7)), "2026年1月5日9时5分7秒");
-  EXPECT_EQ(FormatQueryTime(at(14, 30, 0)), "2026年1月5日14时30分");
-  EXPECT_EQ(FormatQueryTime(at(14, 0, 0)), "2026年1月5日14时");
-  EXPECT_EQ(FormatQueryTime(at(14, 0, 9)), "2026年1月5日14时0分9秒");
-  EXPECT_EQ(FormatQueryTime(at(0, 0, 0)), "2026年1月5日");
-  EXPECT_EQ(FormatQueryTime(at(0, 0, 1)), "2026年1月5日0时0分1秒");
+  EXPECT_EQ(FormatQueryTime(at(1, 5, 9, 5, 7)), "2026-01-05 09:05:07");
+  EXPECT_EQ(FormatQueryTime(at(1, 5, 0, 0, 0)), "2026-01-05 00:00:00");
+  EXPECT_EQ(FormatQueryTime(at(12, 31, 23, 59, 59)), "2026-12-31 23:59:59");
 }
 
 TEST(InclusionQueryTest, FiveRequestsOneRow) {
@@ -57,7 +54,8 @@ TEST(InclusionQueryTest, FiveRequestsOneRow) {
   when.tm_year = 126;
   when.tm_mday = 1;
   InclusionRow row = QueryInclusion(demo.Context(), "胶水", demo.endpoints().PortalDomain, when);
-  EXPECT_EQ(row.when, "2026年1月1日");
+  EXPECT_EQ(row.when, "2026-01-01 00:00:00");
+  EXPECT_EQ(row.keyword, "胶水");
   for (const std::string& count : row.counts) EXPECT_EQ(count.rfind("约", 0), 0u) << count;
   std::vector<std::string> queries;
   for (const demo::RecordedRequest& r : demo.market.Requests()) {

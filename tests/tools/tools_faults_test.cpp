@@ -73,7 +73,7 @@ TEST(ToolsFaults, InclusionQueryLeavesFailedCellsEmpty) {
     when.tm_year = 126;
     when.tm_mday = 1;
     InclusionRow row = QueryInclusion(demo.Context(), "胶水", demo.endpoints().PortalDomain, when);
-    EXPECT_EQ(row.when, "2026年1月1日");
+    EXPECT_EQ(row.when, "2026-01-01 00:00:00");
     for (const std::string& count : row.counts) EXPECT_EQ(count.empty(), !c.answers) << count;
   }
 }

@@ -1,7 +1,6 @@
 #include "tools/ui/InclusionPanel.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,12 +14,22 @@
 #include <ctime>
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/NamedWidgets.h"
+#include "app/OpenAddress.h"
 #include "app/PostToUi.h"
 #include "tools/InclusionQuery.h"
 
 namespace orvanta::ui {
+namespace {
+
+// Date, keyword and the five counts.
+constexpr int kColumns = 7;
+constexpr int kKeywordColumn = 1;
+
+}  // namespace
+
 InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* parent)
     : QWidget(parent),
       window_(window),
@@ -55,13 +64,13 @@ InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* par
   layout->addLayout(top);
 
   results_ = Named<QTableWidget>("收录查询_超级列表框", this);
-  results_->setColumnCount(6);
+  results_->setColumnCount(kColumns);
   results_->setHorizontalHeaderLabels(
-      {QStringLiteral("查询日期"), QStringLiteral("百度总收录"), QStringLiteral("最近一年收录"),
-       QStringLiteral("最近一个月收录"), QStringLiteral("最近一周收录"),
-       QStringLiteral("最近一天收录")});
-  const int widths[] = {200, 115, 115, 115, 115, 115};
-  for (int c = 0; c < 6; ++c) results_->setColumnWidth(c, widths[c]);
+      {QStringLiteral("查询日期"), QStringLiteral("关键词"), QStringLiteral("百度总收录"),
+       QStringLiteral("最近一年收录"), QStringLiteral("最近一个月收录"),
+       QStringLiteral("最近一周收录"), QStringLiteral("最近一天收录")});
+  const int widths[kColumns] = {200, 120, 115, 115, 115, 115, 115};
+  for (int c = 0; c < kColumns; ++c) results_->setColumnWidth(c, widths[c]);
   results_->verticalHeader()->hide();
   results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   results_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -76,23 +85,26 @@ InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* par
 }
 
 bool InclusionPanel::eventFilter(QObject* watched, QEvent* event) {
-  // A click anywhere in the list, on a row or not, opens the search page.
-  if (watched == results_->viewport() && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    OpenInclusionSearch();
+  // A click anywhere in the list opens the search page: for the row clicked, or beside the rows
+  // for the keyword typed.
+  if (watched == results_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton)
+      OpenInclusionSearch(results_->indexAt(mouse->position().toPoint()).row());
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void InclusionPanel::StartInclusionQuery() {
-  query_->setEnabled(false);
-  const std::string keyword = keyword_->text().toStdString();
-  if (keyword.empty()) {
-    running_->hide();
-    window_.ShowStatus(QStringLiteral("收录查询完毕！"));
-    query_->setEnabled(true);
+  const QString typed = keyword_->text().trimmed();
+  if (typed.isEmpty()) {
+    // Five searches for nothing would only add an empty row.
+    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
+    keyword_->setFocus();
     return;
   }
+  query_->setEnabled(false);
+  const std::string keyword = typed.toStdString();
   ToolsContext ctx{client_, state_.endpoints, *clock_, [](const std::string&) {}};
   const std::string site = state_.endpoints.PortalDomain;
   workers_.Start([this, ctx, keyword, site](std::stop_token stop) {
@@ -100,7 +112,7 @@ void InclusionPanel::StartInclusionQuery() {
     std::tm local{};
     localtime_r(&now, &local);
     InclusionRow row = QueryInclusion(ctx, keyword, site, local, stop);
-    QStringList cells{QString::fromStdString(row.when)};
+    QStringList cells{QString::fromStdString(row.when), QString::fromStdString(row.keyword)};
     for (const std::string& count : row.counts) cells << QString::fromStdString(count);
     PostToUi(this, [this, cells] { QueryDone(cells); });
   });
@@ -110,7 +122,7 @@ void InclusionPanel::StartInclusionQuery() {
 void InclusionPanel::QueryDone(const QStringList& cells) {
   const int row = results_->rowCount();
   results_->insertRow(row);
-  for (int c = 0; c < cells.size() && c < 6; ++c) {
+  for (int c = 0; c < cells.size() && c < kColumns; ++c) {
     results_->setItem(row, c, new QTableWidgetItem(cells[c]));
   }
   window_.ShowStatus(QStringLiteral("收录查询完毕！"));
@@ -118,11 +130,19 @@ void InclusionPanel::QueryDone(const QStringList& cells) {
   query_->setEnabled(true);
 }
 
-void InclusionPanel::OpenInclusionSearch() {
+void InclusionPanel::OpenInclusionSearch(int row) {
+  // A row's own keyword; a click beside the rows searches for the keyword typed.
+  QTableWidgetItem* rowKeyword = row >= 0 ? results_->item(row, kKeywordColumn) : nullptr;
+  const QString keyword = rowKeyword ? rowKeyword->text() : keyword_->text().trimmed();
+  if (keyword.isEmpty()) {
+    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
+    return;
+  }
   const std::string address = InclusionSearchAddress(
-      state_.endpoints, EncodeSearchKeyword(keyword_->text().toStdString()),
-      state_.endpoints.PortalDomain, std::to_string(period_->currentData().toInt()));
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+      state_.endpoints, EncodeSearchKeyword(keyword.toStdString()), state_.endpoints.PortalDomain,
+      std::to_string(period_->currentData().toInt()));
+  (void)OpenInWebBrowser(&window_, QStringLiteral("百度搜索页面"),
+                         QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
 void InclusionPanel::ClearResults() {

@@ -1,6 +1,8 @@
 // The page "收录查询" of `选择夹2`: a keyword (`编辑框1`), the query button, the result list
-// `收录查询_超级列表框` with one row per finished query (date and five counts), and the period box
-// `组合框1` that decides which search page a click in the list opens in the system's browser.
+// `收录查询_超级列表框` with one row per finished query (date, keyword and five counts), and the
+// period box `组合框1` that decides which search page a click in the list opens in the system's
+// browser: for the clicked row's keyword, or beside the rows for the keyword typed. An empty
+// keyword is refused with a message.
 //
 // One query at a time: the button is disabled until its worker ends.
 //
@@ -34,7 +36,8 @@ class InclusionPanel : public QWidget {
   InclusionPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
 
   void StartInclusionQuery();
-  void OpenInclusionSearch();
+  // `row`: the clicked result row, or -1.
+  void OpenInclusionSearch(int row = -1);
   void ClearResults();
 
   // The clock the worker pauses with (tests pass a fake one). GUI thread, before a query.

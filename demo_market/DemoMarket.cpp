@@ -48,6 +48,7 @@ struct DemoMarket::Impl {
     AddOfferRoutes(routes);
     AddAlbumRoutes(routes);
     AddToolRoutes(routes);
+    AddEditorRoutes(routes);
     SeedOffers(state);
     SeedAlbums(state);
   }
@@ -321,6 +322,7 @@ Endpoints DemoEndpoints(const DemoMarket& market) {
   Endpoints endpoints = market.Hosts();
   endpoints.ConnectToOverride = market.ConnectTo();
   endpoints.UpdateServiceUrl = market.BaseUrl() + kUpdateInfoPath;
+  endpoints.OnlineEditorUrl = market.BaseUrl() + kEditorPath;
   return endpoints;
 }
 

@@ -16,7 +16,8 @@
 //           GET /member/login_done.htm?ticket=T   sets the cookies here, redirects to welcome
 //           GET /member/signout.htm     expires the cookies, ends the session
 //   member  GET /member/login_frame.htm   TPL_username_1, TPL_password_1, J_CodeInput_i,
-//                                         J_SubmitStatic
+//                                         J_SubmitStatic; after a refused login the reason in
+//                                         J_Message and the picture code J_StandardCode_m
 //           POST /member/login_check.htm  TPL_username, TPL_password, TPL_checkcode,
 //             captcha_challenge; success sets cookie2 (session, HttpOnly), _nk_, _tb_token_
 //             (Domain=.<MarketplaceDomain> when the host lies in it) and host-only lid, and
@@ -40,7 +41,8 @@
 //             ExpirePortalSessions ended) -> 302 to my022.php?action=login, the login form
 //   ping    POST /ping/RPC2     <int>0</int> for a well-formed weblogUpdates.extendedPing
 //   search  GET /s?...&q2=KEYWORD&lm=DAYS&q6=SITE   "百度为您找到相关结果约1,230个"
-//   any     GET kUpdateInfoPath, GET kRecordPath, GET /orvanta/download.htm
+//   any     GET kUpdateInfoPath, GET kRecordPath, GET /orvanta/download.htm,
+//           GET kEditorPath (the online HTML editor)
 //
 // Thread-safety: every public member may be called from any thread while the server runs;
 // Start/Stop must not race each other.
@@ -60,6 +62,8 @@ inline constexpr const char* kDefaultSuccessText = "恭喜您，信息发布成�
 // Update information, answered on every host (JSON, see UpdateInfo).
 inline constexpr const char* kUpdateInfoPath = "/orvanta/update.json";
 inline constexpr const char* kRecordPath = "/__demo/record.json";
+// The online HTML editor that "打开网页编辑器" opens in the demo.
+inline constexpr const char* kEditorPath = "/orvanta/editor.htm";
 // Demo portal host and domain (the real portal has no public default).
 inline constexpr const char* kDemoPortalHost = "portal.demo.test";
 inline constexpr const char* kDemoPortalDomain = "demo.test";
@@ -133,7 +137,8 @@ class DemoMarket {
 // Endpoints with every host pointed at one running demo: the real marketplace host names are
 // kept (cookies per domain behave as on the real site) and ConnectToOverride sends every
 // connection to the demo; the portal gets kDemoPortalHost, the update service the demo's
-// kUpdateInfoPath.
+// kUpdateInfoPath, the online editor the demo's kEditorPath (opened in the seller's own browser,
+// so by the demo's loopback address).
 orvanta::Endpoints DemoEndpoints(const DemoMarket& market);
 
 // Chromium's --host-resolver-rules value that sends the embedded browser's requests for every

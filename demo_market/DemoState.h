@@ -125,6 +125,7 @@ void AddLoginRoutes(std::vector<Route>& routes);
 void AddOfferRoutes(std::vector<Route>& routes);
 void AddAlbumRoutes(std::vector<Route>& routes);
 void AddToolRoutes(std::vector<Route>& routes);
+void AddEditorRoutes(std::vector<Route>& routes);
 
 // Seeds offers and albums. REQUIRES: mu held (or State not yet shared).
 void SeedOffers(State& state);

@@ -2,6 +2,10 @@
 // (pieces between empty lines, "\r\n\r\n"). The user edits the pool's text; the expansion draws
 // one piece at a time and never gives the same piece twice in a row.
 //
+// Pieces made only of blanks and line breaks do not count: the line break that ends a pool text
+// after its last "。" (as a loaded configuration writes it), a doubled "。" or a run of empty lines
+// would otherwise be drawn as an empty sentence or paragraph. Other pieces are kept untrimmed.
+//
 // The text is split once per change and the pieces are kept until the text changes again, so a
 // draw costs one random number and one copy of the piece, whatever the size of the pool.
 //
@@ -39,7 +43,7 @@ class TextPool {
   [[nodiscard]] std::string Text() const;
   // Grows by one at every change of the text.
   [[nodiscard]] uint64_t Version() const;
-  // Number of pieces of the current text.
+  // Number of pieces of the current text that are not blank.
   [[nodiscard]] size_t PieceCount() const;
 
   // RandomSentence / RandomParagraph: draws a piece number r from 1..n; with n > 1 it draws again

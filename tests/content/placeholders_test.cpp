@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/ComponentValues.h"
 #include "content/LabelList.h"
 #include "content/Placeholders.h"
 #include "content/TextPool.h"
@@ -89,11 +90,17 @@ TEST_F(Expansion, PoolSplittingRules) {
       {TextPool::Kind::kSentences, "第一行\r\n第二行", {"第一行第二行"}},
       {TextPool::Kind::kSentences, "", {""}},
       {TextPool::Kind::kSentences, "唯一。", {"唯一"}},
-      // Consecutive separators give empty pieces.
-      {TextPool::Kind::kSentences, "甲。。", {"甲", ""}},
+      // Blank pieces are no sentences: doubled separators, a line break after the last "。",
+      // blanks between two "。" (the ideographic space too).
+      {TextPool::Kind::kSentences, "甲。。", {"甲"}},
+      {TextPool::Kind::kSentences, "甲。\r\n乙。\r\n", {"甲", "乙"}},
+      {TextPool::Kind::kSentences, " 。\r\n\t。\xE3\x80\x80。", {""}},
+      // Other pieces stay untrimmed.
+      {TextPool::Kind::kSentences, " 甲。", {" 甲"}},
       // Two blank lines: the next paragraph starts with a line break.
       {TextPool::Kind::kParagraphs, "甲\r\n\r\n\r\n乙", {"甲", "\r\n乙"}},
       {TextPool::Kind::kParagraphs, "甲\r\n乙", {"甲\r\n乙"}},
+      {TextPool::Kind::kParagraphs, "甲\r\n\r\n\r\n\r\n乙\r\n\r\n\r\n", {"甲", "乙"}},
   };
   for (const auto& c : cases) {
     TextPool pool(c.kind);
@@ -103,6 +110,27 @@ TEST_F(Expansion, PoolSplittingRules) {
       EXPECT_NE(std::find(c.possible.begin(), c.possible.end(), got), c.possible.end())
           << c.pool << " gave " << got;
     }
+  }
+}
+
+// A loaded configuration gives each sentence back followed by "。" and a line break, and each
+// paragraph by an empty line and a line break. What follows the last separator is no piece, so a
+// template that writes "【随机句子】。" never gets "。。".
+TEST_F(Expansion, ALoadedPoolDrawsNoEmptyPiece) {
+  const SourcesValue loaded =
+      ReadSourcesValue(WriteSourcesValue("甲。乙。丙。", "一\r\n\r\n二", 1));
+  ASSERT_TRUE(loaded.sentences && loaded.paragraphs);
+  ASSERT_TRUE(loaded.sentences->text.ends_with("。\r\n")) << loaded.sentences->text;
+  sentences.SetText(loaded.sentences->text);
+  paragraphs.SetText(loaded.paragraphs->text);
+  EXPECT_EQ(sentences.PieceCount(), 3u);
+  EXPECT_EQ(paragraphs.PieceCount(), 2u);
+  for (uint64_t seed = 1; seed <= 100; ++seed) {
+    ScopedRandomSeed s(seed);
+    const std::string out = Expand("【随机句子】。|【随机段落】|");
+    EXPECT_EQ(out.find("。。"), std::string::npos) << seed;
+    EXPECT_EQ(out.find("|\r\n|"), std::string::npos) << seed;
+    EXPECT_FALSE(out.ends_with("||")) << seed;
   }
 }
 

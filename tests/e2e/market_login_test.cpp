@@ -1,6 +1,8 @@
-// The marketplace login in a real Qt WebEngine against the demo marketplace: a wrong password is
-// reported, the captcha shown by the page is typed by the user and copied into the page, the
-// login is confirmed, and logout clears the session and the browser's cookies.
+// The marketplace login in a real Qt WebEngine against the demo marketplace: an empty account or
+// password is refused before anything is sent, a wrong password is reported with the page's own
+// reason while the window keeps clear of the captcha picture, the captcha shown by the page is
+// typed by the user and copied into the page, the login is confirmed, and logout clears the
+// session and the browser's cookies.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -15,6 +17,7 @@
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/BrowserProfile.h"
+#include "market/ui/LoginFrame.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
@@ -70,6 +73,34 @@ class MarketLoginTest : public QObject {
         .value_or(QVariant())
         .toString();
   }
+  QVariantList Numbers(const DocumentHandle& document, const char* expr) {
+    return Await<QVariant>([&](auto done) { EvalPageScript(document, expr, done); })
+        .value_or(QVariant())
+        .toList();
+  }
+  // Where the login frame's captcha picture lies on the screen; empty while none is shown.
+  QRect CaptchaOnScreen() {
+    const QVariantList frame =
+        Numbers(BrowserDocument(browser()),
+                "(function(){var r=document.getElementsByTagName('iframe')[0]"
+                ".getBoundingClientRect();return [r.left,r.top];})()");
+    const QVariantList picture =
+        Numbers(LoginFrame(),
+                "(function(){var e=document.getElementById('J_StandardCode_m');if(!e)return null;"
+                "var r=e.getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()");
+    if (frame.size() != 2 || picture.size() != 4) return {};
+    const QPoint topLeft =
+        browser().mapToGlobal(QPoint(qRound(frame[0].toDouble() + picture[0].toDouble()),
+                                     qRound(frame[1].toDouble() + picture[1].toDouble())));
+    return QRect(topLeft, QSize(qRound(picture[2].toDouble()), qRound(picture[3].toDouble())));
+  }
+  // Login forms the marketplace received.
+  int LoginChecks() {
+    int n = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests())
+      if (r.path == "/member/login_check.htm") ++n;
+    return n;
+  }
 
  private slots:
   void initTestCase() {
@@ -113,14 +144,48 @@ class MarketLoginTest : public QObject {
     QTRY_VERIFY(Find<QLineEdit>(login, "账户_编辑框")->isEnabled());
     QVERIFY(!LoginFrame().Empty());
 
-    // Wrong password: the marketplace refuses and asks for the picture code.
+    // An empty account or password never reaches the marketplace.
+    const int checksBefore = LoginChecks();
+    const struct {
+      const char* account;
+      const char* password;
+      const char* said;
+    } empty[] = {{"", "secret", "请输入平台账户！"},
+                 {"  ", "secret", "请输入平台账户！"},
+                 {"demo", "", "请输入平台密码！"}};
+    for (const auto& c : empty) {
+      Find<QLineEdit>(login, "账户_编辑框")->setText(QString::fromUtf8(c.account));
+      Find<QLineEdit>(login, "密码_编辑框")->setText(QString::fromUtf8(c.password));
+      Find<QPushButton>(login, "登录_按钮")->click();
+      QCOMPARE(login->StatusText(), QString::fromUtf8(c.said));
+      QVERIFY(Find<QPushButton>(login, "登录_按钮")->isEnabled());
+      QVERIFY(!state_->market.login.LoginInProgress());
+    }
+    QTest::qWait(500);
+    QCOMPARE(LoginChecks(), checksBefore);
+    QCOMPARE(FrameEval(LoginFrame(), "document.getElementById('TPL_username_1').value"), QString());
+
+    // Wrong password: the marketplace refuses, says why, and asks for the picture code. The
+    // window says what the page says, and does not cover the picture the seller must read.
     Find<QLineEdit>(login, "账户_编辑框")->setText("demo");
     Find<QLineEdit>(login, "密码_编辑框")->setText("wrong");
     Find<QPushButton>(login, "登录_按钮")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        login->StatusText(), QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(login->StatusText(),
+                              QStringLiteral("登录失败：账户名或密码错误，请重新输入"), 30000);
+    QCOMPARE(LoginChecks(), checksBefore + 1);
     QVERIFY(!IsLoggedIn(state_->market.login, state_->sessionCookie));
     QCOMPARE(Find<QPushButton>(login, "登录_按钮")->text(), QStringLiteral("登录"));
+    QRect captchaArea;
+    QTRY_VERIFY_WITH_TIMEOUT(!(captchaArea = CaptchaOnScreen()).isEmpty(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!login->frameGeometry().intersects(captchaArea),
+                              qPrintable(QStringLiteral("window %1,%2 %3x%4 over captcha %5,%6")
+                                             .arg(login->frameGeometry().x())
+                                             .arg(login->frameGeometry().y())
+                                             .arg(login->frameGeometry().width())
+                                             .arg(login->frameGeometry().height())
+                                             .arg(captchaArea.x())
+                                             .arg(captchaArea.y())),
+                              10000);
 
     // The user reads the code from the picture the page shows.
     DocumentHandle frame = LoginFrame();
@@ -166,6 +231,47 @@ class MarketLoginTest : public QObject {
              std::string());
     // The password never travelled anywhere but into the page.
     QCOMPARE(state_->market.login.AccountCredentials(), std::string("demo,") + demo::kDemoPassword);
+  }
+
+  // The window goes beside what it must not cover, wholly on the screen; nowhere, when the
+  // screen has no such place.
+  void placementKeepsClearOfTheArea_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("placed");  // (-1, -1): nowhere
+    const QRect screen(0, 0, 1280, 800);
+    QTest::newRow("room on the right")
+        << QRect(300, 100, 420, 260) << QSize(330, 200) << screen << QPoint(728, 100);
+    QTest::newRow("right edge: below")
+        << QRect(700, 100, 420, 260) << QSize(330, 200) << screen << QPoint(700, 368);
+    QTest::newRow("below, pulled in from the right edge")
+        << QRect(1000, 100, 280, 260) << QSize(330, 200) << screen << QPoint(950, 368);
+    QTest::newRow("right and below full: left")
+        << QRect(700, 500, 420, 260) << QSize(330, 200) << screen << QPoint(362, 500);
+    QTest::newRow("only above") << QRect(100, 500, 1100, 300) << QSize(330, 200) << screen
+                                << QPoint(100, 292);
+    QTest::newRow("lined up within the screen")
+        << QRect(300, 700, 420, 60) << QSize(330, 200) << screen << QPoint(728, 600);
+    QTest::newRow("a second screen's coordinates")
+        << QRect(1400, 100, 420, 260) << QSize(330, 200) << QRect(1280, 0, 1280, 800)
+        << QPoint(1828, 100);
+    QTest::newRow("no room anywhere")
+        << QRect(10, 10, 1260, 780) << QSize(330, 200) << screen << QPoint(-1, -1);
+    QTest::newRow("nothing to keep clear of")
+        << QRect() << QSize(330, 200) << screen << QPoint(-1, -1);
+  }
+  void placementKeepsClearOfTheArea() {
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, placed);
+    const std::optional<QPoint> got = PlaceClearOf(area, size, screen);
+    QCOMPARE(got.value_or(QPoint(-1, -1)), placed);
+    if (got) {
+      QVERIFY(screen.contains(QRect(*got, size)));
+      QVERIFY(!QRect(*got, size).intersects(area));
+    }
   }
 
   void closingDuringDetectionAbandonsIt() {

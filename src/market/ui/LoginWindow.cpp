@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/BrowserProfile.h"
+#include "market/ui/LoginFrame.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
 #include "platform/Encoding.h"
@@ -29,6 +31,9 @@ namespace {
 
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
+constexpr char kLoginPagePath[] = "/member/signin.htm";
+// Said when the page shows no reason of its own.
+const QString kMaybeFailed = QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！");
 
 // Sleeps `ms` unless a stop is requested first; false when stopped.
 bool SleepUnlessStopped(std::stop_token stop, int ms) {
@@ -96,6 +101,11 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   connect(cancel_, &QPushButton::clicked, this, &QObject::deleteLater);
   connect(logout_, &QPushButton::clicked, this, &LoginWindow::OnLogoutClicked);
 
+  // Every page the browser loads while the window is open may put the login frame elsewhere.
+  if (Browser* browser = market_.OfferBrowser()) {
+    connect(browser, &QWebEngineView::loadFinished, this, [this] { KeepClearOfLoginFrame(); });
+  }
+
   // Window created.
   AppState& state = market_.State();
   if (IsLoggedIn(state.market.login, state.sessionCookie)) {
@@ -105,9 +115,9 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   }
   market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceMemberHost);
   if (Browser* browser = market_.OfferBrowser()) {
-    NavigateBrowser(*browser,
-                    QString::fromStdString("http://" + state.endpoints.MarketplaceLoginHost +
-                                           "/member/signin.htm"));
+    NavigateBrowser(
+        *browser,
+        QString::fromStdString("http://" + state.endpoints.MarketplaceLoginHost + kLoginPagePath));
   }
 }
 
@@ -133,6 +143,33 @@ void LoginWindow::showEvent(QShowEvent* e) {
     activated_ = true;
     FirstActivated();
   }
+  KeepClearOfLoginFrame();
+}
+
+// The window opens over the main window, where the browser shows the login frame with the
+// captcha picture the seller must read: it moves beside the frame, or at least beside the picture
+// when the screen has no room beside the whole frame. A window already clear stays put.
+void LoginWindow::KeepClearOfLoginFrame() {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser || !browser->isVisible()) return;
+  // Other pages have frames too (the offer form's editor); only the login page's matters.
+  const QUrl shown = browser->url();
+  const QUrl loginHost(
+      QString::fromStdString("http://" + market_.State().endpoints.MarketplaceLoginHost));
+  if (shown.host() != loginHost.host() || shown.path() != QLatin1String(kLoginPagePath)) return;
+  QPointer<LoginWindow> self(this);
+  ReadLoginFrameAreas(*browser, [self](const LoginFrameAreas& areas) {
+    if (!self || !self->isVisible()) return;
+    const QRect screen = self->screen() ? self->screen()->availableGeometry() : QRect();
+    for (const QRect& area : {areas.frame, areas.captcha}) {
+      if (area.isEmpty()) continue;
+      if (!self->frameGeometry().intersects(area)) return;
+      if (std::optional<QPoint> place = PlaceClearOf(area, self->frameGeometry().size(), screen)) {
+        self->move(*place);
+        return;
+      }
+    }
+  });
 }
 
 void LoginWindow::FirstActivated() {
@@ -228,6 +265,17 @@ void LoginWindow::OnLoginClicked() {
     SetStatus(QStringLiteral("已经登录了！"));
     return;
   }
+  // Refused before anything reaches the page: the marketplace would only count a failed login.
+  if (account_->text().trimmed().isEmpty()) {
+    SetStatus(QStringLiteral("请输入平台账户！"));
+    account_->setFocus();
+    return;
+  }
+  if (password_->text().isEmpty()) {
+    SetStatus(QStringLiteral("请输入平台密码！"));
+    password_->setFocus();
+    return;
+  }
   login_->setEnabled(false);
   login_->setText(QStringLiteral("正在登录"));
   Browser* browser = market_.OfferBrowser();
@@ -255,39 +303,33 @@ void LoginWindow::FillLoginFrame() {
   const QString account = account_->text();
   const QString password = password_->text();
   const QString captcha = captcha_->text() == kCaptchaHint ? QString() : captcha_->text();
-  ElementByTag(
-      BrowserDocument(*browser), QStringLiteral("iframe"), 0,
-      [self, account, password, captcha](const ElementHandle& frameElement) {
-        if (!self) return;
-        IframeDocument(frameElement, [self, account, password, captcha](
-                                         bool, const DocumentHandle& frame) {
-          if (!self) return;
-          ElementById(frame, QStringLiteral("TPL_username_1"), [=](const ElementHandle& user) {
-            FocusElement(user);
-            SetElementValue(user, account);
-            ElementById(frame, QStringLiteral("TPL_password_1"), [=](const ElementHandle& pw) {
-              SetElementValue(pw, password);
-              auto submit = [=] {
-                ElementById(frame, QStringLiteral("J_SubmitStatic"), [=](const ElementHandle& b) {
-                  ClickElement(b, [self, account, password](bool) {
-                    if (!self) return;
-                    self->market_.State().market.login.SetAccountCredentials(
-                        (account + QLatin1Char(',') + password).toStdString());
-                    self->StartDetectLogin();
-                  });
-                });
-              };
-              if (captcha.isEmpty()) {
-                submit();
-                return;
-              }
-              ElementById(frame, QStringLiteral("J_CodeInput_i"), [=](const ElementHandle& code) {
-                SetElementValue(code, captcha, [submit](bool) { submit(); });
-              });
+  WithLoginFrame(*browser, [self, account, password, captcha](const DocumentHandle& frame) {
+    if (!self) return;
+    ElementById(frame, QStringLiteral("TPL_username_1"), [=](const ElementHandle& user) {
+      FocusElement(user);
+      SetElementValue(user, account);
+      ElementById(frame, QStringLiteral("TPL_password_1"), [=](const ElementHandle& pw) {
+        SetElementValue(pw, password);
+        auto submit = [=] {
+          ElementById(frame, QStringLiteral("J_SubmitStatic"), [=](const ElementHandle& b) {
+            ClickElement(b, [self, account, password](bool) {
+              if (!self) return;
+              self->market_.State().market.login.SetAccountCredentials(
+                  (account + QLatin1Char(',') + password).toStdString());
+              self->StartDetectLogin();
             });
           });
+        };
+        if (captcha.isEmpty()) {
+          submit();
+          return;
+        }
+        ElementById(frame, QStringLiteral("J_CodeInput_i"), [=](const ElementHandle& code) {
+          SetElementValue(code, captcha, [submit](bool) { submit(); });
         });
       });
+    });
+  });
 }
 
 void LoginWindow::StartDetectLogin() {
@@ -332,8 +374,19 @@ void LoginWindow::DetectFinished(bool confirmed) {
   if (!confirmed) {
     login_->setText(QStringLiteral("登录"));
     login_->setEnabled(true);
-    SetStatus(QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！"));
+    SetStatus(kMaybeFailed);
     state.market.login.SetLoginInProgress(false);
+    // The page's own reason ("wrong password", "enter the code") says more than a guess; the
+    // picture it may now show must stay in sight.
+    if (Browser* browser = market_.OfferBrowser()) {
+      QPointer<LoginWindow> self(this);
+      ReadLoginError(*browser, [self](const QString& reason) {
+        // A new attempt since then has its own outcome.
+        if (!self || reason.isEmpty() || self->StatusText() != kMaybeFailed) return;
+        self->SetStatus(QStringLiteral("登录失败：") + reason);
+      });
+    }
+    KeepClearOfLoginFrame();
     return;
   }
   state.market.login.SetLoginConfirmed(true);

@@ -55,6 +55,7 @@ class LoginWindow : public QDialog {
   void OnLoginClicked();
   void OnLogoutClicked();
   void FillLoginFrame();
+  void KeepClearOfLoginFrame();
   void StartDetectLogin();
   void DetectFinished(bool confirmed);
   void LoginFailedToStart(const QString& message);

@@ -126,7 +126,7 @@ INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (7, '�
 
 -- 8. Title generator: the pattern and the three word lists.
 INSERT INTO 组件配置表 (组件id, 组件名称, 组件模板) VALUES (8, '标题设置选项卡', replace(
-'<data format="从内蒙古到【字符1】在到【字符2】【字符3】">
+'<data format="从【字符1】火车站到【字符2】【字符3】">
 <tab name="字符1_编辑框">
 北京
 上海

@@ -69,7 +69,7 @@ TEST_F(TemplatesTest, TitlesIntervalAndGenerator) {
   EXPECT_GE(ToIntOrZero(interval.Attribute("@1/@2", "value")), 30);
 
   ValueTextReader generator = Read("标题设置选项卡");
-  EXPECT_EQ(generator.Attribute("@1/", "format"), "从内蒙古到【字符1】在到【字符2】【字符3】");
+  EXPECT_EQ(generator.Attribute("@1/", "format"), "从【字符1】火车站到【字符2】【字符3】");
   ASSERT_EQ(generator.ChildCount("@1/"), 3);
   EXPECT_EQ(UnescapeMarkup(generator.Text("@1/@1")), "北京\r\n上海\r\n天津\r\n厦门");
   EXPECT_EQ(UnescapeMarkup(generator.Text("@1/@2")), "麦当劳\r\n肯德基\r\n家乐福");

@@ -5,6 +5,10 @@
 //   keeps 20 to 30 of them between two publications) over lists of 1,000 and 1,000,000 titles;
 //   the time per tick (counter "tick") must not grow with the list (a publishing tick reads one
 //   row and moves the selection by one).
+// - BM_ReadRejectionReason: the reason of a refused offer read from a 200 KB page whose message
+//   comes last (arg 0) and from 1 MB of error elements that never close properly (arg 1); only
+//   the first 256 KB are read, so both stay under 10 ms per answer (a worker thread reads it,
+//   once per refused offer).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +18,7 @@
 #include "publish/OfferComposer.h"
 #include "publish/PublishScheduler.h"
 #include "publish/PublishTypes.h"
+#include "publish/RejectionReason.h"
 #include "titles/TitleList.h"
 
 namespace {
@@ -65,12 +70,15 @@ class Host final : public PublishRunHost, public PeriodicTimer {
   bool StartWorker(const PublishJob& job) override {
     titles_.SetStatus(job.row, "正在发布");
     ++started;
+    // Answered at once: the range's end waits for every answer awaited.
+    if (scheduler) scheduler->ReportResult(job, PublishOutcome::kSuccess);
     return true;
   }
   void ShutDownMachine() override {}
   void SetPeriod(int) override {}
 
   long long started = 0;
+  PublishScheduler* scheduler = nullptr;
 
  private:
   TitleList& titles_;
@@ -94,6 +102,7 @@ void BM_PublishTick(benchmark::State& state) {
   captured.Set("subject=x&");
   Host host(titles);
   PublishScheduler scheduler(titles, types, captured, host, host, RealClock());
+  host.scheduler = &scheduler;
   scheduler.StartRun();
   scheduler.Tick();
   long long ticks = 0;
@@ -119,6 +128,25 @@ void BM_PublishTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PublishTick)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadRejectionReason(benchmark::State& state) {
+  std::string page;
+  if (state.range(0) == 0) {
+    page = "<html><head><style>.err{color:#c00}</style></head><body><table>";
+    while (page.size() < 200 * 1024) {
+      page += "<tr><td class=\"t\"><a href=\"/offer/1.htm\">优质不锈钢螺栓 现货批发</a></td></tr>";
+    }
+    page += "</table><p class=\"err\">原因：标题信息内容不能为空</p></body></html>";
+  } else {
+    while (page.size() < 1024 * 1024) page += "<b class=err>x</i>";
+  }
+  for (auto _ : state) {
+    std::string reason = ReadRejectionReason(page);
+    benchmark::DoNotOptimize(reason.data());
+  }
+  state.counters["page_bytes"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_ReadRejectionReason)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

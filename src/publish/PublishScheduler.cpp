@@ -26,6 +26,13 @@ int DrawIntervalSeconds(const RunSettings& settings) {
 
 }  // namespace
 
+std::string RunEndText(const std::string& text, const RunTally& tally) {
+  const std::string counts = "成功 " + std::to_string(tally.succeeded) + "，失败 " +
+                             std::to_string(tally.failed) + "，跳过 " +
+                             std::to_string(tally.skipped);
+  return text == kStatusRunEnded ? text + "：" + counts : text + "；" + counts;
+}
+
 PublishScheduler::PublishScheduler(TitleList& titles, PublishTypeList& types,
                                    CapturedOfferPost& captured, PublishRunHost& host,
                                    PeriodicTimer& timer, Clock& clock)
@@ -55,13 +62,40 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   currentRow_ = 0;
   endRow_ = 0;
   narrowSelection_ = false;
+  skipped_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    answered_.clear();
+  }
   host_.RunStateChanged(false);
   host_.ShowStatus(statusText);
 }
 
+void PublishScheduler::EndRun(const std::string& text) {
+  StopRun(running_ ? RunEndText(text, Tally()) : text);
+}
+
+RunTally PublishScheduler::Tally() const {
+  RunTally tally;
+  tally.skipped = skipped_;
+  std::lock_guard lock(mutex_);
+  for (const auto& [row, succeeded] : answered_) {
+    ++(succeeded ? tally.succeeded : tally.failed);
+  }
+  return tally;
+}
+
+std::string PublishScheduler::StartRefusal(const RunSettings& settings) const {
+  if (titles_.RowCount() == 0) return kStatusNoTitles;
+  if (settings.countLimitOn && settings.countLimit <= 0) return kStatusBadCountLimit;
+  // The boxes as the seller sees them; the least intervals raise both ends alike afterwards.
+  if (settings.intervalTo < settings.intervalFrom) return kStatusIntervalReversed;
+  return {};
+}
+
 void PublishScheduler::StartRun() {
   if (running_) {
-    StopRun(kStatusRunEnded);
+    EndRun(kStatusRunEnded);
     return;
   }
   if (!host_.IsLoggedIn()) {
@@ -72,6 +106,10 @@ void PublishScheduler::StartRun() {
   if (types_.Current() == 0) {
     // Without a publish type there is nowhere to post and no success text to judge by.
     host_.ShowStatus(kStatusNoPublishType);
+    return;
+  }
+  if (const std::string refusal = StartRefusal(host_.Settings()); !refusal.empty()) {
+    host_.ShowStatus(refusal);
     return;
   }
   running_ = true;
@@ -98,6 +136,7 @@ void PublishScheduler::StartRun() {
   inFlight_ = 0;
   lastTakenRow_ = -1;
   captureWaits_ = 0;
+  skipped_ = 0;
   passBuilt_ = false;
   pass_.clear();
   passNext_ = 0;
@@ -105,6 +144,7 @@ void PublishScheduler::StartRun() {
   {
     std::lock_guard lock(mutex_);
     retries_.clear();
+    answered_.clear();
   }
   SetPeriod(kStartPeriodMs);
 }
@@ -128,7 +168,7 @@ PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, s
       ++e.retries;
       e.inFlight = true;
       row = e.row;
-      return Pick::kRow;
+      return Pick::kRetry;
     }
   }
   if (currentRow_ <= endRow_) {
@@ -154,12 +194,12 @@ std::vector<size_t> PublishScheduler::FailedRowsOfRange() const {
 }
 
 void PublishScheduler::Complete(const RunSettings& settings) {
-  StopRun(kStatusRunEnded);
+  EndRun(kStatusRunEnded);
   if (settings.shutDownWhenDone) RunShutDown();
 }
 
 void PublishScheduler::RunShutDown() {
-  if (running_) StopRun(kStatusRunEnded);
+  if (running_) EndRun(kStatusRunEnded);
   host_.ShutDownMachine();
 }
 
@@ -188,10 +228,10 @@ int PublishScheduler::Tick() {
   }
   const RunSettings settings = host_.Settings();
 
-  // The range is done: what remains are retries, answers still awaited and the failure pass.
+  // The range is done: what remains are retries, answers still awaited (they may call for a
+  // retry, and the end counts them) and the failure pass.
   if (currentRow_ > endRow_) {
-    const bool awaitingAnswers =
-        inFlight_ > 0 && (settings.retriesPerTitle > 0 || settings.failureLoop);
+    const bool awaitingAnswers = inFlight_ > 0;
     if (!awaitingAnswers && !HasRetryCandidate(settings)) {
       if (settings.failureLoop && !passBuilt_) {
         pass_ = FailedRowsOfRange();
@@ -238,7 +278,8 @@ int PublishScheduler::Tick() {
       return 0;
     }
     size_t row = 0;
-    if (PickNext(settings, row) != Pick::kRow) {
+    const Pick pick = PickNext(settings, row);
+    if (pick == Pick::kNothingYet) {
       // Nothing to take until the workers' answers are in.
       host_.ShowStatus(std::string(kCountdownPrefix) + "等待发布结果...");
       elapsedTicks_ = intervalSeconds_ + 1;
@@ -252,6 +293,7 @@ int PublishScheduler::Tick() {
     const std::optional<TitleRow> taken = titles_.Row(row);
     const std::string status = taken ? taken->status : std::string();
     if (!taken || status == kStatusSuccess || status == kStatusPublishing) {
+      if (taken && pick != Pick::kRetry) ++skipped_;
       host_.ShowStatus(std::string(kCountdownPrefix) + "已发成功...");
       elapsedTicks_ = intervalSeconds_ + 1;
       SetPeriod(kSkipPeriodMs);
@@ -275,7 +317,7 @@ int PublishScheduler::Tick() {
   ++elapsedTicks_;
 
   if (settings.countLimitOn && successCount_ >= settings.countLimit) {
-    StopRun(kStatusRunEnded);
+    EndRun(kStatusRunEnded);
     return 0;
   }
   if (settings.timedShutDownOn && TimedShutDownDue(settings)) {
@@ -307,6 +349,7 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
   }
   if (!current) return;
   --inFlight_;
+  answered_[job.row] = outcome == PublishOutcome::kSuccess;
   auto entry = std::find_if(retries_.begin(), retries_.end(),
                             [&](const RetryEntry& e) { return e.row == job.row; });
   if (outcome == PublishOutcome::kSuccess) {

@@ -10,9 +10,19 @@
 // drive it with a fake timer and a fake clock. Every tick does O(1) work in the list size (one
 // row read, one selection change); only the start and the failure pass look at a whole range.
 //
+// A start that cannot run says why and starts nothing: logged out (the login window opens), no
+// publish type, an empty title list, a ticked "发布数量" that is not a positive number, an
+// interval whose end is below its start.
+//
 // The first publication waits (bounded) for the offer form to submit itself: its captured body
 // is the template of every offer. Without it the run stops with kStatusNoOfferForm and no row
 // is touched. The interval is drawn from the boxes' values raised to the least values below.
+//
+// A run that ends (EndRun: the range done, the count reached, the stop and refresh buttons, a
+// shut-down) says what it did: "发布结束：成功 N，失败 M，跳过 K", counted per row of this run (a
+// row retried and finally published counts once, as a success; a row that read "发布成功" or
+// "正在发布" when the run reached it is skipped). The range's end waits for the answers still
+// awaited, so the last rows are in the count.
 //
 // Retries: a row whose publication fails enters the retry table (when the retry setting is above
 // 0); the tick takes the table's first entry while its retries are below the setting; an entry
@@ -31,6 +41,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -98,7 +109,21 @@ inline constexpr char kStatusNoOfferForm[] =
     "发布结束：未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
 inline constexpr char kStatusNeedLogin[] = "发发布信息，需要登录！";
 inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
+inline constexpr char kStatusNoTitles[] = "标题列表为空，请先导入或添加标题！";
+inline constexpr char kStatusBadCountLimit[] = "发布数量必须是大于0的整数！";
+inline constexpr char kStatusIntervalReversed[] = "发布间隔的结束值不能小于起始值！";
 inline constexpr char kCountdownPrefix[] = "预计下次发布时间倒计时为：";
+
+// What a run did so far, one count per row.
+struct RunTally {
+  int succeeded = 0;
+  int failed = 0;
+  int skipped = 0;
+};
+
+// The end text of a run: "发布结束：成功 N，失败 M，跳过 K" for the plain end; a specific end
+// text keeps its words and gets the counts after "；".
+[[nodiscard]] std::string RunEndText(const std::string& text, const RunTally& tally);
 
 class PublishScheduler {
  public:
@@ -114,8 +139,11 @@ class PublishScheduler {
 
   // `StartRun`: the click on "开始发布".
   void StartRun();
-  // `StopRun`: ends the run (no-op on the counters' meaning when none runs) and shows the text.
+  // `StopRun`: ends the run (no-op on the counters' meaning when none runs) and shows the text
+  // as given (for stops that are not the run's own end: a save, a missing form).
   void StopRun(const std::string& statusText = kStatusRunEnded);
+  // Ends the run and shows RunEndText of `text` and the run's tally; idle, `text` alone.
+  void EndRun(const std::string& text = kStatusRunEnded);
   // `PublishTick`: returns the next period (0 = off).
   int Tick();
   // A worker's outcome. Any thread.
@@ -128,6 +156,8 @@ class PublishScheduler {
   [[nodiscard]] int IntervalSeconds() const { return intervalSeconds_; }
   // Publications of the active run still awaiting their answer (0 when idle).
   [[nodiscard]] int InFlight() const { return inFlight_.load(); }
+  // The active run's counts (all 0 when idle).
+  [[nodiscard]] RunTally Tally() const;
   // Entries (row, retries done) of the retry table, in order.
   [[nodiscard]] std::vector<std::pair<size_t, int>> RetryTable() const;
 
@@ -137,9 +167,11 @@ class PublishScheduler {
     int retries;
     bool inFlight;
   };
-  enum class Pick { kRow, kNothingYet, kExhausted };
+  enum class Pick { kRow, kRetry, kNothingYet };
 
   void SetPeriod(int ms);
+  // The reason a start is refused, or empty.
+  [[nodiscard]] std::string StartRefusal(const RunSettings& settings) const;
   [[nodiscard]] bool HasRetryCandidate(const RunSettings& settings) const;
   // A taken retry entry whose publication did not start: it may be taken again, or leaves the
   // table when its row reads "发布成功".
@@ -170,6 +202,7 @@ class PublishScheduler {
   int period_ = 0;
   long lastTakenRow_ = -1;
   int captureWaits_ = 0;
+  int skipped_ = 0;
   // The start's narrowing of the selection to the range's first and last rows waits for the
   // first row taken, so a run that stops before then leaves the selection as the seller made it.
   bool narrowSelection_ = false;
@@ -185,6 +218,8 @@ class PublishScheduler {
   mutable std::mutex mutex_;
   std::deque<RetryEntry> retries_;             // GUARDED_BY(mutex_)
   std::unordered_set<std::string> uncertain_;  // GUARDED_BY(mutex_); kept across runs
+  // Each answered row of the active run and whether its last answer was a success.
+  std::unordered_map<size_t, bool> answered_;  // GUARDED_BY(mutex_)
 };
 
 }  // namespace orvanta

@@ -1,8 +1,9 @@
 // The program's main job through its real windows against the demo marketplace: log in with the
 // demo account, let the offer form load in `互联网浏览器2`, press "开始发布" over five titles and
 // find five offers recorded with exactly the composed subject, details and pictures; then a
-// marketplace that fails or stalls makes rows fail with their reason while the run goes on, and a
-// form that never submits itself stops the run before it touches a row.
+// marketplace that fails, stalls or refuses an offer makes rows fail with their reason (the
+// marketplace's own words where it gives them) while the run goes on and its end counts them, and
+// a form that never submits itself stops the run before it touches a row.
 // Faults in the middle of a run: the offer browser's renderer killed, and a save of a list of a
 // million titles (it stops the run and stores the status every publication ended with).
 // The run's seconds pass as milliseconds (the timer's period divisor); the boxes keep their rules.
@@ -109,7 +110,7 @@ class PublishRunTest : public QObject {
       state_->titleList.AppendTitle("演示产品 " + std::to_string(i) + " 号 & 包邮");
     }
   }
-  void RunToTheEnd(int timeoutMs) {
+  void RunToTheEnd(int timeoutMs, const char* endText) {
     Find<QPushButton>("发布信息_按钮")->click();
     QVERIFY(run_->Scheduler().Running());
     QVERIFY(!Find<QPushButton>("发布信息_按钮")->isEnabled());
@@ -122,7 +123,7 @@ class PublishRunTest : public QObject {
       return true;
     };
     QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束"));
+    QCOMPARE(window_->StatusText(2), QString::fromUtf8(endText));
     QVERIFY(Find<QPushButton>("发布信息_按钮")->isEnabled());
   }
 
@@ -222,7 +223,7 @@ class PublishRunTest : public QObject {
     QCOMPARE(to->text(), QStringLiteral("30"));
 
     gMarket->ClearRecord();
-    RunToTheEnd(120000);
+    RunToTheEnd(120000, "发布结束：成功 5，失败 0，跳过 0");
 
     std::vector<RecordedOffer> offers = RecordedOffers();
     QCOMPARE(offers.size(), size_t(5));
@@ -293,7 +294,7 @@ class PublishRunTest : public QObject {
                                      : demo::Fault{});
       return kPictures;
     });
-    RunToTheEnd(120000);
+    RunToTheEnd(120000, "发布结束：成功 1，失败 2，跳过 0");
     gMarket->SetFault(path, demo::Fault{});
     QCOMPARE(QString::fromStdString(state_->titleList.Row(0)->status),
              QStringLiteral("发布失败[原因]:未知！(HTTP 500)"));
@@ -303,6 +304,25 @@ class PublishRunTest : public QObject {
     const auto offers = RecordedOffers();
     QCOMPARE(offers.size(), size_t(1));
     QCOMPARE(offers[0].subject, state_->titleList.Title(2));
+  }
+
+  void aRefusedOfferShowsTheMarketplacesReason() {
+    // A title of blanks passes the program's own check; the marketplace refuses it in its words.
+    state_->titleList.Clear();
+    for (const char* title : {"拒绝原因 1 号", "  ", "拒绝原因 3 号"}) {
+      state_->titleList.AppendTitle(title);
+    }
+    state_->titleList.SetStatus(2, "发布成功");
+    gMarket->ClearRecord();
+    run_->SetImageChooser([] { return kPictures; });
+    RunToTheEnd(120000, "发布结束：成功 1，失败 1，跳过 1");
+    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
+    QCOMPARE(QString::fromStdString(state_->titleList.Row(1)->status),
+             QStringLiteral("发布失败[原因]:标题信息内容不能为空"));
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(2));
+    QVERIFY(offers[0].accepted);
+    QVERIFY(!offers[1].accepted);
   }
 
   void aRendererKilledMidRunIsReloadedAndEveryRowPublishedOnce() {
@@ -326,7 +346,7 @@ class PublishRunTest : public QObject {
       if (++*calls == 2) ::kill(static_cast<pid_t>(pid), SIGKILL);
       return kPictures;
     });
-    RunToTheEnd(120000);
+    RunToTheEnd(120000, "发布结束：成功 4，失败 0，跳过 0");
     QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
     disconnect(watch);
     QCOMPARE(shown, QStringLiteral("浏览器页面进程意外终止，正在重新载入页面"));

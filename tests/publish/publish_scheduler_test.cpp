@@ -114,7 +114,7 @@ TEST_F(Run, TwoSelectedRowsBoundTheRangeAndTheRunEndsRightAfterTheLast) {
   Drive();
   EXPECT_EQ(StartedRows(), (std::vector<size_t>{3, 4, 5, 6, 7}));
   EXPECT_FALSE(scheduler.Running());
-  EXPECT_EQ(statuses.back(), "发布结束");
+  EXPECT_EQ(statuses.back(), "发布结束：成功 5，失败 0，跳过 0");
   EXPECT_EQ(runState, (std::vector<bool>{true, false}));
   // Ended on the next (1 s) tick after row 7 was taken, not after another interval.
   EXPECT_LE(NowMs() - started.back().atMs, 1000);
@@ -201,12 +201,101 @@ TEST_F(Run, TimedShutDownAtTheChosenMinuteOnlyDuringARun) {
   EXPECT_EQ(timer.period, 0);
 }
 
-TEST_F(Run, EmptyListEndsOnTheFirstTick) {
-  scheduler.StartRun();
-  EXPECT_EQ(scheduler.EndRow(), -1);
-  Drive();
+TEST_F(Run, AStartThatCannotRunSaysWhyAndStartsNothing) {
+  struct Case {
+    const char* name;
+    int rows;
+    bool countLimitOn;
+    int countLimit;
+    int from, to;
+    const char* refusal;  // nullptr: the run starts
+  } cases[] = {
+      {"empty title list", 0, false, 8, 20, 30, "标题列表为空，请先导入或添加标题！"},
+      {"count limit not a number", 3, true, 0, 20, 30, "发布数量必须是大于0的整数！"},
+      {"count limit negative", 3, true, -2, 20, 30, "发布数量必须是大于0的整数！"},
+      {"interval end below its start", 3, false, 8, 50, 30, "发布间隔的结束值不能小于起始值！"},
+      {"interval 45-31", 3, false, 8, 45, 31, "发布间隔的结束值不能小于起始值！"},
+      {"count limit unticked", 3, false, 0, 20, 30, nullptr},
+      {"interval of one value", 3, true, 1, 30, 30, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    titles.Clear();
+    AddRows(c.rows);
+    if (c.rows > 1) titles.SetSelected(1, true);
+    statuses.clear();
+    runState.clear();
+    settings.countLimitOn = c.countLimitOn;
+    settings.countLimit = c.countLimit;
+    settings.intervalFrom = c.from;
+    settings.intervalTo = c.to;
+    scheduler.StartRun();
+    if (!c.refusal) {
+      EXPECT_TRUE(scheduler.Running());
+      scheduler.StopRun();
+      continue;
+    }
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), c.refusal);
+    EXPECT_FALSE(scheduler.Running());
+    EXPECT_TRUE(runState.empty());
+    EXPECT_EQ(timer.period, 0);
+    EXPECT_EQ(scheduler.Tick(), 0);
+    for (size_t i = 0; i < titles.RowCount(); ++i) {
+      EXPECT_EQ(titles.Row(i)->publishType, "");
+      EXPECT_EQ(titles.Row(i)->status, "");
+    }
+    if (c.rows > 1) {
+      EXPECT_EQ(titles.SelectedRows(), (std::vector<size_t>{1}));
+    }
+  }
   EXPECT_TRUE(started.empty());
-  EXPECT_EQ(statuses.back(), "发布结束");
+}
+
+TEST_F(Run, TheEndSaysHowManyRowsSucceededFailedAndWereSkipped) {
+  AddRows(7);
+  titles.SetStatus(3, "发布成功");
+  titles.SetStatus(4, "正在发布");
+  titles.SetStatus(6, "发布失败[原因]:未知！");  // an earlier run's failure is published again
+  settings.retriesPerTitle = 1;
+  outcomes[1] = {PublishOutcome::kFailed, PublishOutcome::kSuccess};  // counts as one success
+  outcomes[2] = {PublishOutcome::kFailed, PublishOutcome::kUncertain};
+  outcomes[5] = {PublishOutcome::kUncertain, PublishOutcome::kFailed};
+  scheduler.StartRun();
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 1, 2, 2, 5, 5, 6}));
+  EXPECT_EQ(statuses.back(), "发布结束：成功 3，失败 2，跳过 2");
+
+  // Other ends keep their words and get the counts after them; a stop before any answer counts
+  // nothing yet, and a stop while idle says only what it was asked to.
+  titles.ClearStatuses();
+  holdAnswers = true;
+  scheduler.StartRun();
+  clock.Advance(30ms);
+  scheduler.Tick();
+  clock.Advance(30ms);
+  scheduler.Tick();
+  scheduler.EndRun("发布结束,原因：刷新网页");
+  EXPECT_EQ(statuses.back(), "发布结束,原因：刷新网页；成功 0，失败 0，跳过 0");
+  scheduler.EndRun("发布结束,原因：刷新网页");
+  EXPECT_EQ(statuses.back(), "发布结束,原因：刷新网页");
+}
+
+TEST_F(Run, TheEndWaitsForTheLastAnswerAndCountsIt) {
+  AddRows(2);
+  outcomes[1] = {PublishOutcome::kFailed};
+  holdAnswers = true;
+  scheduler.StartRun();
+  Drive(120s);
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(scheduler.Running());
+  EXPECT_EQ(statuses.back(), "预计下次发布时间倒计时为：等待发布结果...");
+  scheduler.ReportResult(started[0].job, PublishOutcome::kSuccess);
+  scheduler.ReportResult(started[1].job, PublishOutcome::kFailed);
+  Drive();
+  EXPECT_FALSE(scheduler.Running());
+  EXPECT_EQ(statuses.back(), "发布结束：成功 1，失败 1，跳过 0");
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1}));
 }
 
 TEST_F(Run, StartRefusedWhenLoggedOutOrWithoutPublishType) {
@@ -340,8 +429,7 @@ TEST_F(Run, TheRunWaitsAtLeastTheLeastIntervalWhateverTheBoxesHold) {
   } cases[] = {
       {8, 20, 21'000, 31'000},  // the shipped configuration
       {0, 0, 21'000, 31'000},   {-5, 3, 21'000, 31'000},
-      {45, 31, 32'000, 46'000},  // bounds in the wrong order are swapped by the draw
-      {30, 30, 31'000, 31'000},
+      {31, 45, 32'000, 46'000},  {30, 30, 31'000, 31'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
@@ -363,7 +451,7 @@ TEST_F(Run, TheRunWaitsAtLeastTheLeastIntervalWhateverTheBoxesHold) {
   }
 }
 
-TEST_F(Run, StopRunEndsTheRunAndLateAnswersDoNotCount) {
+TEST_F(Run, TheStopButtonEndsTheRunWithItsCountsAndLateAnswersDoNotCount) {
   AddRows(3);
   holdAnswers = true;
   scheduler.StartRun();
@@ -372,8 +460,8 @@ TEST_F(Run, StopRunEndsTheRunAndLateAnswersDoNotCount) {
   clock.Advance(30ms);
   scheduler.Tick();
   ASSERT_EQ(started.size(), 1u);
-  scheduler.StopRun();
-  EXPECT_EQ(statuses.back(), "发布结束");
+  scheduler.EndRun();
+  EXPECT_EQ(statuses.back(), "发布结束：成功 0，失败 0，跳过 0");
   EXPECT_EQ(timer.period, 0);
   scheduler.ReportResult(started[0].job, PublishOutcome::kSuccess);
   EXPECT_EQ(scheduler.SuccessCount(), 0);

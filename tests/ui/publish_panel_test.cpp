@@ -1,6 +1,6 @@
 // The publishing controls of page 0 as the program builds them: their names and first states,
 // the interval boxes correcting themselves, the radio buttons following the publish types, the
-// failure-loop explanation and the buttons during a run. (The shut-down at the end of a run has a
+// failure-loop explanation, the starts refused with their reason, and the buttons during a run. (The shut-down at the end of a run has a
 // test of its own, with a real configuration save.)
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +144,48 @@ class PublishPanelTest : public QObject {
     QVERIFY(shown[0].contains(QStringLiteral("逐个进行尝试重发1次")));
     Find<QCheckBox>("列表失败循环_选择框")->setChecked(false);
     QVERIFY(testing::TakeShownTexts().isEmpty());
+  }
+
+  void aStartThatCannotRunSaysWhyAndStartsNothing() {
+    state_->publishTypes.ReplaceAll({Type("供应信息", "true", "false")});
+    state_->market.login.SetLoginConfirmed(true);
+    state_->sessionCookie.Set("cookie2=x");
+    auto* start = Find<QPushButton>("发布信息_按钮");
+    struct Case {
+      const char* name;
+      int rows;
+      bool countTicked;
+      const char* count;
+      const char* from;
+      const char* to;
+      const char* status;
+    } cases[] = {
+        {"empty list", 0, false, "8", "20", "30", "标题列表为空，请先导入或添加标题！"},
+        {"count not a number", 2, true, "abc", "20", "30", "发布数量必须是大于0的整数！"},
+        {"count 0", 2, true, "0", "20", "30", "发布数量必须是大于0的整数！"},
+        {"interval 50-30", 2, false, "8", "50", "30", "发布间隔的结束值不能小于起始值！"},
+    };
+    for (const Case& c : cases) {
+      state_->titleList.Clear();
+      for (int i = 0; i < c.rows; ++i) state_->titleList.AppendTitle("标题 " + std::to_string(i));
+      Find<QCheckBox>("发布数量_选择框")->setChecked(c.countTicked);
+      Find<QLineEdit>("发布数量_编辑框")->setText(QString::fromUtf8(c.count));
+      Find<QLineEdit>("发布间隔起始_编辑框")->setText(QString::fromUtf8(c.from));
+      Find<QLineEdit>("发布间隔结束_编辑框")->setText(QString::fromUtf8(c.to));
+      start->click();
+      QVERIFY2(window_->StatusText(2) == QString::fromUtf8(c.status), c.name);
+      QVERIFY2(!Run().Scheduler().Running() && !Run().Timer()->isActive(), c.name);
+      QVERIFY2(start->isEnabled() && Find<QPushButton>("删除选中_按钮")->isEnabled(), c.name);
+      for (size_t i = 0; i < state_->titleList.RowCount(); ++i) {
+        QVERIFY2(state_->titleList.Row(i)->publishType.empty(), c.name);
+      }
+    }
+    // Mended, the same list starts.
+    Find<QLineEdit>("发布间隔结束_编辑框")->setText(QStringLiteral("60"));
+    start->click();
+    QVERIFY(Run().Scheduler().Running());
+    Find<QPushButton>("停止发布信息_按钮")->click();
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 0，失败 0，跳过 0"));
   }
 
   void buttonsDuringARunAndStopFromAnotherSubsystem() {

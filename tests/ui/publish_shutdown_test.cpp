@@ -1,8 +1,9 @@
 // Powering off when a run completes, through the program's own start-up and windows: a run with
 // " 发布完成后关机" checked ends, the current configuration is saved, and only a save that wrote
 // lets the machine go down. A failed save, a power-off the system refuses and the demo each say so
-// in the status bar. The real power control runs against a stand-in systemctl, so nothing here
-// can power anything off.
+// in the status bar; a save already writing when the shut-down comes is waited for, not taken for
+// a failure. The real power control runs against a stand-in systemctl, so nothing here can power
+// anything off.
 #include <sys/stat.h>
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
@@ -36,6 +38,27 @@ class FakePower final : public PowerControl {
   int calls = 0;
   bool accept = true;
 };
+
+// The program started the way main starts it, over the demo database in `dir`, its first
+// configuration loaded; null when the start did not finish.
+std::unique_ptr<Startup> StartProgram(AppState& state, const std::string& dir,
+                                      std::shared_ptr<PowerControl> power) {
+  if (!orvanta::testing::BuildDemoDatabase(dir)) return nullptr;
+  state.ProgramDirectory = dir;
+  state.endpoints.ConnectToOverride = "127.0.0.1:1";  // nothing here may reach the network
+  state.configStore = std::make_unique<ConfigStore>(dir);
+  state.powerControl = std::move(power);
+  auto startup = std::make_unique<Startup>(state, StartupTimings{1, 1, 10, 1});
+  QSignalSpy started(startup.get(), &Startup::finished);
+  startup->Begin();
+  if (!started.wait(20000)) return nullptr;
+  ConfigUi* config = ConfigUi::Of(*startup->Window());
+  auto loaded = [&state, config] {
+    return state.load.ConfigLoadFinished.load() && !config->TitleLoadRunning();
+  };
+  if (!QTest::qWaitFor(loaded, 20000)) return nullptr;
+  return startup;
+}
 
 }  // namespace
 
@@ -76,27 +99,23 @@ class PublishShutdownTest : public QObject {
     QFETCH(QString, status);
 
     orvanta::testing::TempDir dir;
-    QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
     AppState state;
-    state.ProgramDirectory = dir.Path();
-    state.endpoints.ConnectToOverride = "127.0.0.1:1";  // nothing here may reach the network
-    state.configStore = std::make_unique<ConfigStore>(dir.Path());
     auto power = std::make_shared<FakePower>();
     power->accept = accept;
-    state.powerControl = power;
-    Startup startup(state, StartupTimings{1, 1, 10, 1});
-    QSignalSpy started(&startup, &Startup::finished);
-    startup.Begin();
-    QVERIFY(started.wait(20000));
-    MainWindow& window = *startup.Window();
-    QTRY_VERIFY(!ConfigUi::Of(window)->TitleLoadRunning());
+    std::unique_ptr<Startup> startup = StartProgram(state, dir.Path(), power);
+    QVERIFY(startup);
+    MainWindow& window = *startup->Window();
     QCOMPARE(state.publishTypes.Current(), 1);
 
     state.demoMode = demo;
     state.SetCurrentConfigName(config.toStdString());
     state.market.login.SetLoginConfirmed(true);
     state.sessionCookie.Set("cookie2=x");
-    state.titleList.Clear();  // the run completes on its first tick
+    state.market.capturedOfferPost.Set("subject=x&");
+    // One row, published before: the run skips it and completes within its first ticks.
+    state.titleList.Clear();
+    state.titleList.AppendTitle("已发布的标题");
+    state.titleList.SetStatus(0, "发布成功");
     window.findChild<QCheckBox*>(QStringLiteral("发布完成后关机_选择框"))->setChecked(true);
     // The power-off comes after the save has reported, never while it writes.
     std::optional<int> powerOffsWhenSaved;
@@ -112,6 +131,38 @@ class PublishShutdownTest : public QObject {
     QCOMPARE(power->calls, powerOffs);
     QVERIFY(!PublishRun::Of(window)->Scheduler().Running());
     if (!config.isEmpty()) QCOMPARE(powerOffsWhenSaved, std::optional<int>(0));
+  }
+
+  // The shut-down at a run's end while a save is still writing (here: held back by a publication
+  // still in flight, as a save waits for every row's final status). The shut-down's own save
+  // would be refused; it waits for the running save's end, then saves and powers off.
+  void aShutDownWaitsForASaveAlreadyWritingThenSavesAndPowersOff() {
+    orvanta::testing::TempDir dir;
+    AppState state;
+    auto power = std::make_shared<FakePower>();
+    std::unique_ptr<Startup> startup = StartProgram(state, dir.Path(), power);
+    QVERIFY(startup);
+    MainWindow& window = *startup->Window();
+    state.SetCurrentConfigName("默认配置");
+    std::vector<int> powerOffsAtSaveEnds;
+    connect(ConfigUi::Of(window), &ConfigUi::saveFinished, this, [&](bool ok) {
+      QVERIFY(ok);
+      powerOffsAtSaveEnds.push_back(power->calls);
+    });
+
+    state.publicationsInFlight.Begin();
+    window.findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
+    QVERIFY(state.SaveInProgress.load());
+    PublishRun::Of(window)->ShutDownMachine();
+    QTest::qWait(300);
+    QCOMPARE(power->calls, 0);
+    QVERIFY(window.StatusText(2) != QStringLiteral("保存配置失败，已取消关机！"));
+
+    state.publicationsInFlight.End();
+    QTRY_COMPARE_WITH_TIMEOUT(power->calls, 1, 20000);
+    QCOMPARE(powerOffsAtSaveEnds, (std::vector<int>{0, 0}));
+    QCOMPARE(window.StatusText(2), QStringLiteral("正在关闭计算机..."));
+    QTRY_VERIFY(!state.SaveInProgress.load());
   }
 
   // The real power control against stand-ins for systemctl found first on PATH: the answer is the

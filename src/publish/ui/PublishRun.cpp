@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/PostToUi.h"
+#include "config/ui/ConfigUi.h"
 #include "market/LoginState.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -174,6 +175,16 @@ void PublishRun::ShutDownMachine() {
   // The configuration is saved first, and only a save that wrote its values lets the machine go
   // down: a failed one would lose the run's results.
   if (!state_.CurrentConfigName().empty() && state_.seams.SaveCurrentConfiguration) {
+    ConfigUi* config = ConfigUi::Of(window_);
+    if (state_.SaveInProgress.load() && config) {
+      // Another save is writing and would refuse ours: ours follows its end, so what is written
+      // last holds the run's results. (Its end is posted to this thread, so it cannot have been
+      // missed between the check and the connection.)
+      connect(
+          config, &ConfigUi::saveFinished, this, [this](bool) { ShutDownMachine(); },
+          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+      return;
+    }
     QPointer<PublishRun> self(this);
     state_.seams.SaveCurrentConfiguration([self](bool saved) {
       if (!self) return;
@@ -210,7 +221,7 @@ void PublishRun::SetPeriod(int ms) {
 }
 
 void PublishRun::RefreshPage() {
-  scheduler_.StopRun("发布结束,原因：刷新网页");
+  scheduler_.EndRun("发布结束,原因：刷新网页");
   MarketUi* market = MarketUi::Of(window_);
   if (market && market->OfferBrowser()) market->OfferBrowser()->reload();
 }
@@ -218,7 +229,7 @@ void PublishRun::RefreshPage() {
 void PublishRun::ChooseType(int index) {
   state_.publishTypes.Select(index);
   window_.PressHeaderObject(6);  // the page of `互联网浏览器2`
-  if (scheduler_.Running()) scheduler_.StopRun(kStatusRunEnded);
+  if (scheduler_.Running()) scheduler_.EndRun(kStatusRunEnded);
   MarketUi* market = MarketUi::Of(window_);
   if (!market) return;
   if (!IsLoggedIn()) {

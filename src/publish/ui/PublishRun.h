@@ -1,7 +1,8 @@
 // The publishing run as the main window drives it: the timer `时钟1` ticking the core
 // PublishScheduler, the publication workers (one thread each), the priming of the offer form in
 // `互联网浏览器2`, the choice of a publish type, and the shut-down: save, then power off once the
-// save has written (a failed save keeps the machine on and says so).
+// save has written (a failed save keeps the machine on and says so). A shut-down that finds
+// another save writing waits for that save's end, then saves and powers off as usual.
 //
 // One PublishRun per MainWindow (its child, `PublishRun::Of(window)`); it reads the controls of
 // `发布控制_分组框` and `辅助功能_分组框` by their names. It sets `AppState::seams.StopRun`.
@@ -51,7 +52,7 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
 
   // The buttons.
   void StartRun() { scheduler_.StartRun(); }
-  void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.StopRun(text); }
+  void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.EndRun(text); }
   void RefreshPage();
   // A press on the radio button `fabuleixing`index.
   void ChooseType(int index);

@@ -52,8 +52,8 @@ void BM_ParseOfferPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOfferPage)->Unit(benchmark::kMicrosecond);
 
-std::string Address(const std::string& id) {
-  return "http://portal.example.cn/member/my022.php?action=delete&itemid=" + id;
+std::string OfferPage(long id) {
+  return "http://detail.example.cn/offer/" + std::to_string(id) + ".html";
 }
 
 // Appending one parsed page (half of it already listed, as when a page repeats) to a list that
@@ -63,20 +63,21 @@ void BM_AppendPageToListOf(benchmark::State& state) {
   OfferList list;
   std::vector<ParsedOffer> batch;
   for (long id = 0; id < listed; ++id) {
-    batch.push_back({std::to_string(id), "优质环氧树脂胶 厂家直销", "2026-12-13 18:40"});
+    batch.push_back(
+        {std::to_string(id), "优质环氧树脂胶 厂家直销", "2026-12-13 18:40", OfferPage(id)});
     if (batch.size() == 1000) {
-      (void)list.AppendNew(batch, Address);
+      (void)list.AppendNew(batch);
       batch.clear();
     }
   }
-  (void)list.AppendNew(batch, Address);
+  (void)list.AppendNew(batch);
   long next = listed;
   for (auto _ : state) {
     std::vector<ParsedOffer> page;
     for (int i = 0; i < 10; ++i) page.push_back({std::to_string(next - 1 - i), "t", "d"});
     for (int i = 0; i < 10; ++i) page.push_back({std::to_string(next + i), "t", "d"});
     next += 10;
-    benchmark::DoNotOptimize(list.AppendNew(page, Address));
+    benchmark::DoNotOptimize(list.AppendNew(page));
   }
   state.counters["listed"] = static_cast<double>(list.RowCount());
 }
@@ -89,7 +90,7 @@ void BM_Collect100000Offers(benchmark::State& state) {
   for (long p = 0; p < 5000; ++p) pages.push_back(Page(580000001 + p * 20));
   for (auto _ : state) {
     OfferList list;
-    for (const std::string& page : pages) (void)list.AppendNew(ParseOfferPageGbk(page), Address);
+    for (const std::string& page : pages) (void)list.AppendNew(ParseOfferPageGbk(page));
     if (list.RowCount() != 100000) state.SkipWithError("wrong row count");
   }
 }

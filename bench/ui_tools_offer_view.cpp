@@ -13,16 +13,17 @@ namespace {
 
 using namespace orvanta;
 
-std::string Address(const std::string& id) {
-  return "http://p/member/my022.php?action=delete&itemid=" + id;
+std::string OfferPage(long id) {
+  return "http://detail.example.cn/offer/" + std::to_string(id) + ".html";
 }
 
 void Fill(OfferList& list, long n, long from = 0) {
   std::vector<ParsedOffer> batch;
   for (long id = from; id < from + n; ++id) {
-    batch.push_back({std::to_string(id), "优质环氧树脂胶 厂家直销 耐高温", "2026-12-13 18:40"});
+    batch.push_back(
+        {std::to_string(id), "优质环氧树脂胶 厂家直销 耐高温", "2026-12-13 18:40", OfferPage(id)});
   }
-  (void)list.AppendNew(batch, Address);
+  (void)list.AppendNew(batch);
 }
 
 void BM_FlushAfterAppendingAPage(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "tools/OfferActions.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "market/FormEncoding.h"
@@ -50,6 +51,10 @@ std::string XmlText(std::string_view text) {
   return out;
 }
 
+bool IsWebAddress(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
 // Why portal requests cannot be made at all, or empty when they can.
 std::string PortalRefusal(const Endpoints& endpoints, const std::string& portalCookies) {
   if (endpoints.PortalHost.empty()) return "未设置门户网站地址";
@@ -83,18 +88,40 @@ HttpResponse PortalRequest(const ToolsContext& ctx, std::string url, HttpMethod 
   return ctx.http.Request(options);
 }
 
+// Counts the ticked rows of a walk and says which one is under way. The count is taken when the
+// walk starts; a row ticked during the walk still gets its number, and the total grows with it.
+class TickedProgress {
+ public:
+  TickedProgress(const OfferList& list, std::string_view doing) : doing_(doing) {
+    for (const OfferRow& row : list.Rows()) total_ += row.ticked ? 1 : 0;
+  }
+  void Next(const ToolsContext& ctx) {
+    ++done_;
+    total_ = std::max(total_, done_);
+    ctx.showStatus(ProgressText(doing_, done_, total_, "条"));
+  }
+
+ private:
+  std::string_view doing_;
+  long long total_ = 0;
+  long long done_ = 0;
+};
+
 // Walks the rows present at the start, `delay` after each; `act` handles a ticked row and says
-// whether the walk may go on. A portal that answers with its login page answers every further
-// request the same way: the remaining ticked rows then fail at once, without requests or
-// pauses, and the status bar says what to do. False when the walk did not reach its end.
+// whether the walk may go on. The status bar counts the ticked rows as they come. A portal that
+// answers with its login page answers every further request the same way: the remaining ticked
+// rows then fail at once, without requests or pauses, and the status bar says what to do. False
+// when the walk did not reach its end.
 bool WalkTickedRows(
     const ToolsContext& ctx, OfferList& list, std::chrono::milliseconds delay,
-    const std::string& failedText, std::stop_token stop,
+    std::string_view doing, const std::string& failedText, std::stop_token stop,
     const std::function<PortalOutcome(std::uint64_t key, const OfferRow& row)>& act) {
   const std::vector<std::uint64_t> keys = list.Keys();
+  TickedProgress progress(list, doing);
   for (size_t i = 0; i < keys.size(); ++i) {
     if (stop.stop_requested()) return false;
     std::optional<OfferRow> row = list.Row(keys[i]);
+    if (row && row->ticked) progress.Next(ctx);
     if (row && row->ticked && act(keys[i], *row) == PortalOutcome::kLoginNeeded) {
       for (size_t j = i + 1; j < keys.size(); ++j) {
         std::optional<OfferRow> rest = list.Row(keys[j]);
@@ -120,8 +147,14 @@ std::string PortalMemberScript(const Endpoints& endpoints) {
   return "http://" + endpoints.PortalHost + "/member/my022.php?";
 }
 
-std::string OfferAddress(const Endpoints& endpoints, std::string_view id) {
-  return PortalMemberScript(endpoints) + "action=delete&itemid=" + EncodeId(id);
+std::string DeleteAddress(const Endpoints& endpoints, int comboIndex, std::string_view id) {
+  return PortalMemberScript(endpoints) + DeleteModule(comboIndex) +
+         "action=delete&itemid=" + EncodeId(id);
+}
+
+std::string ProgressText(std::string_view doing, long long i, long long n, std::string_view unit) {
+  return "正在" + std::string(doing) + "第 " + std::to_string(i) + "/" + std::to_string(n) + " " +
+         std::string(unit);
 }
 
 PageRange CollectionRange(std::string_view startText, std::string_view endText) {
@@ -134,15 +167,14 @@ PageRange CollectionRange(std::string_view startText, std::string_view endText) 
 CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
                              std::string_view end, const std::atomic<bool>& stopRequested,
                              std::stop_token cancel) {
-  ctx.showStatus("正在采集信息！");
-  const int first = ToIntOrZero(start);
-  const int last = ToIntOrZero(end);
-  auto addressOf = [&](const std::string& id) { return OfferAddress(ctx.endpoints, id); };
+  const long long first = ToIntOrZero(start);
+  const long long last = ToIntOrZero(end);
   for (long long page = first; page <= last; ++page) {
     if (stopRequested.load() || cancel.stop_requested()) {
       ctx.showStatus("停止采集信息！");
       return CollectOutcome::kStopped;
     }
+    ctx.showStatus(ProgressText("采集", page - first + 1, last - first + 1, "页"));
     HttpRequestOptions options;
     options.url = OfferManageAddress(ctx.endpoints, static_cast<int>(page));
     options.useSession = true;
@@ -150,7 +182,11 @@ CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::stri
     options.stop = cancel;
     HttpResponse response = ctx.http.Request(options);
     // A failed or empty page simply has no rows; the run goes on with the next page.
-    list.AppendNew(ParseOfferPageGbk(response.body), addressOf);
+    std::vector<ParsedOffer> offers = ParseOfferPageGbk(response.body);
+    for (ParsedOffer& offer : offers) {
+      offer.page = OfferPageAddress(offer.page, ctx.endpoints.MarketplaceOfferHost);
+    }
+    list.AppendNew(offers);
     (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
   ctx.showStatus("信息采集完毕!");
@@ -165,14 +201,13 @@ std::string DeleteModule(int comboIndex) {
 
 void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
                         const std::string& portalCookies, std::stop_token stop) {
-  const std::string prefix =
-      PortalMemberScript(ctx.endpoints) + DeleteModule(comboIndex) + "action=delete&";
   if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
   const bool walked = WalkTickedRows(
-      ctx, list, kDeleteDelay, "删除失败", stop, [&](std::uint64_t key, const OfferRow& row) {
+      ctx, list, kDeleteDelay, "删除", "删除失败", stop,
+      [&](std::uint64_t key, const OfferRow& row) {
         list.SetResult(key, "正在删除...");
         const PortalVerdict verdict =
-            JudgePortalAnswer(PortalRequest(ctx, prefix + "itemid=" + EncodeId(row.id),
+            JudgePortalAnswer(PortalRequest(ctx, DeleteAddress(ctx.endpoints, comboIndex, row.id),
                                             HttpMethod::Get, {}, portalCookies, false, stop));
         if (verdict.Done()) {
           list.SetResult(key, "删除成功");
@@ -190,7 +225,8 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
   const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
   if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
   const bool walked = WalkTickedRows(
-      ctx, list, kRefreshDelay, "更新失败", stop, [&](std::uint64_t key, const OfferRow& row) {
+      ctx, list, kRefreshDelay, "更新", "更新失败", stop,
+      [&](std::uint64_t key, const OfferRow& row) {
         list.SetResult(key, "正在更新");
         // Not followed: the portal's redirect after a refresh leads back to its list page.
         const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
@@ -209,24 +245,36 @@ std::string PingRequestText(const Endpoints& endpoints, std::string_view address
   return ReplaceAll(text, "[文章地址]", XmlText(address));
 }
 
+namespace {
+
+// One row's announcement: its result text.
+std::string PingOne(const ToolsContext& ctx, const std::string& endpoint, const std::string& page,
+                    std::stop_token stop) {
+  // Only the offer's own page is worth announcing: a search engine told about any other address
+  // (the portal's delete link, say) would index nothing of the offer.
+  if (!IsWebAddress(page)) return "推送百度失败：没有信息页面地址";
+  HttpRequestOptions options;
+  options.url = endpoint;
+  options.method = HttpMethod::Post;
+  options.body = Utf8ToGbk(PingRequestText(ctx.endpoints, page));
+  options.stop = std::move(stop);
+  const HttpResponse response = ctx.http.Request(options);
+  return response.body.find("<int>0</int>") != std::string::npos ? "推送百度成功" : "推送百度失败";
+}
+
+}  // namespace
+
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop) {
   const std::string endpoint = "http://" + ctx.endpoints.BaiduPingHost + "/ping/RPC2";
-  for (std::uint64_t key : list.Keys()) {
+  const std::vector<std::uint64_t> keys = list.Keys();
+  TickedProgress progress(list, "推送");
+  for (std::uint64_t key : keys) {
     if (stop.stop_requested()) return;
     std::optional<OfferRow> row = list.Row(key);
     if (row && row->ticked) {
+      progress.Next(ctx);
       list.SetResult(key, "正在推送到百度...");
-      bool ok = false;
-      if (row->address.find("http") != std::string::npos) {
-        HttpRequestOptions options;
-        options.url = endpoint;
-        options.method = HttpMethod::Post;
-        options.body = Utf8ToGbk(PingRequestText(ctx.endpoints, row->address));
-        options.stop = stop;
-        HttpResponse response = ctx.http.Request(options);
-        ok = response.body.find("<int>0</int>") != std::string::npos;
-      }
-      list.SetResult(key, ok ? "推送百度成功" : "推送百度失败");
+      list.SetResult(key, PingOne(ctx, endpoint, row->address, stop));
     }
     if (!ctx.clock.SleepUnlessStopped(kPingDelay, stop)) return;
   }

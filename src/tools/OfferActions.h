@@ -41,9 +41,18 @@ inline constexpr int kCollectTimeoutSeconds = 60;
 [[nodiscard]] std::string OfferManageAddress(const Endpoints& endpoints, int page);
 // "http://" + PortalHost + "/member/my022.php?"
 [[nodiscard]] std::string PortalMemberScript(const Endpoints& endpoints);
-// Column 4 of a collected offer: PortalMemberScript + "action=delete&itemid=" + ID (the ID
-// percent-encoded, so an ID from a hostile page cannot add query keys).
-[[nodiscard]] std::string OfferAddress(const Endpoints& endpoints, std::string_view id);
+// The module part of the delete address from `供求信息_组合框`'s selected index.
+[[nodiscard]] std::string DeleteModule(int comboIndex);
+// The portal's delete address of one offer: PortalMemberScript + DeleteModule(comboIndex) +
+// "action=delete&itemid=" + ID (the ID percent-encoded, so an ID from a hostile page cannot add
+// query keys).
+[[nodiscard]] std::string DeleteAddress(const Endpoints& endpoints, int comboIndex,
+                                        std::string_view id);
+
+// The progress text of long work: "正在" + doing + "第 " + i + "/" + n + " " + unit, e.g.
+// "正在采集第 3/20 页", "正在删除第 1/4 条".
+[[nodiscard]] std::string ProgressText(std::string_view doing, long long i, long long n,
+                                       std::string_view unit);
 
 // The page range of `StartCollection`: an empty box gives "1"; when the end's number is smaller
 // than the start's (texts that are not numbers count as 0) both become "1".
@@ -55,20 +64,20 @@ struct PageRange {
 enum class CollectOutcome { kFinished, kStopped };
 
 // `CollectOffers`: pages ToIntOrZero(start) .. ToIntOrZero(end), each parsed and appended (IDs
-// already listed are skipped), 300 ms after each page. `stopRequested` (the stop button) is read
-// before every page ("停止采集信息！"): the page in flight is still added. `cancel` (the page is
-// closing) also ends the request in flight and the pause at once. Status texts: "正在采集信息！"
-// at the start, "信息采集完毕!" at the end (kFinished) or "停止采集信息！" (kStopped).
+// already listed are skipped; each offer's page made absolute with OfferPageAddress), 300 ms
+// after each page. `stopRequested` (the stop button) is read before every page ("停止采集信息！"):
+// the page in flight is still added. `cancel` (the page is closing) also ends the request in
+// flight and the pause at once. Status texts: "正在采集第 i/n 页" before each page's request (i
+// counted within the range, n its number of pages), then "信息采集完毕!" (kFinished) or
+// "停止采集信息！" (kStopped).
 CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
                              std::string_view end, const std::atomic<bool>& stopRequested,
                              std::stop_token cancel = {});
 
-// The module part of the delete address from `供求信息_组合框`'s selected index.
-[[nodiscard]] std::string DeleteModule(int comboIndex);
-
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
-// each. A ticked row shows "正在删除..." and then either "删除成功" and leaves the list, or
-// "删除失败：" + reason and stays; the portal's answer is judged by JudgePortalAnswer
+// each. Before each ticked row's request the status bar shows "正在删除第 i/n 条" (n the rows
+// ticked at the start). A ticked row shows "正在删除..." and then either "删除成功" and leaves the
+// list, or "删除失败：" + reason and stays; the portal's answer is judged by JudgePortalAnswer
 // (tools/PortalAnswer.h). Ends with "信息删除完毕！". When the portal answers with its login page,
 // the remaining ticked rows fail with the same reason without requests, and the status bar says
 // so instead. `stop` ends the walk early, the request in flight and the pause included (the
@@ -78,8 +87,8 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
                         const std::string& portalCookies, std::stop_token stop = {});
 
 // `RefreshTickedOffers`: like the delete, 250 ms after each row and with the same judging of the
-// answer (the redirect that follows a refresh is not followed); "正在更新", then "更新成功" or
-// "更新失败：" + reason. Rows stay. Ends with "更新信息完毕！".
+// answer (the redirect that follows a refresh is not followed); status "正在更新第 i/n 条"; the
+// row "正在更新", then "更新成功" or "更新失败：" + reason. Rows stay. Ends with "更新信息完毕！".
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop = {});
 
@@ -88,9 +97,11 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
 // caller sends it as GBK, as the declaration says).
 [[nodiscard]] std::string PingRequestText(const Endpoints& endpoints, std::string_view address);
 
-// `PingTickedOffers`: 400 ms after every row; a ticked row shows "正在推送到百度..." and then
-// "推送百度成功" when the answer holds "<int>0</int>", else "推送百度失败" (also for an address
-// without "http", which is not sent). Ends with "信息全部推送完毕！". `stop` as for the delete.
+// `PingTickedOffers`: announces each ticked row's own offer page (column 4), 400 ms after every
+// row; status "正在推送第 i/n 条" for each ticked row. A ticked row shows "正在推送到百度..." and
+// then "推送百度成功" when the answer holds "<int>0</int>", else "推送百度失败". A row without an
+// http(s) page address is not sent and shows "推送百度失败：没有信息页面地址". Ends with
+// "信息全部推送完毕！". `stop` as for the delete.
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop = {});
 
 }  // namespace orvanta

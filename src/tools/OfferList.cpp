@@ -2,9 +2,7 @@
 
 namespace orvanta {
 
-std::size_t OfferList::AppendNew(
-    const std::vector<ParsedOffer>& offers,
-    const std::function<std::string(const std::string& id)>& addressOf) {
+std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers) {
   std::uint64_t firstKey = 0;
   std::size_t added = 0;
   {
@@ -16,7 +14,7 @@ std::size_t OfferList::AppendNew(
       row.id = offer.id;
       row.title = offer.title;
       row.date = offer.date;
-      row.address = addressOf(offer.id);
+      row.address = offer.page;
       if (added++ == 0) firstKey = row.key;
       indexOf_[row.key] = rows_.size();
       rows_.push_back(std::move(row));

@@ -31,8 +31,10 @@ struct OfferRow {
   std::string id;         // column 1 "ID号"
   std::string title;      // column 2 "标题"
   std::string date;       // column 3 "更新日期"
-  std::string address;    // column 4 "信息网址"
-  std::string result;     // column 5 "处理结果"
+  // column 4 "信息网址": the offer's own page, the address a search engine is told about; empty
+  // when the collected list gave none. (Portal actions build their addresses from the ID.)
+  std::string address;
+  std::string result;  // column 5 "处理结果"
 };
 
 struct OfferListChange {
@@ -48,9 +50,9 @@ class OfferList {
   using Observer = std::function<void(const OfferListChange&)>;
 
   // Appends each offer whose ID is not listed yet (also not earlier in `offers`), with
-  // address = addressOf(ID), unticked and without result. Returns the number appended.
-  std::size_t AppendNew(const std::vector<ParsedOffer>& offers,
-                        const std::function<std::string(const std::string& id)>& addressOf);
+  // address = its page as given (the caller makes it absolute), unticked and without result.
+  // Returns the number appended.
+  std::size_t AppendNew(const std::vector<ParsedOffer>& offers);
 
   [[nodiscard]] bool IsOfferListed(std::string_view id) const;
   [[nodiscard]] std::size_t RowCount() const;

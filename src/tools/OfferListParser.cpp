@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Encoding.h"
+#include "platform/TextUtil.h"
 
 namespace orvanta {
 namespace {
@@ -97,12 +98,59 @@ bool FirstMatch(std::string_view row, const boost::regex& re, bool dated,
   }
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// The href of the last "<a" tag that opens in `text` (the title link, whose attributes run up to
+// the end of `text`); empty when that tag has none.
+std::string LastLinkHref(std::string_view text) {
+  size_t open = std::string_view::npos;
+  for (size_t at = text.size(); at-- > 0;) {
+    if (text[at] == '<' && at + 2 < text.size() && Lower(text[at + 1]) == 'a' &&
+        IsBlank(text[at + 2])) {
+      open = at + 2;
+      break;
+    }
+  }
+  if (open == std::string_view::npos) return {};
+  const std::string_view tag = text.substr(open);
+  // An attribute name "href" stands after a blank (so "data-href" is not it), then "=".
+  for (size_t at = FindNoCase(tag, "href", 0); at != std::string_view::npos;
+       at = FindNoCase(tag, "href", at + 1)) {
+    if (at == 0 || !IsBlank(tag[at - 1])) continue;
+    size_t i = at + 4;
+    while (i < tag.size() && IsBlank(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && IsBlank(tag[i])) ++i;
+    if (i >= tag.size()) return {};
+    std::string_view value;
+    if (tag[i] == '"' || tag[i] == '\'') {
+      const size_t close = tag.find(tag[i], i + 1);
+      if (close == std::string_view::npos) return {};
+      value = tag.substr(i + 1, close - i - 1);
+    } else {
+      size_t end = i;
+      while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != '>') ++end;
+      value = tag.substr(i, end - i);
+    }
+    return std::string(TrimBlanks(DecodeHtmlText(value)));
+  }
+  return {};
+}
+
 ParsedOffer ParseRow(std::string_view row) {
   ParsedOffer offer;
   boost::match_results<It> m;
   if (!FirstMatch(row, IdTitlePattern(), false, m)) return offer;
   offer.id = m[1].str();
   offer.title = m[2].str();
+  // The title link's attributes lie between the ID's value and the pattern's closing literal.
+  static constexpr size_t kTitleLinkEnd = std::string_view("target=\"_blank\" class=\"t\">").size();
+  const size_t afterId = static_cast<size_t>(m[1].second - row.begin());
+  const size_t linkEnd = static_cast<size_t>(m[2].first - row.begin()) - kTitleLinkEnd;
+  offer.page = LastLinkHref(row.substr(afterId, linkEnd - afterId));
   if (FirstMatch(row, DatePattern(), true, m)) offer.date = m[3].str();
   return offer;
 }
@@ -181,6 +229,23 @@ std::vector<ParsedOffer> ParseOfferPage(std::string_view page) {
 
 std::vector<ParsedOffer> ParseOfferPageGbk(std::string_view pageGbk) {
   return ParseOfferPage(GbkToUtf8(pageGbk));
+}
+
+std::string OfferPageAddress(std::string_view page, std::string_view offerHost) {
+  if (page.empty() || page[0] == '#') return {};
+  for (char c : page) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return {};
+  }
+  if (FindNoCase(page, "http://", 0) == 0 || FindNoCase(page, "https://", 0) == 0) {
+    return std::string(page);
+  }
+  if (page.starts_with("//")) return "http:" + std::string(page);
+  // A colon before any "/", "?" or "#" names a scheme this program cannot announce.
+  const size_t colon = page.find(':');
+  if (colon != std::string_view::npos && colon < page.find_first_of("/?#")) return {};
+  if (offerHost.empty()) return {};
+  if (page[0] == '/') return "http://" + std::string(offerHost) + std::string(page);
+  return "http://" + std::string(offerHost) + "/offer/" + std::string(page);
 }
 
 std::string DecodeHtmlText(std::string_view text) {

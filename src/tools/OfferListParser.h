@@ -4,10 +4,12 @@
 //   <tr onmouseover="this.className='on';" onmouseout="this.className='';" align="center">
 // up to the first "</tr>" after it. Inside a row the offer's ID is the value of the check box
 // named "itemid[]", its title the text of the link with target="_blank" class="t", and its date
-// the text of the first cell after the title whose opening tag carries a title attribute. Letter
-// case is ignored everywhere. A row that lacks the ID or the title gives empty ID, title and date;
-// a row that lacks only the date gives an empty date. Texts are kept as the page writes them
-// (entities are not decoded; see DecodeHtmlText).
+// the text of the first cell after the title whose opening tag carries a title attribute, and its
+// page the href of that title link (the offer's own page, which a search engine can index).
+// Letter case is ignored everywhere. A row that lacks the ID or the title gives empty ID, title,
+// date and page; a row that lacks only the date gives an empty date, one whose title link has no
+// href an empty page. Texts are kept as the page writes them (entities are not decoded; see
+// DecodeHtmlText), except the page, whose entities are decoded since it is used as an address.
 //
 // Untrusted pages: any size and any markup give a result; a match that the regex engine finds too
 // complex counts as no match. Pure functions, thread-safe.
@@ -23,6 +25,10 @@ struct ParsedOffer {
   std::string id;     // as found, e.g. "580000045"
   std::string title;  // as found, HTML entities included
   std::string date;   // as found, e.g. "2026-12-13 18:40"
+  // The title link's href, entities decoded and blanks trimmed, possibly relative
+  // ("/offer/detail.htm?offerId=1"); see OfferPageAddress for the absolute address. Empty when
+  // the link has none.
+  std::string page{};
 
   bool operator==(const ParsedOffer&) const = default;
 };
@@ -33,6 +39,13 @@ struct ParsedOffer {
 
 // The same, from the page's bytes as the marketplace sends them (GBK).
 [[nodiscard]] std::vector<ParsedOffer> ParseOfferPageGbk(std::string_view pageGbk);
+
+// The absolute address of an offer's page from its `page` as parsed, for an offer-management
+// page fetched from http://`offerHost`/offer/manage.htm: "http://" and "https://" addresses
+// stay, "//host/..." gets "http:", "/path" the offer host, a bare relative path the folder
+// "/offer/". Empty when there is no page to announce: an empty link, a fragment ("#..."), another
+// scheme ("javascript:", "mailto:"), or a link holding control characters or blanks.
+[[nodiscard]] std::string OfferPageAddress(std::string_view page, std::string_view offerHost);
 
 // The text a browser would show for a title as found: &amp; &lt; &gt; &quot; &#39; &nbsp; and
 // numeric references (&#N; &#xN;) decoded; anything else stays as written. For comparing a

@@ -1,8 +1,9 @@
 // The offer tools through the program's own windows (PopulatePages) against the demo
-// marketplace: collecting three pages, ticking, deleting with the portal login made in the
-// embedded browser (asked first; one deletion refused by the portal, and later a portal login
-// that has ended), refreshing, pinging, exporting the list, stopping a collection, the inclusion
-// query with its search page, and closing while requests hang.
+// marketplace: the list's columns at the window's default size, collecting three pages,
+// ticking, deleting with the portal login made in the embedded browser (asked first; one
+// deletion refused by the portal, and later a portal login that has ended), refreshing, pinging
+// the offers' own pages, exporting the list, stopping a collection, the progress texts of long
+// work, the inclusion query with its search page, and closing while requests hang.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QDesktopServices>
@@ -10,12 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "app/AppState.h"
 #include "app/Dialogs.h"
@@ -43,6 +48,49 @@ namespace {
 demo::DemoMarket* gMarket = nullptr;
 }
 
+// A clock whose pauses hold the worker until the test lets it pass, so that the status text of
+// each step can be read while the worker stands still.
+class GateClock final : public Clock {
+ public:
+  [[nodiscard]] TimePoint Now() const override { return {}; }
+  [[nodiscard]] std::chrono::system_clock::time_point WallNow() const override {
+    return std::chrono::system_clock::now();
+  }
+  void SleepFor(std::chrono::milliseconds d) override { (void)SleepUnlessStopped(d, {}); }
+  bool SleepUnlessStopped(std::chrono::milliseconds, std::stop_token stop) override {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    const bool passed = cv_.wait(lock, stop, [this] { return open_ || permits_ > 0; });
+    --waiting_;
+    if (passed && !open_) --permits_;
+    return passed;
+  }
+  // A worker stands in a pause that has not been let through yet.
+  bool Holding() {
+    std::lock_guard lock(mutex_);
+    return waiting_ > 0 && permits_ == 0;
+  }
+  void Pass() {
+    std::lock_guard lock(mutex_);
+    ++permits_;
+    cv_.notify_all();
+  }
+  // Open: every pause passes at once; shut: each waits for its Pass.
+  void SetOpen(bool open) {
+    std::lock_guard lock(mutex_);
+    open_ = open;
+    permits_ = 0;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any cv_;
+  int waiting_ = 0;    // GUARDED_BY(mutex_)
+  int permits_ = 0;    // GUARDED_BY(mutex_)
+  bool open_ = false;  // GUARDED_BY(mutex_)
+};
+
 // Receives the addresses the program asks the system's browser to open.
 class UrlCatcher : public QObject {
   Q_OBJECT
@@ -62,6 +110,7 @@ class ToolsOfferTest : public QObject {
   MarketUi* market_ = nullptr;
   OfferManagePanel* panel_ = nullptr;
   orvanta::testing::FakeClock clock_;
+  GateClock gate_;
 
   template <class W>
   W* Find(const char* name) {
@@ -96,6 +145,25 @@ class ToolsOfferTest : public QObject {
     }
   }
 
+  // Lets the worker of `gate_` through its pauses one at a time and notes the status text at
+  // each (a repeat counts once), until the worker has ended with `last`.
+  QStringList StatusesThroughPauses(const QString& last) {
+    QStringList seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+      if (!gate_.Holding() && Status() != last) {
+        QTest::qWait(5);
+        continue;
+      }
+      QTest::qWait(30);  // the texts the worker sent before its pause reach the window
+      if (seen.isEmpty() || seen.back() != Status()) seen << Status();
+      if (!gate_.Holding()) return seen;
+      gate_.Pass();
+    }
+    return seen << QStringLiteral("(no end)");
+  }
+
   // Starts a collection once the previous one has ended; the status is cleared first so that the
   // caller waits for this run's end text.
   void Collect(const char* from, const char* to) {
@@ -116,8 +184,7 @@ class ToolsOfferTest : public QObject {
     market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
     market_->SetPasswordVault(std::make_shared<NoVault>());
     PopulatePages(*window_, *state_);
-    window_->resize(1000, 700);
-    window_->show();
+    window_->show();  // at its default size
     panel_ = window_->findChild<OfferManagePanel*>();
     QVERIFY(panel_);
     panel_->SetClock(clock_);
@@ -126,6 +193,11 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(window_->Tabs()->currentIndex(), 6);
   }
   void cleanupTestCase() { window_.reset(); }
+  // A test that used the gate (and may have failed half-way) leaves no worker waiting at it.
+  void cleanup() {
+    gate_.SetOpen(true);
+    if (window_) panel_->SetClock(clock_);
+  }
 
   void pageHoldsItsControls() {
     auto* tabs = Find<QTabWidget>("选择夹2");
@@ -149,18 +221,37 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(Find<QComboBox>("供求信息_组合框")->currentText(), QStringLiteral("产品信息"));
     QCOMPARE(Find<QComboBox>("供求信息类型_组合框")->currentText(), QStringLiteral("销售中的产品"));
     auto* view = Find<QTableView>("供求信息内容_超级列表框");
-    const int widths[] = {25, 70, 270, 90, 260, 70};
     const char* headers[] = {"", "ID号", "标题", "更新日期", "信息网址", "处理结果"};
     for (int c = 0; c < 6; ++c) {
-      QCOMPARE(view->columnWidth(c), widths[c]);
       QCOMPARE(Offers()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c]));
     }
+    const int widths[] = {25, 70, 270, 90, 260};
+    for (int c : {0, 2, 3, 4}) QCOMPARE(view->columnWidth(c), widths[c]);
     auto* period = Find<QComboBox>("组合框1");
     QCOMPARE(period->count(), 5);
     QCOMPARE(period->itemText(3), QStringLiteral("最近一星期收录页"));
     QCOMPARE(period->itemData(3).toInt(), 7);
     QVERIFY(Find<QLabel>("查询收录状态_标签")->isHidden());
     QVERIFY(!Button("停止采集_按钮")->isEnabled());
+  }
+
+  // A marketplace offer ID of 12 digits and more reads in full, and the result column reaches
+  // the list's right edge.
+  void offerColumnsFitTheirTexts() {
+    auto* view = Find<QTableView>("供求信息内容_超级列表框");
+    const QString id = QStringLiteral("6543210987654");
+    (void)panel_->List().AppendNew({{id.toStdString(), "标题", "2026-12-13 18:40"}});
+    panel_->Model()->Flush();
+    QCOMPARE(Cell(0, 1), id);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QVERIFY(view->visualRect(Offers()->index(0, 1)).width() >=
+            view->fontMetrics().horizontalAdvance(id) + 2 * margin);
+    QHeaderView* header = view->horizontalHeader();
+    QTRY_COMPARE(header->sectionViewportPosition(5) + header->sectionSize(5),
+                 view->viewport()->width());
+    QVERIFY(header->sectionSize(5) > 70);
+    Button("清空供求列表_按钮")->click();
+    QCOMPARE(Offers()->rowCount(), 0);
   }
 
   void collectionWithoutLoginOpensTheModalLoginWindow() {
@@ -186,9 +277,10 @@ class ToolsOfferTest : public QObject {
     QVERIFY(Button("开始采集_按钮")->isEnabled());
     QVERIFY(!Button("停止采集_按钮")->isEnabled());
     QCOMPARE(Cell(0, 2), QStringLiteral("extra14"));
-    QCOMPARE(Cell(0, 4),
-             QStringLiteral("http://portal.demo.test/member/my022.php?action=delete&itemid=") +
-                 Cell(0, 1));
+    // 信息网址 is the offer's own page, as the offer-management list links it.
+    QCOMPARE(Cell(0, 4), QString::fromStdString("http://" + state_->endpoints.MarketplaceOfferHost +
+                                                "/offer/detail.htm?offerId=") +
+                             Cell(0, 1));
     QSet<QString> ids;
     for (int r = 0; r < 60; ++r) ids.insert(Cell(r, 1));
     QCOMPARE(ids.size(), 60);
@@ -338,6 +430,7 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(lines.size(), 59);
     QCOMPARE(lines[0], QStringLiteral("ID号,标题,更新日期,信息网址,处理结果"));
     QVERIFY(lines[1].startsWith(Cell(0, 1) + "," + Cell(0, 2) + ","));
+    QVERIFY(lines[1].contains("," + Cell(0, 4) + ","));
     QVERIFY(lines[1].endsWith(",推送百度成功"));
 
     ui::testing::SetNextFileName(QString::fromStdString(dir_->Path()) + "/no/such/dir/x.csv");
@@ -383,6 +476,43 @@ class ToolsOfferTest : public QObject {
     gMarket->SetFault("/offer/manage.htm", {});
     Button("清空供求列表_按钮")->click();
     QCOMPARE(Offers()->rowCount(), 0);
+  }
+
+  // Long work names its step in the status bar, counted within the work, and its last text
+  // stays: a collection counts its pages, a ping the ticked rows. The ping announces each offer's
+  // own page; a row without one is counted but not sent.
+  void longWorkShowsItsProgress() {
+    gate_.SetOpen(false);
+    panel_->SetClock(gate_);
+    Collect("1", "3");
+    QCOMPARE(StatusesThroughPauses(QStringLiteral("信息采集完毕!")),
+             (QStringList{"正在采集第 1/3 页", "正在采集第 2/3 页", "正在采集第 3/3 页",
+                          "信息采集完毕!"}));
+    // An offer listed without a link of its own, last.
+    (void)panel_->List().AppendNew({{"580999999", "没有链接的信息", "2026-12-13 18:40"}});
+    const int last = static_cast<int>(panel_->List().RowCount()) - 1;
+    panel_->Model()->Flush();
+    QCOMPARE(Cell(last, 4), QString());
+    for (int row : {0, 2, last}) Tick(row);
+    gMarket->ClearRecord();
+    window_->ShowStatus(QString());
+    Button("把信息推送到百度_按钮")->click();
+    QCOMPARE(StatusesThroughPauses(QStringLiteral("信息全部推送完毕！")),
+             (QStringList{"正在推送第 1/3 条", "正在推送第 2/3 条", "正在推送第 3/3 条",
+                          "信息全部推送完毕！"}));
+    QTRY_COMPARE(Cell(last, 5), QStringLiteral("推送百度失败：没有信息页面地址"));
+    QCOMPARE(Cell(0, 5), QStringLiteral("推送百度成功"));
+    QCOMPARE(Cell(2, 5), QStringLiteral("推送百度成功"));
+    const std::string record = gMarket->RecordJson();
+    for (int row : {0, 2}) {
+      QVERIFY2(
+          record.find("\"articleUrl\":\"" + Cell(row, 4).toStdString() + "\"") != std::string::npos,
+          record.c_str());
+    }
+    int pings = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) pings += r.path == "/ping/RPC2";
+    QCOMPARE(pings, 2);
+    Button("清空供求列表_按钮")->click();
   }
 
   void inclusionQuery() {

@@ -48,12 +48,14 @@ TEST(OfferActionsTest, CollectsThreePagesOnceEachWithTheSession) {
     EXPECT_FALSE(row.title.empty());
     EXPECT_FALSE(row.date.empty());
     EXPECT_FALSE(row.ticked);
-    EXPECT_EQ(row.address,
-              "http://portal.demo.test/member/my022.php?action=delete&itemid=" + row.id);
+    // The offer's own page, as the offer-management list links it.
+    EXPECT_EQ(row.address, "http://" + demo.endpoints().MarketplaceOfferHost +
+                               "/offer/detail.htm?offerId=" + row.id);
   }
   EXPECT_EQ(ids.size(), 60u);
   EXPECT_EQ(rows[0].title, "extra14");  // newest first, as the page lists them
-  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集信息！", "信息采集完毕!"}));
+  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集第 1/3 页", "正在采集第 2/3 页",
+                                                       "正在采集第 3/3 页", "信息采集完毕!"}));
   // Pages 1..3 each requested once, with the marketplace session; 300 ms after each.
   int pages = 0;
   for (const demo::RecordedRequest& r : demo.market.Requests()) {
@@ -80,7 +82,7 @@ TEST(OfferActionsTest, StopEndsBeforeTheNextPageAfterAddingTheCurrentOne) {
   EXPECT_EQ(CollectOffers(demo.Context(), list, "1", "3", stop), CollectOutcome::kStopped);
   list.RemoveObserver(observer);
   EXPECT_EQ(list.RowCount(), 20u);
-  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集信息！", "停止采集信息！"}));
+  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集第 1/3 页", "停止采集信息！"}));
 }
 
 TEST(OfferActionsTest, FailedPagesGiveNoRowsAndTheRunGoesOn) {
@@ -235,29 +237,28 @@ TEST(OfferActionsTest, AnExpiredPortalLoginKeepsEveryRowAndStopsSending) {
   }
 }
 
-TEST(OfferActionsTest, PingSendsTheTemplateAndReadsTheAnswer) {
+TEST(OfferActionsTest, PingSendsEachOffersOwnPageAndReadsTheAnswer) {
   ToolsDemo demo;
   OfferList list;
-  const std::string good = OfferAddress(demo.endpoints(), "580000001");
-  list.AppendNew(
-      {{"1", "a", "d"}, {"2", "b", "d"}, {"3", "c", "d"}, {"4", "e", "d"}, {"5", "f", "d"}},
-      [&](const std::string& id) {
-        if (id == "1") return good;
-        if (id == "2") return std::string("ftp://no-web-address");
-        if (id == "3") return std::string("xhttp://not/at/the/start");  // the demo says 1
-        return good + id;
-      });
+  const std::string page = "http://" + demo.endpoints().MarketplaceOfferHost + "/offer/1.html";
+  // Rows 2 and 3 have no page a search engine could index: nothing is sent for them.
+  list.AppendNew({{"1", "a", "d", page},
+                  {"2", "b", "d", "ftp://no-web-address"},
+                  {"3", "c", "d", ""},
+                  {"4", "e", "d", page + "?4"},
+                  {"5", "f", "d", page}});
   std::vector<std::uint64_t> keys = list.Keys();
   for (size_t i = 0; i < 4; ++i) list.SetTicked(keys[i], true);
   PingTickedOffers(demo.Context(), list);
-  EXPECT_EQ(Results(list), (std::vector<std::string>{"1:推送百度成功", "2:推送百度失败",
-                                                     "3:推送百度失败", "4:推送百度成功", "5:"}));
-  EXPECT_EQ(demo.Statuses(), std::vector<std::string>{"信息全部推送完毕！"});
+  const std::string none = "推送百度失败：没有信息页面地址";
+  EXPECT_EQ(Results(list), (std::vector<std::string>{"1:推送百度成功", "2:" + none, "3:" + none,
+                                                     "4:推送百度成功", "5:"}));
+  EXPECT_EQ(demo.Statuses().back(), "信息全部推送完毕！");
   EXPECT_EQ(demo.clock().Now().time_since_epoch(), std::chrono::milliseconds(2000));
   const std::string record = demo.market.RecordJson();
   EXPECT_NE(record.find("\"siteName\":\"RUzed\",\"homePage\":\"http://portal.demo.test/\","
                         "\"articleUrl\":\"" +
-                        good + "\",\"rssUrl\":\"\",\"result\":0"),
+                        page + "\",\"rssUrl\":\"\",\"result\":0"),
             std::string::npos)
       << record;
   int pings = 0;
@@ -266,7 +267,7 @@ TEST(OfferActionsTest, PingSendsTheTemplateAndReadsTheAnswer) {
     ++pings;
     EXPECT_EQ(r.cookie, "");
   }
-  EXPECT_EQ(pings, 3);
+  EXPECT_EQ(pings, 2);
 
   // A garbage answer (an error page) is a failure.
   demo.market.SetFault("/ping/RPC2", {demo::Fault::Fail500});
@@ -288,7 +289,7 @@ TEST(OfferActionsTest, PingBodyIsTheTemplateWithTheAddressEscaped) {
   EXPECT_NE(PingRequestText(e, "http://a/[rss地址]").find("<string>http://a/[rss地址]</string>"),
             std::string::npos);
   // An ID from a hostile page cannot add query keys or markup.
-  EXPECT_EQ(OfferAddress(e, "7&action=x<"),
+  EXPECT_EQ(DeleteAddress(e, -1, "7&action=x<"),
             "http://www.example.cn/member/my022.php?action=delete&itemid=7%26action%3Dx%3C");
 }
 

@@ -13,13 +13,12 @@ TEST(OfferListConcurrencyTest, WorkersAddressRowsByKeyWhileOthersRemove) {
   OfferList list;
   std::atomic<size_t> notified{0};
   list.AddObserver([&](const OfferListChange&) { ++notified; });
-  auto addr = [](const std::string& id) { return "a" + id; };
   std::atomic<bool> collecting{true};
   std::jthread collector([&] {
     for (int page = 0; page < 200; ++page) {
       std::vector<ParsedOffer> offers;
       for (int i = 0; i < 20; ++i) offers.push_back({std::to_string(page * 10 + i), "t", "d"});
-      (void)list.AppendNew(offers, addr);  // half of each page repeats the previous one
+      (void)list.AppendNew(offers);  // half of each page repeats the previous one
     }
     collecting = false;
   });

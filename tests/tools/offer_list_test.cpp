@@ -11,25 +11,21 @@
 namespace orvanta {
 namespace {
 
-std::string Addr(const std::string& id) {
-  return "http://p/?itemid=" + id;
-}
-
 TEST(OfferListTest, IdsAreListedOnceAndKeysSurviveRemovals) {
   OfferList list;
   std::vector<OfferListChange> changes;
   list.AddObserver([&](const OfferListChange& c) { changes.push_back(c); });
   // Duplicates within one page and across pages; an empty ID (row without the pattern) once.
-  EXPECT_EQ(
-      list.AppendNew({{"1", "a", "d"}, {"1", "a2", "d"}, {"", "", ""}, {"2", "b", "d"}}, Addr), 3u);
-  EXPECT_EQ(list.AppendNew({{"2", "b", "d"}, {"", "", ""}, {"3", "c", "d"}}, Addr), 1u);
+  EXPECT_EQ(list.AppendNew({{"1", "a", "d"}, {"1", "a2", "d"}, {"", "", ""}, {"2", "b", "d"}}), 3u);
+  EXPECT_EQ(list.AppendNew({{"2", "b", "d"}, {"", "", ""}, {"3", "c", "d", "http://p/3.html"}}),
+            1u);
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[1].kind, OfferListChange::kAppended);
   EXPECT_EQ(changes[1].count, 1u);
   std::vector<std::uint64_t> keys = list.Keys();
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(list.Row(keys[0])->title, "a");
-  EXPECT_EQ(list.Row(keys[3])->address, "http://p/?itemid=3");
+  EXPECT_EQ(list.Row(keys[3])->address, "http://p/3.html");
   EXPECT_TRUE(list.IsOfferListed(""));
 
   EXPECT_TRUE(list.Remove(keys[1]));
@@ -40,13 +36,13 @@ TEST(OfferListTest, IdsAreListedOnceAndKeysSurviveRemovals) {
   EXPECT_EQ(list.RowAt(2)->key, keys[3]);
   EXPECT_EQ(list.Row(keys[3])->result, "删除成功");
   // A removed ID may be collected again, under a new key.
-  EXPECT_EQ(list.AppendNew({{"", "", ""}}, Addr), 1u);
+  EXPECT_EQ(list.AppendNew({{"", "", ""}}), 1u);
   EXPECT_GT(list.Keys().back(), keys[3]);
 }
 
 TEST(OfferListTest, TicksAllInvertAndClear) {
   OfferList list;
-  (void)list.AppendNew({{"1", "", ""}, {"2", "", ""}, {"3", "", ""}}, Addr);
+  (void)list.AppendNew({{"1", "", ""}, {"2", "", ""}, {"3", "", ""}});
   auto keys = list.Keys();
   list.SetTicked(keys[1], true);
   list.InvertTicks();
@@ -95,11 +91,10 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 
 TEST(OfferCsvTest, WrittenFileReadsBack) {
   OfferList list;
-  (void)list.AppendNew({{"1", "环氧树脂胶, \"特价\"", "2026-12-13 18:40"},
-                        {"2", "两行\r\n标题", ""},
-                        {"3", "=HYPERLINK(\"x\")", "d"},
-                        {"4", "-5", "d"}},
-                       Addr);
+  (void)list.AppendNew({{"1", "环氧树脂胶, \"特价\"", "2026-12-13 18:40", "http://p/1.html"},
+                        {"2", "两行\r\n标题", "", "http://p/2.html?a=1,b=2"},
+                        {"3", "=HYPERLINK(\"x\")", "d", "http://p/3.html"},
+                        {"4", "-5", "d"}});
   list.SetResult(list.Keys()[0], "删除失败：服务器返回500");
   testing::TempDir dir;
   const std::string path = dir.Path() + "/offers.csv";
@@ -113,11 +108,11 @@ TEST(OfferCsvTest, WrittenFileReadsBack) {
   auto records = ReadCsv(text.substr(3));
   const std::vector<std::vector<std::string>> want = {
       {"ID号", "标题", "更新日期", "信息网址", "处理结果"},
-      {"1", "环氧树脂胶, \"特价\"", "2026-12-13 18:40", "http://p/?itemid=1",
+      {"1", "环氧树脂胶, \"特价\"", "2026-12-13 18:40", "http://p/1.html",
        "删除失败：服务器返回500"},
-      {"2", "两行\r\n标题", "", "http://p/?itemid=2", ""},
-      {"3", "'=HYPERLINK(\"x\")", "d", "http://p/?itemid=3", ""},
-      {"4", "'-5", "d", "http://p/?itemid=4", ""},
+      {"2", "两行\r\n标题", "", "http://p/2.html?a=1,b=2", ""},
+      {"3", "'=HYPERLINK(\"x\")", "d", "http://p/3.html", ""},
+      {"4", "'-5", "d", "", ""},
   };
   EXPECT_EQ(records, want);
 

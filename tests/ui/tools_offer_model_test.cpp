@@ -14,11 +14,12 @@ using namespace orvanta::ui;
 class OfferModelTest : public QObject {
   Q_OBJECT
 
-  static std::string Addr(const std::string& id) { return "http://p/?itemid=" + id; }
   static void Append(OfferList& list, std::initializer_list<const char*> ids) {
     std::vector<ParsedOffer> offers;
-    for (const char* id : ids) offers.push_back({id, std::string("t") + id, "d"});
-    (void)list.AppendNew(offers, Addr);
+    for (const char* id : ids) {
+      offers.push_back({id, std::string("t") + id, "d", std::string("http://p/?offerId=") + id});
+    }
+    (void)list.AppendNew(offers);
   }
   static QStringList Shown(const OfferTableModel& model) {
     QStringList ids;
@@ -79,7 +80,7 @@ class OfferModelTest : public QObject {
       QCOMPARE(Shown(model), Listed(list));
       if (!step.reset) QCOMPARE(resets.count(), 0);
     }
-    QCOMPARE(model.index(0, 4).data().toString(), QStringLiteral("http://p/?itemid=1"));
+    QCOMPARE(model.index(0, 4).data().toString(), QStringLiteral("http://p/?offerId=1"));
   }
 
   void checkBoxColumnTicksTheRow() {

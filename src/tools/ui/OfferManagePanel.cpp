@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +24,22 @@
 #include "tools/ui/OfferTableModel.h"
 
 namespace orvanta::ui {
+namespace {
+
+// Marketplace offer IDs run to 12 digits and more; 70 pixels show about nine. The ID column is
+// made wide enough for kIdDigits in the view's own font and its cell margins.
+constexpr int kIdDigits = 13;
+
+void FitIdColumn(QTableView& view) {
+  view.ensurePolished();  // the skin may set the font
+  const int margins =
+      2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 4;
+  const int digits = view.fontMetrics().horizontalAdvance(QString(kIdDigits, QLatin1Char('0')));
+  view.setColumnWidth(1, std::max(OfferTableModel::kColumnWidths[1], digits + margins));
+}
+
+}  // namespace
+
 OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent)
     : QWidget(parent),
       window_(window),
@@ -70,6 +87,9 @@ OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget*
   for (int c = 0; c < OfferTableModel::kColumns; ++c) {
     view_->setColumnWidth(c, OfferTableModel::kColumnWidths[c]);
   }
+  FitIdColumn(*view_);
+  // The result column takes the room that is left, so a long failure reason reads in full.
+  view_->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(view_, 1);
 
   auto* bottom = new QHBoxLayout;

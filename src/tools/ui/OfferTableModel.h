@@ -28,6 +28,7 @@ class OfferTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   static constexpr int kColumns = 6;
+  // Starting widths; the panel widens the ID column to fit real IDs and stretches the last.
   static constexpr int kColumnWidths[kColumns] = {25, 70, 270, 90, 260, 70};
 
   explicit OfferTableModel(OfferList& list, QObject* parent = nullptr);

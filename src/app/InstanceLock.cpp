@@ -39,7 +39,8 @@ QString InstanceLock::ServerName(const QString& databaseFolder) {
   QString path = folder.canonicalFilePath();
   if (path.isEmpty()) path = folder.absoluteFilePath();
   // Per user as well: the socket lives in the shared temporary folder.
-  const QByteArray key = (path + QStringLiteral("/dat.db\n") + QString::number(::getuid())).toUtf8();
+  const QByteArray key =
+      (path + QStringLiteral("/dat.db\n") + QString::number(::getuid())).toUtf8();
   return QStringLiteral("orvanta-") +
          QString::fromLatin1(
              QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
@@ -50,8 +51,7 @@ InstanceLock::Outcome InstanceLock::Acquire() {
     Listen();
     return Outcome::Owner;
   }
-  return lock_.error() == QLockFile::LockFailedError ? Outcome::AlreadyRunning
-                                                     : Outcome::Unguarded;
+  return lock_.error() == QLockFile::LockFailedError ? Outcome::AlreadyRunning : Outcome::Unguarded;
 }
 
 void InstanceLock::Listen() {
@@ -101,7 +101,8 @@ bool InstanceLock::AskOwnerToShow(int timeoutMs) const {
   if (!socket.waitForBytesWritten(qMax(1, int(deadline.remainingTime())))) return false;
   QByteArray answer;
   while (!answer.endsWith('\n') && answer.size() < kMaxRequest) {
-    if (!socket.bytesAvailable() && !socket.waitForReadyRead(qMax(1, int(deadline.remainingTime()))))
+    if (!socket.bytesAvailable() &&
+        !socket.waitForReadyRead(qMax(1, int(deadline.remainingTime()))))
       break;
     answer += socket.read(kMaxRequest);
   }
@@ -117,11 +118,10 @@ void BringForward(QWidget& window) {
 
 QString AlreadyRunningText(bool ownerAnswered, bool demo) {
   const QString program = demo ? QStringLiteral("演示程序") : QStringLiteral("程序");
-  if (ownerAnswered)
-    return program + QStringLiteral("已在运行，已为您切换到已打开的窗口。");
-  return program +
-         QStringLiteral("已在运行。同一份数据只能由一个程序使用，请在任务栏或通知区域中找到已打开的"
-                        "窗口。");
+  if (ownerAnswered) return program + QStringLiteral("已在运行，已为您切换到已打开的窗口。");
+  return program + QStringLiteral(
+                       "已在运行。同一份数据只能由一个程序使用，请在任务栏或通知区域中找到已打开的"
+                       "窗口。");
 }
 
 int ReportAlreadyRunning(bool ownerAnswered, bool demo, int boxMs) {

@@ -5,8 +5,8 @@
 // program when it is there and starts, otherwise the download address in the system browser
 // (only an http or https address is ever opened). When neither takes the update over (no
 // updater, no browser, no valid address) the window says so and the program keeps running.
-// "稍后更新" closes the window and start-up goes on. A forced update offers no "later": the button reads "请立即更新"
-// and is disabled, and closing the window in any way ends the program.
+// "稍后更新" closes the window and start-up goes on. A forced update offers no "later": the button
+// reads "请立即更新" and is disabled, and closing the window in any way ends the program.
 //
 // GUI thread only.
 #pragma once

@@ -32,7 +32,7 @@
 //
 // Thread-safety: StartRun, StopRun and Tick run on the GUI thread (the host's calls come back on
 // it). ReportResult is called by the workers, from any thread. Counters are atomics; the retry
-// table and the uncertain rows are guarded by a mutex.
+// table, the answered rows and the uncertain rows are guarded by a mutex.
 #pragma once
 
 #include <algorithm>

@@ -19,12 +19,18 @@ constexpr size_t kAlertLiteralBytes = 2 * 1024;
 constexpr std::string_view kEllipsis = "…";
 constexpr size_t npos = std::string_view::npos;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 bool IsNameChar(char c) {
   return IsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
 }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 // `word` (lower case) at `at`, in any letter case.
 bool HasWordAt(std::string_view text, size_t at, std::string_view word) {
@@ -129,8 +135,8 @@ bool IsVoidElement(std::string_view name) {
 
 // Tags that a browser shows as a break between words.
 bool IsBlockElement(std::string_view name) {
-  for (std::string_view b : {"br", "p", "div", "li", "ul", "ol", "dd", "dt", "dl", "tr", "td",
-                             "th", "table", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "form"}) {
+  for (std::string_view b : {"br", "p",     "div", "li", "ul", "ol", "dd", "dt", "dl", "tr",  "td",
+                             "th", "table", "h1",  "h2", "h3", "h4", "h5", "h6", "hr", "form"}) {
     if (name == b) return true;
   }
   return false;
@@ -256,7 +262,9 @@ std::string Clip(std::string_view text) {
   return std::string(TrimBlanks(out));
 }
 
-std::string Tidy(std::string text) { return Clip(DropLabel(std::move(text))); }
+std::string Tidy(std::string text) {
+  return Clip(DropLabel(std::move(text)));
+}
 
 struct JsonPut {
   void operator()(json_object* o) const { json_object_put(o); }
@@ -305,8 +313,7 @@ std::string FromErrorElements(std::string_view html) {
     size_t end = window;
     size_t foreignClose = npos;
     int depth = 0;
-    for (size_t at = html.find('<', next); at != npos && at < window;
-         at = html.find('<', at + 1)) {
+    for (size_t at = html.find('<', next); at != npos && at < window; at = html.find('<', at + 1)) {
       if (tag.name == "p" && OpensABlock(html, at)) {
         end = at;  // a paragraph ends where the next block begins
         break;

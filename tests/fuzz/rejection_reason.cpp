@@ -14,7 +14,9 @@ namespace {
 
 size_t CountChars(std::string_view text) {
   size_t chars = 0;
-  for (size_t i = 0; i < text.size(); i += orvanta::Utf8LeadLength(static_cast<unsigned char>(text[i]))) ++chars;
+  for (size_t i = 0; i < text.size();
+       i += orvanta::Utf8LeadLength(static_cast<unsigned char>(text[i])))
+    ++chars;
   return chars;
 }
 

@@ -429,7 +429,7 @@ TEST_F(Run, TheRunWaitsAtLeastTheLeastIntervalWhateverTheBoxesHold) {
   } cases[] = {
       {8, 20, 21'000, 31'000},  // the shipped configuration
       {0, 0, 21'000, 31'000},   {-5, 3, 21'000, 31'000},
-      {31, 45, 32'000, 46'000},  {30, 30, 31'000, 31'000},
+      {31, 45, 32'000, 46'000}, {30, 30, 31'000, 31'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));

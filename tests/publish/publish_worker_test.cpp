@@ -127,7 +127,8 @@ TEST_F(Worker, FailuresWriteTheirReason) {
       {"refused with the marketplace's reason",
        [](Publication& w) {
          w.transport.answer.body = Utf8ToGbk(
-             "<h2 class=\"err\">信息发布失败</h2>\n<p class=\"err\">原因：标题信息内容不能为空</p>");
+             "<h2 class=\"err\">信息发布失败</h2>\n<p "
+             "class=\"err\">原因：标题信息内容不能为空</p>");
        },
        "发布失败[原因]:标题信息内容不能为空", PublishOutcome::kFailed, true},
       {"server error",

@@ -81,10 +81,14 @@ TEST(RejectionReason, HostileAnswersStayBoundedAndValid) {
   std::string brokenUtf8 = "<p class=\"err\">\xE6\xA0\x87\xFF\xE9\xA2</p>";
   std::string literalRun;
   while (literalRun.size() < 512 * 1024) literalRun += "alert('";
-  const std::string answers[] = {
-      manyElements, unclosed, deepJson, brokenUtf8, literalRun,
-      "<p class=\"err>quote never closes", "<div class=\"err\"><div><div>",
-      std::string("\0<p class=err>\x01\x02\0</p>"sv)};
+  const std::string answers[] = {manyElements,
+                                 unclosed,
+                                 deepJson,
+                                 brokenUtf8,
+                                 literalRun,
+                                 "<p class=\"err>quote never closes",
+                                 "<div class=\"err\"><div><div>",
+                                 std::string("\0<p class=err>\x01\x02\0</p>"sv)};
   for (const std::string& answer : answers) {
     const std::string reason = ReadRejectionReason(answer);
     EXPECT_TRUE(IsValidUtf8(reason)) << answer.substr(0, 40);

@@ -1,7 +1,7 @@
 // The publishing controls of page 0 as the program builds them: their names and first states,
 // the interval boxes correcting themselves, the radio buttons following the publish types, the
-// failure-loop explanation, the starts refused with their reason, and the buttons during a run. (The shut-down at the end of a run has a
-// test of its own, with a real configuration save.)
+// failure-loop explanation, the starts refused with their reason, and the buttons during a run.
+// (The shut-down at the end of a run has a test of its own, with a real configuration save.)
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -236,8 +236,10 @@ std::string OfferPageAddress(std::string_view page, std::string_view offerHost) 
   for (char c : page) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return {};
   }
-  if (FindNoCase(page, "http://", 0) == 0 || FindNoCase(page, "https://", 0) == 0) {
-    return std::string(page);
+  // The scheme in lower case, as the ping and the portal compare it.
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (FindNoCase(page, scheme, 0) == 0)
+      return std::string(scheme) + std::string(page.substr(scheme.size()));
   }
   if (page.starts_with("//")) return "http:" + std::string(page);
   // A colon before any "/", "?" or "#" names a scheme this program cannot announce.

@@ -42,7 +42,7 @@ struct ParsedOffer {
 
 // The absolute address of an offer's page from its `page` as parsed, for an offer-management
 // page fetched from http://`offerHost`/offer/manage.htm: "http://" and "https://" addresses
-// stay, "//host/..." gets "http:", "/path" the offer host, a bare relative path the folder
+// stay (the scheme in lower case), "//host/..." gets "http:", "/path" the offer host, a bare relative path the folder
 // "/offer/". Empty when there is no page to announce: an empty link, a fragment ("#..."), another
 // scheme ("javascript:", "mailto:"), or a link holding control characters or blanks.
 [[nodiscard]] std::string OfferPageAddress(std::string_view page, std::string_view offerHost);

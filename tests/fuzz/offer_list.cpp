@@ -2,8 +2,9 @@
 // bytes, and the entity decoding of the titles it finds.
 //
 // Properties: no more offers than row openings; every offer's ID, title and date are texts of
-// the page; an offer without ID or title is wholly empty; decoding entities keeps valid UTF-8
-// valid and never grows the text.
+// the page; an offer without ID or title is wholly empty; an offer's page made absolute is empty
+// or an http(s) address without blanks or control characters; decoding entities keeps valid
+// UTF-8 valid and never grows the text.
 #include <string>
 
 #include "FuzzSupport.h"
@@ -40,7 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto offers = orvanta::ParseOfferPage(page);
   FUZZ_CHECK(offers.size() <= CountRowOpenings(page, kRowOpen));
   for (const auto& offer : offers) {
-    if (offer.id.empty() && offer.title.empty()) FUZZ_CHECK(offer.date.empty());
+    if (offer.id.empty() && offer.title.empty()) {
+      FUZZ_CHECK(offer.date.empty() && offer.page.empty());
+    }
+    const std::string address = orvanta::OfferPageAddress(offer.page, "offer.example");
+    if (!address.empty()) {
+      FUZZ_CHECK(address.starts_with("http://") || address.starts_with("https://"));
+      for (char c : address) FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
+    }
     for (const std::string* text : {&offer.id, &offer.title, &offer.date}) {
       FUZZ_CHECK(page.find(*text) != std::string_view::npos);
     }

@@ -104,7 +104,7 @@ TEST(OfferListParserTest, TitleLinkGivesTheOffersPage) {
 TEST(OfferListParserTest, OfferPageAddress) {
   const std::pair<const char*, const char*> cases[] = {
       {"http://detail.1688.com/offer/1.html", "http://detail.1688.com/offer/1.html"},
-      {"HTTPS://detail.1688.com/offer/1.html", "HTTPS://detail.1688.com/offer/1.html"},
+      {"HTTPS://detail.1688.com/offer/1.html", "https://detail.1688.com/offer/1.html"},
       {"//detail.1688.com/offer/1.html", "http://detail.1688.com/offer/1.html"},
       {"/offer/detail.htm?offerId=1", "http://offer.example/offer/detail.htm?offerId=1"},
       {"detail.htm?offerId=1&t=a:b", "http://offer.example/offer/detail.htm?offerId=1&t=a:b"},

@@ -107,7 +107,7 @@ inline constexpr char kStatusRunEnded[] = "发布结束";
 // Every offer is composed from the form's own submission: without it there is nothing to post.
 inline constexpr char kStatusNoOfferForm[] =
     "发布结束：未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
-inline constexpr char kStatusNeedLogin[] = "发发布信息，需要登录！";
+inline constexpr char kStatusNeedLogin[] = "发布信息，需要登录！";
 inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
 inline constexpr char kStatusNoTitles[] = "标题列表为空，请先导入或添加标题！";
 inline constexpr char kStatusBadCountLimit[] = "发布数量必须是大于0的整数！";

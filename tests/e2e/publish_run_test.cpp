@@ -180,7 +180,7 @@ class PublishRunTest : public QObject {
   void startWhileLoggedOutTakesNothing() {
     ResetRows(2);
     Find<QPushButton>("发布信息_按钮")->click();
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发发布信息，需要登录！"));
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布信息，需要登录！"));
     QVERIFY(!run_->Scheduler().Running());
     QTRY_VERIFY(market_->CurrentLoginWindow() && market_->CurrentLoginWindow()->isVisible());
     QCOMPARE(state_->titleList.Row(0)->publishType, std::string());

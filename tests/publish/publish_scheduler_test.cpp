@@ -303,7 +303,7 @@ TEST_F(Run, StartRefusedWhenLoggedOutOrWithoutPublishType) {
   titles.SetSelected(1, true);
   loggedIn = false;
   scheduler.StartRun();
-  EXPECT_EQ(statuses.back(), "发发布信息，需要登录！");
+  EXPECT_EQ(statuses.back(), "发布信息，需要登录！");
   EXPECT_EQ(loginWindows, 1);
   EXPECT_FALSE(scheduler.Running());
   EXPECT_EQ(timer.period, 0);

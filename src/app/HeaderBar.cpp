@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace orvanta::ui {
 namespace {
@@ -92,10 +93,16 @@ int HeaderBar::PageOf(int object) {
   return object == 8 ? 5 : object - 1;
 }
 
-QRect HeaderBar::ObjectRect(int object) {
+int HeaderBar::Spread(int designX) const {
+  const int w = std::max(width(), int(kDesignWidth));
+  return designX * w / kDesignWidth;
+}
+
+QRect HeaderBar::ObjectRect(int object) const {
   if (object < 1 || object > kObjects) return {};
-  int right = object < kObjects ? kSeparatorX[object - 1] : 960;
-  return QRect(kX[object], 0, right - kX[object], 45);
+  int left = Spread(kX[object]);
+  int right = Spread(object < kObjects ? kSeparatorX[object - 1] : kDesignWidth);
+  return QRect(left, 0, right - left, 45);
 }
 
 void HeaderBar::SetPicture(int object, Picture p) {
@@ -178,14 +185,20 @@ void HeaderBar::paintEvent(QPaintEvent*) {
       case Picture::Normal:
         break;
     }
-    QRectF glyph(r.left() + 10, r.center().y() - 9, 18, 18);
+    // Glyph and caption keep their design layout, centred in an object wider than designed.
+    const int designWidth = (i < kObjects ? kSeparatorX[i - 1] : int(kDesignWidth)) - kX[i];
+    const qreal inset = std::max(0.0, (r.width() - designWidth) / 2);
+    QRectF glyph(r.left() + inset + 10, r.center().y() - 9, 18, 18);
     DrawGlyph(p, i, glyph, text);
     p.setPen(text);
-    p.drawText(r.adjusted(32, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(r.adjusted(inset + 32, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QString::fromUtf8(kCaptions[i]));
   }
   p.setPen(QPen(QColor(255, 255, 255, 50), 1));
-  for (int x : kSeparatorX) p.drawLine(QPointF(x + 1.5, 9), QPointF(x + 1.5, 36));
+  for (int x : kSeparatorX) {
+    const qreal at = Spread(x) + 1.5;
+    p.drawLine(QPointF(at, 9), QPointF(at, 36));
+  }
 }
 
 }  // namespace orvanta::ui

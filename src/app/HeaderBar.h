@@ -1,7 +1,9 @@
 // The picture header of the main window (`动画框1`): eight page objects and seven separators that
 // act as the page selector. Objects report entered / left / pressed; the header keeps which
-// picture each object shows. The artwork is drawn with QPainter at paint time, so it stays crisp
-// at any device pixel ratio. GUI thread only.
+// picture each object shows. At the design width (960) the objects sit at their design places;
+// a wider header (a maximised window) spreads them over its whole width in the same proportions,
+// so the last one ends at the right edge instead of leaving an empty band. The artwork is drawn
+// with QPainter at paint time, so it stays crisp at any device pixel ratio. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +16,7 @@ class HeaderBar : public QWidget {
  public:
   enum class Picture { Normal, Hover, Selected };
   static constexpr int kObjects = 8;
+  static constexpr int kDesignWidth = 960;
 
   explicit HeaderBar(QWidget* parent = nullptr);
 
@@ -24,8 +27,8 @@ class HeaderBar : public QWidget {
   [[nodiscard]] int SelectedObject() const { return selected_; }
   // Page that object 1..8 selects (object 8 selects page 5).
   [[nodiscard]] static int PageOf(int object);
-  // Left edge and width of object 1..8 in design pixels.
-  [[nodiscard]] static QRect ObjectRect(int object);
+  // Where object 1..8 lies in the header at its current width.
+  [[nodiscard]] QRect ObjectRect(int object) const;
 
   // The header events, also callable directly (tests, keyboard access).
   void ObjectEntered(int object);
@@ -45,6 +48,8 @@ class HeaderBar : public QWidget {
 
  private:
   [[nodiscard]] int ObjectAt(QPoint p) const;
+  // A design x coordinate at the current width.
+  [[nodiscard]] int Spread(int designX) const;
   void SetPicture(int object, Picture p);
 
   std::array<Picture, kObjects + 1> pictures_{};

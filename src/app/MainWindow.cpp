@@ -17,6 +17,7 @@
 #include "app/HeaderBar.h"
 #include "app/PostToUi.h"
 #include "app/Version.h"
+#include "app/WindowPlacement.h"
 
 namespace orvanta::ui {
 namespace {
@@ -75,6 +76,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
   connect(savingTimer_, &QTimer::timeout, this, &MainWindow::OnSavingTick);
 
   resize(960, 646 + statusBar()->sizeHint().height());
+  RestorePlacement(*this, state_.demoMode);
   setWindowTitle(windowTitle() + QStringLiteral("V") + CurrentVersion(state_.ProgramDirectory));
 }
 
@@ -233,8 +235,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   if (state_.CurrentConfigName().empty()) {
     if (closeWithoutConfig_ && closeWithoutConfig_()) return;  // the save-as ends the program
   } else {
+    // 取消 (also Esc, the box's escape button) is the way back: nothing has been stopped or
+    // changed yet, a publishing run goes on.
     auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
-                              QMessageBox::Yes | QMessageBox::No);
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     if (answer == QMessageBox::Yes && saveOnClose_ && saveOnClose_()) return;
   }
   e->setAccepted(EndProgram());
@@ -243,6 +248,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 bool MainWindow::EndProgram() {
   if (ending_) return false;
   ending_ = true;
+  SavePlacement(*this, state_.demoMode);
   if (state_.seams.StopRun) state_.seams.StopRun("准备关闭系统！");
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   if (inFlight->Count() == 0) {

@@ -3,6 +3,10 @@
 // ui code (see Pages.cpp); this class owns the frame, navigation, the lock used during loads and
 // saves, the saving animation, the notification-area icon and the close rules.
 //
+// The window comes up where the seller left it (WindowPlacement.h): its place is restored when
+// it is built and remembered when the program ends through EndProgram.
+//
+// Closing asks "是否保存配置信息？" with 是 / 否 / 取消; 取消 (or Esc) keeps everything going.
 // The close never blocks the GUI thread: a close that must wait (a configuration still loading,
 // a save writing, publications still in flight) leaves the window painted and responsive with
 // a status text, and goes on through completion callbacks when the work ends.
@@ -83,9 +87,10 @@ class MainWindow : public QMainWindow {
   // written and keeps it running when it failed. False (or unset): the program ends unsaved.
   void SetCloseWithoutConfigHook(std::function<bool()> hook);
 
-  // The close is decided: stops a publishing run and emits closeAccepted once no publication is
-  // in flight any more (at most kPublicationWaitLimit), waiting on a worker while the window
-  // stays responsive and says why. True when the program ended at once.
+  // The close is decided: remembers the window's place, stops a publishing run and emits
+  // closeAccepted once no publication is in flight any more (at most kPublicationWaitLimit),
+  // waiting on a worker while the window stays responsive and says why. True when the program ended
+  // at once.
   bool EndProgram();
   [[nodiscard]] bool Ending() const { return ending_; }
 

@@ -40,7 +40,35 @@ std::string ValueFor(ConfigStore& store, const std::string& component, const Sav
   return store.EffectiveValue(s.currentConfigName, component);
 }
 
+// FNV-1a over one text, its length first, so that moving bytes from one text to the next
+// changes the digest.
+void Mix(uint64_t& h, std::string_view text) {
+  auto mixByte = [&h](unsigned char b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  for (size_t n = text.size(), i = 0; i < sizeof n; ++i)
+    mixByte(static_cast<unsigned char>(n >> (8 * i)));
+  for (char c : text) mixByte(static_cast<unsigned char>(c));
+}
+
 }  // namespace
+
+uint64_t SettingsDigest(const SaveSources& s) {
+  const WindowValues& w = s.window;
+  uint64_t h = 14695981039346656037ull;
+  if (s.content) {
+    Mix(h, WriteContentValue(s.content->library.Items(), 0, s.content->library.ChoiceMode()));
+    Mix(h, WriteSourcesValue(s.content->sentences.Text(), s.content->paragraphs.Text(), 1));
+    Mix(h, WriteLabelsValue(s.content->labels.Labels()));
+  }
+  if (s.publishTypes) Mix(h, WritePublishTypesValue(s.publishTypes->Snapshot()));
+  if (s.images) Mix(h, WriteImageLibraryValue(s.images->Snapshot()));
+  Mix(h, WriteIntervalValue(w.intervalFrom, w.intervalTo));
+  Mix(h, WriteInputControlsValue(w.inputs));
+  Mix(h, WriteGeneratorValue(w.titlePattern, w.words));
+  return h;
+}
 
 std::vector<ComponentValue> BuildComponentValues(ConfigStore& store, const SaveSources& sources) {
   std::vector<ComponentValue> values;

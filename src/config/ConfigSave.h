@@ -11,6 +11,7 @@
 // `window` is a copy gathered on the GUI thread before the save started.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct SaveSources {
 
 [[nodiscard]] std::vector<ComponentValue> BuildComponentValues(ConfigStore& store,
                                                                const SaveSources& sources);
+
+// A digest of what a save would write for every component but the title list and the login
+// panel: two digests differ when the seller changed a setting, a description, a label, a picture
+// or a publish type in between. Which description or sub-page happens to be shown is left out:
+// looking around is no change. The title list is left out because it can hold a million rows;
+// its changes are told by the list's own notifications (ChangeTracker).
+[[nodiscard]] uint64_t SettingsDigest(const SaveSources& sources);
 
 // `SaveConfiguration`'s database part: true when every value of `name` was written.
 [[nodiscard]] bool SaveConfigurationValues(ConfigStore& store, const std::string& name,

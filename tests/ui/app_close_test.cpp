@@ -4,7 +4,10 @@
 //   is stored whole, never half loaded and never with the previous configuration's rows.
 // - A close while a publication is in flight returns at once: the window keeps handling events
 //   and says why it waits, and the program ends when the publication has its answer.
+// - 取消 to the close question (or Esc on the real box) keeps the program and a publishing run
+//   going.
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
@@ -56,9 +59,8 @@ class HeldSubmission {
   RawServer server_;  // last: stopped before the flag goes away
 };
 
-// Starts the publication of row `row` through the publishing run's own worker, posting to
-// `market`; true once the offer has reached it.
-bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
+// Sends the current publish type's offers to `market`, with an offer body captured.
+bool AimAt(Program& p, const HeldSubmission& market) {
   AppState& state = p.state;
   const int current = state.publishTypes.Current();
   std::vector<PublishType> types = state.publishTypes.Snapshot();
@@ -67,6 +69,15 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
   types[current - 1].发布成功文本 = kSuccessText;
   state.publishTypes.ReplaceAll(types);
   state.market.capturedOfferPost.Set("subject=x&details=y&");
+  return true;
+}
+
+// Starts the publication of row `row` through the publishing run's own worker, posting to
+// `market`; true once the offer has reached it.
+bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
+  AppState& state = p.state;
+  if (!AimAt(p, market)) return false;
+  const int current = state.publishTypes.Current();
   ui::PublishRun* run = ui::PublishRun::Of(p.Window());
   run->SetImageChooser([] { return std::vector<std::string>{"http://127.0.0.1/a.jpg"}; });
   PublishJob job;
@@ -90,6 +101,7 @@ class AppCloseTest : public QObject {
   void closeDuringASwitchNeverSavesThePreviousRows();
   void closeWaitsForAPublicationInFlight_data();
   void closeWaitsForAPublicationInFlight();
+  void cancelKeepsTheProgramAndARunGoing();
 };
 
 void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
@@ -152,7 +164,11 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   const auto items = list->findItems(QStringLiteral("第二"), Qt::MatchExactly);
   QCOMPARE(items.size(), 1);
   list->setCurrentItem(items.front());
+  // The publication's row changed the list: the switch asks first, and goes without saving.
+  dialogs::TakeShownTexts();
+  dialogs::SetNextAnswer(QMessageBox::No);
   manager.LoadSelected();
+  QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否先保存当前配置？")});
   QVERIFY(p.TitleLoading());
   QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
 
@@ -220,6 +236,61 @@ void AppCloseTest::closeWaitsForAPublicationInFlight() {
     QVERIFY(after.find("<zhuangtai>发布成功</zhuangtai>") != std::string::npos);
   else
     QCOMPARE(after, before);
+}
+
+void AppCloseTest::cancelKeepsTheProgramAndARunGoing() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  HeldSubmission market;  // should the run publish meanwhile, it publishes here
+  QVERIFY(AimAt(p, market));
+  p.state.market.login.SetLoginConfirmed(true);
+  p.state.sessionCookie.Set("cookie2=x");
+  ui::MainWindow& w = p.Window();
+  ui::PublishRun* run = ui::PublishRun::Of(w);
+  p.Find<QPushButton>("发布信息_按钮")->click();
+  QVERIFY(p.state.PublishRunActive.load());
+  QSignalSpy ended(&w, &ui::MainWindow::closeAccepted);
+  auto runGoesOn = [&] {
+    QTest::qWait(300);  // anything the close posted has arrived
+    return p.state.PublishRunActive.load() && run->Timer()->isActive() && ended.isEmpty() &&
+           !w.Ending() && w.isVisible() && w.StatusText(2) != QStringLiteral("准备关闭系统！") &&
+           p.Find<QWidget>("停止发布信息_按钮")->isEnabled();
+  };
+
+  dialogs::TakeShownTexts();
+  dialogs::SetNextAnswer(QMessageBox::Cancel);
+  QVERIFY(!w.close());
+  QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
+  QVERIFY(runGoesOn());
+
+  // The real box: Esc is its escape button, 取消.
+  dialogs::SuppressMessages(false);
+  QMessageBox::StandardButtons offered;
+  bool escaped = false;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    offered = box->standardButtons();
+    QTest::keyClick(box, Qt::Key_Escape);
+    escaped = true;
+  });
+  poll.start(20);
+  QVERIFY(!w.close());
+  dialogs::SuppressMessages(true);
+  QVERIFY(escaped);
+  QCOMPARE(offered, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  QVERIFY(runGoesOn());
+
+  // The way out is still there: 否 ends the program, stopping the run.
+  market.Release();
+  dialogs::SetNextAnswer(QMessageBox::No);
+  w.close();
+  QVERIFY(ended.count() == 1 || ended.wait(20000));
+  QVERIFY(!p.state.PublishRunActive.load());
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

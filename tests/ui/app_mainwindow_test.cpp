@@ -1,6 +1,9 @@
-// The main window frame: start-up, header navigation, status bar, lock, saving animation, close.
+// The main window frame: start-up, header navigation (also spread over a wide window), status
+// bar, lock, saving animation, close, and the window's place remembered between runs.
 #include <QStandardPaths>
 #include <QLabel>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -13,7 +16,9 @@
 #include "app/MainWindow.h"
 #include "app/Pages.h"
 #include "app/Startup.h"
+#include "app/WindowPlacement.h"
 #include "support/TempDir.h"
+#include "ui/program_support.h"
 
 using orvanta::AppState;
 using orvanta::testing::TempDir;
@@ -28,6 +33,7 @@ class MainWindowTest : public QObject {
   void captionEndsInVWithoutConfigIni();
   void headerSelectsPagesAndPictures();
   void loginObjectSelectsTheParameterPage();
+  void headerSpreadsOverAWideWindow();
   void lockDisablesHeaderAndPages();
   void savingAnimationCyclesDots();
   void closeRules();
@@ -35,6 +41,8 @@ class MainWindowTest : public QObject {
   void trayTip();
   void initialLoadNamesTheCurrentConfiguration();
   void expansionSeesTheTitleList();
+  void placementIsRememberedAcrossStarts();
+  void placementOffEveryScreenFallsBackToTheDefault();
 };
 
 void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
@@ -114,7 +122,7 @@ void MainWindowTest::headerSelectsPagesAndPictures() {
     int object, page;
   } cases[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {1, 0}};
   for (const auto& c : cases) {
-    QTest::mouseClick(h, Qt::LeftButton, {}, HeaderBar::ObjectRect(c.object).center());
+    QTest::mouseClick(h, Qt::LeftButton, {}, h->ObjectRect(c.object).center());
     QCOMPARE(w.Tabs()->currentIndex(), c.page);
     QCOMPARE(h->SelectedObject(), c.object);
     for (int o = 1; o <= 8; ++o)
@@ -142,11 +150,44 @@ void MainWindowTest::loginObjectSelectsTheParameterPage() {
   MainWindow w(state);
   int loginRequests = 0;
   w.SetLoginRequestedHook([&] { ++loginRequests; });
-  QTest::mouseClick(w.Header(), Qt::LeftButton, {}, HeaderBar::ObjectRect(8).center());
+  QTest::mouseClick(w.Header(), Qt::LeftButton, {}, w.Header()->ObjectRect(8).center());
   QCOMPARE(w.Tabs()->currentIndex(), 5);
   QCOMPARE(w.Header()->PictureOf(6), Picture::Selected);
   QCOMPARE(w.Header()->PictureOf(8), Picture::Normal);
   QCOMPARE(loginRequests, 1);
+}
+
+void MainWindowTest::headerSpreadsOverAWideWindow() {
+  TempDir dir;  // no place remembered: the default size
+  testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
+  AppState state;
+  MainWindow w(state);
+  testing::SetPlacementFolder({});
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  HeaderBar* h = w.Header();
+  // The default size keeps the design's places.
+  QCOMPARE(h->width(), HeaderBar::kDesignWidth);
+  QCOMPARE(h->ObjectRect(1), QRect(0, 0, 119, 45));
+  QCOMPARE(h->ObjectRect(2), QRect(122, 0, 117, 45));
+  QCOMPARE(h->ObjectRect(8), QRect(857, 0, 103, 45));
+
+  QList<QRect> designed;
+  for (int o = 1; o <= HeaderBar::kObjects; ++o) designed << h->ObjectRect(o);
+
+  w.resize(1700, w.height());
+  QTRY_COMPARE(h->width(), 1700);
+  for (int o = 1; o <= HeaderBar::kObjects; ++o) {
+    const QRect r = h->ObjectRect(o);
+    QVERIFY2(r.width() > designed[o - 1].width(), qPrintable(QString::number(o)));
+    if (o > 1) QVERIFY2(r.left() > h->ObjectRect(o - 1).right(), qPrintable(QString::number(o)));
+  }
+  QVERIFY(h->ObjectRect(8).right() >= 1700 - 2);
+  // Clicks find the spread objects.
+  QTest::mouseClick(h, Qt::LeftButton, {}, h->ObjectRect(7).center());
+  QCOMPARE(w.Tabs()->currentIndex(), 6);
+  QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(1690, 20));
+  QCOMPARE(w.Tabs()->currentIndex(), 5);  // object 8, the login object
 }
 
 void MainWindowTest::lockDisablesHeaderAndPages() {
@@ -283,6 +324,87 @@ void MainWindowTest::expansionSeesTheTitleList() {
   state.titleList.SelectOnly(0);
   QCOMPARE(state.content.ExpandPlaceholders("【插入标题】|【随机标题】"),
            std::string("北京到上海 |北京到上海 "));
+}
+
+void MainWindowTest::placementIsRememberedAcrossStarts() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
+  const QRect placed(60, 40, 1100, 720);
+  {
+    orvanta::testing::Program p(dir);
+    QVERIFY(p.Start());
+    QVERIFY(p.Window().geometry() != placed);
+    p.Window().setGeometry(placed);
+    testing::SetNextAnswer(QMessageBox::No);
+    QVERIFY(p.Window().close());
+  }
+  {
+    orvanta::testing::Program p(dir);
+    QVERIFY(p.Start());
+    QCOMPARE(p.Window().geometry(), placed);
+    QVERIFY(!p.Window().isMaximized());
+    p.Window().showMaximized();
+    testing::SetNextAnswer(QMessageBox::No);
+    QVERIFY(p.Window().close());
+  }
+  {
+    // Maximised comes back maximised, and un-maximising returns to the place before.
+    orvanta::testing::Program p(dir);
+    QVERIFY(p.Start());
+    QVERIFY(p.Window().isMaximized());
+    p.Window().showNormal();
+    QTRY_COMPARE(p.Window().geometry(), placed);
+  }
+  // The demo keeps its own place: the real window's is not its.
+  AppState demo;
+  demo.demoMode = true;
+  MainWindow w(demo);
+  QVERIFY(w.geometry() != placed);
+  testing::SetPlacementFolder({});
+}
+
+void MainWindowTest::placementOffEveryScreenFallsBackToTheDefault() {
+  const QSize size(960, 670);
+  const QRect primary(0, 0, 1920, 1040);
+  const QRect second(1920, 0, 1280, 1000);
+  QRect centred(QPoint(), size);
+  centred.moveCenter(primary.center());
+  struct Case {
+    const char* what;
+    QRect saved;
+    QRect expected;
+  } cases[] = {
+      {"on the primary screen", QRect(100, 80, 1000, 700), QRect(100, 80, 1000, 700)},
+      {"on the second screen", QRect(2000, 50, 1000, 700), QRect(2000, 50, 1000, 700)},
+      {"its title bar partly on a screen", QRect(-850, 10, 1000, 700), QRect(-850, 10, 1000, 700)},
+      {"only a sliver on a screen", QRect(-960, 10, 1000, 700), centred},
+      {"where a removed screen was", QRect(3400, 100, 1000, 700), centred},
+      {"its top above every screen", QRect(100, -690, 1000, 700), centred},
+      {"nothing saved", QRect(), centred},
+  };
+  for (const Case& c : cases)
+    QVERIFY2(PlacedGeometry(c.saved, size, {primary, second}, primary) == c.expected, c.what);
+  // A screen smaller than the window: its top left corner stays on the screen.
+  QCOMPARE(
+      PlacedGeometry(QRect(5000, 0, 10, 10), size, {QRect(0, 0, 800, 600)}, QRect(0, 0, 800, 600)),
+      QRect(QPoint(0, 0), size));
+
+  // Through the real window: a place off every screen opens at the default size, centred.
+  TempDir dir;
+  testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
+  AppState state;
+  const QSize defaultSize = MainWindow(state).size();  // nothing saved yet
+  {
+    QSettings settings(QString::fromStdString(dir.File("Orvanta.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("MainWindow/geometry"), QRect(40000, 40000, 1200, 800));
+  }
+  MainWindow w(state);
+  testing::SetPlacementFolder({});
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QCOMPARE(w.size(), defaultSize);
+  QVERIFY(screen.contains(w.geometry().topLeft()));
+  if (screen.width() >= w.width()) QCOMPARE(w.geometry().center().x(), screen.center().x());
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

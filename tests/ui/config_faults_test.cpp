@@ -1,19 +1,26 @@
 // Saving through the real program onto a disk that refuses: dat.db write-protected, and a disk
 // that fills up during the save. The status bar says "保存配置失败！", the window is usable
 // again, the configuration keeps its old values and the file stays whole; once the disk is back,
-// the same save goes through.
+// the same save goes through. A save asked for before switching to another configuration that
+// fails loads nothing and says so.
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "config/ConfigSave.h"
+#include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/ConfigUi.h"
 #include "support/FaultVfs.h"
 #include "support/TempDir.h"
+#include "titles/TitleList.h"
+#include "ui/program_support.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -78,6 +85,54 @@ class ConfigFaultsTest : public QObject {
     QVERIFY(SaveByButton(window));
     QCOMPARE(window.StatusText(2), QStringLiteral("保存配置成功！"));
     QVERIFY(Stored(state) != before);
+  }
+
+  void aFailedSaveBeforeASwitchLoadsNothingAndSaysSo() {
+    orvanta::testing::TempDir dir;
+    QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+    {
+      ConfigStore store(dir.Path());
+      SaveSources none;
+      none.currentConfigName = "默认配置";
+      QVERIFY(SaveConfigurationValuesAs(store, "第二", none).ok);
+      QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置")));
+    }
+    orvanta::testing::Program p(dir);
+    QVERIFY(p.Start());
+    MainWindow& window = p.Window();
+    const std::vector<std::string> before = Stored(p.state);
+    (void)p.state.titleList.AppendTitle("切换前加的标题");
+    auto switchToSecond = [&] {
+      ui::testing::TakeShownTexts();
+      ui::testing::SetNextAnswer(QMessageBox::Yes);  // 是否先保存当前配置？
+      ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &window);
+      auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+      list->setCurrentItem(list->findItems(QStringLiteral("第二"), Qt::MatchExactly).front());
+      QSignalSpy saved(p.Config(), &ConfigUi::saveFinished);
+      m.LoadSelected();
+      return saved.wait(20000) && saved.at(0).at(0).toBool();
+    };
+    {
+      orvanta::testing::FaultVfs vfs;
+      vfs.SetReadOnly(true);
+      QVERIFY(!switchToSecond());
+    }
+    QTRY_VERIFY(window.Tabs()->isEnabled());
+    QVERIFY(!p.TitleLoading());
+    const QStringList shown = ui::testing::TakeShownTexts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[1].startsWith(QStringLiteral("保存配置失败，没有载入所选配置")));
+    QCOMPARE(window.StatusText(2), QStringLiteral("保存配置失败！"));
+    QCOMPARE(p.state.CurrentConfigName(), std::string("默认配置"));
+    QCOMPARE(p.state.titleList.Title(5), std::string("切换前加的标题"));
+    QVERIFY(p.Config()->HasUnsavedChanges());
+    QVERIFY(Stored(p.state) == before);
+
+    // The disk is back: the same answer saves, then switches.
+    QVERIFY(switchToSecond());
+    QTRY_VERIFY(p.state.CurrentConfigName() == "第二" && !p.TitleLoading());
+    QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("切换前加的标题") !=
+            std::string::npos);
   }
 };
 

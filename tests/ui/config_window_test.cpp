@@ -1,5 +1,6 @@
 // Configurations through the real program: the start-up load fills every page, a save reloads
-// to the same state, "是" at closing saves and ends, and the configuration manager's two modes.
+// to the same state, "是" at closing saves and ends, the configuration manager's two modes, and
+// switching configurations over changes that are not saved.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/ConfigUi.h"
+#include "content/ui/ContentPanel.h"
 #include "content/ui/LabelEditor.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
@@ -60,6 +62,31 @@ void Focus(QWidget* w, QEvent::Type type) {
   QCoreApplication::sendEvent(w, &e);
 }
 
+// A database with the shipped configuration (current) and a second one, "第二", of one title.
+bool BuildTwoConfigurations(const TempDir& dir) {
+  if (!orvanta::testing::BuildDemoDatabase(dir.Path())) return false;
+  ConfigStore store(dir.Path());
+  orvanta::TitleList titles;
+  (void)titles.AppendTitle("第二配置的标题");
+  orvanta::SaveSources sources;
+  sources.titles = &titles;
+  sources.currentConfigName = "默认配置";
+  return SaveConfigurationValuesAs(store, "第二", sources).ok &&
+         store.MarkCurrentConfig(store.ConfigIdByName("默认配置"));
+}
+
+// Chooses `name` in the import manager and clicks 载入配置_按钮; whether the manager closed.
+bool LoadInManager(Program& p, const QString& name) {
+  ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
+  m.show();
+  auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+  const auto items = list->findItems(name, Qt::MatchExactly);
+  if (items.size() != 1) return false;
+  list->setCurrentItem(items.front());
+  m.findChild<QPushButton*>(QStringLiteral("载入配置_按钮"))->click();
+  return !m.isVisible();
+}
+
 }  // namespace
 
 class ConfigWindowTest : public QObject {
@@ -71,6 +98,9 @@ class ConfigWindowTest : public QObject {
   void closingWithoutConfigurationOffersSaveAs();
   void managerImportMode();
   void managerSaveAsMode();
+  void changesAreToldAndReloadingTheCurrentOneDropsThem();
+  void switchingOverChangesAsksToSaveFirst_data();
+  void switchingOverChangesAsksToSaveFirst();
 };
 
 void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
@@ -92,7 +122,7 @@ void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
               .startsWith(QStringLiteral("本公司坚持诚信经营，以质量求生存。\n")));
   QVERIFY(p.state.content.sentences.PieceCount() >= 5);
   QCOMPARE(Text(p.Find<QWidget>("标题格式_编辑框")),
-           QStringLiteral("从内蒙古到【字符1】在到【字符2】【字符3】"));
+           QStringLiteral("从【字符1】火车站到【字符2】【字符3】"));
   QCOMPARE(Text(p.Find<QWidget>("字符2_编辑框")), QStringLiteral("麦当劳\n肯德基\n家乐福"));
   QCOMPARE(p.state.content.labels.Size(), size_t{2});
   QCOMPARE(p.state.imageLibrary.Size(), size_t{5});
@@ -275,9 +305,8 @@ void ConfigWindowTest::managerImportMode() {
   for (int i = 0; i < 3; ++i) marks << list->topLevelItem(i)->text(1);
   QCOMPARE(marks, (QStringList{"×", "√", "×"}));
 
-  // The current one can neither be loaded nor deleted.
+  // The current one cannot be deleted.
   list->setCurrentItem(list->topLevelItem(1));
-  m.LoadSelected();
   m.DeleteSelected();
   QVERIFY(m.isVisible());
   QCOMPARE(list->topLevelItemCount(), 3);
@@ -368,6 +397,125 @@ void ConfigWindowTest::managerSaveAsMode() {
   QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置失败，配置名可能重复！"));
   QCOMPARE(p.state.CurrentConfigName(), std::string("夏季'促销"));
   QVERIFY(p.Window().Tabs()->isEnabled());
+}
+
+void ConfigWindowTest::changesAreToldAndReloadingTheCurrentOneDropsThem() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  QVERIFY(p.Start());
+  AppState& s = p.state;
+  auto edit = [&](const char* name, const char* text) {
+    QWidget* w = p.Find<QWidget>(name);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) line->setText(QString::fromUtf8(text));
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+      plain->setPlainText(QString::fromUtf8(text));
+  };
+  const QString description = Text(p.Find<QWidget>("描述内容_编辑框"));
+  const QString adder = Text(p.Find<QWidget>("添加人_编辑框"));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changes;
+    std::function<bool()> undone;  // after the reload
+  } cases[] = {
+      {"title added", [&] { (void)s.titleList.AppendTitle("新标题"); }, true,
+       [&] { return s.titleList.RowCount() == 5; }},
+      {"a run's result written", [&] { (void)s.titleList.SetStatus(0, "发布成功"); }, true,
+       [&] { return s.titleList.Row(0)->status.empty(); }},
+      {"description typed", [&] { edit("描述内容_编辑框", "改过的描述"); }, true,
+       [&] { return Text(p.Find<QWidget>("描述内容_编辑框")) == description; }},
+      {"label added", [&] { (void)p.Window().findChild<LabelEditor*>()->AddLabel("新", "标签"); },
+       true, [&] { return s.content.labels.Size() == 2; }},
+      {"interval typed", [&] { edit("发布间隔起始_编辑框", "25"); }, true,
+       [&] { return Text(p.Find<QWidget>("发布间隔起始_编辑框")) == QStringLiteral("20"); }},
+      {"parameter page input typed", [&] { edit("添加人_编辑框", "新的人"); }, true,
+       [&] { return Text(p.Find<QWidget>("添加人_编辑框")) == adder; }},
+      {"sentences typed", [&] { edit("tab4_1_edit", "一句。"); }, true,
+       [&] { return s.content.sentences.PieceCount() >= 5; }},
+      {"picture added", [&] { (void)s.imageLibrary.AddImage(s.imageLibrary.CurrentGroup(), "a"); },
+       true, [&] { return s.imageLibrary.Size() == 5; }},
+      // Looking around is no change.
+      {"rows selected", [&] { s.titleList.SetRangeSelected(0, 2, true); }, false, nullptr},
+      {"another description shown",
+       [&] { p.Window().findChild<ContentPanel*>()->SelectTreeIndex(2); }, false, nullptr},
+  };
+  QVERIFY(!p.Config()->HasUnsavedChanges());
+  // Saved once, the configuration holds every input (the shipped one has none of the
+  // parameter page's), so a reload can bring each back.
+  QVERIFY(p.SaveByButton());
+  QVERIFY(!p.Config()->HasUnsavedChanges());
+  for (const Case& c : cases) {
+    c.change();
+    QVERIFY2(p.Config()->HasUnsavedChanges() == c.changes, c.what);
+    if (!c.changes) continue;
+    // Loading the current configuration again asks, then brings back what it stored.
+    orvanta::ui::testing::TakeShownTexts();
+    orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
+    QVERIFY2(LoadInManager(p, QStringLiteral("默认配置")), c.what);
+    QVERIFY2(orvanta::ui::testing::TakeShownTexts() ==
+                 QStringList{QStringLiteral("重新载入将放弃当前配置未保存的修改，是否继续？")},
+             c.what);
+    QTRY_VERIFY2(!p.TitleLoading() && p.Window().Tabs()->isEnabled(), c.what);
+    QVERIFY2(c.undone(), c.what);
+    QVERIFY2(!p.Config()->HasUnsavedChanges(), c.what);
+    QCOMPARE(p.Window().StatusText(2), QStringLiteral("配置信息加载完毕！"));
+  }
+  // 否 to the reload question keeps the changes and the manager open; a save makes them stored.
+  (void)s.titleList.AppendTitle("留下的标题");
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
+  QVERIFY(!LoadInManager(p, QStringLiteral("默认配置")));
+  QCOMPARE(s.titleList.RowCount(), size_t{6});
+  QVERIFY(p.SaveByButton());
+  QVERIFY(!p.Config()->HasUnsavedChanges());
+  // Without changes the current configuration reloads without a question.
+  orvanta::ui::testing::TakeShownTexts();
+  QVERIFY(LoadInManager(p, QStringLiteral("默认配置")));
+  QVERIFY(orvanta::ui::testing::TakeShownTexts().isEmpty());
+  QTRY_VERIFY(!p.TitleLoading());
+  QCOMPARE(s.titleList.RowCount(), size_t{6});
+}
+
+void ConfigWindowTest::switchingOverChangesAsksToSaveFirst_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<QString>("loaded");
+  QTest::addColumn<bool>("stored");  // the changed title is in 默认配置 afterwards
+  QTest::newRow("是: saved, then loaded") << int(QMessageBox::Yes) << true << "第二" << true;
+  QTest::newRow("否: loaded unsaved") << int(QMessageBox::No) << true << "第二" << false;
+  QTest::newRow("取消: nothing") << int(QMessageBox::Cancel) << false << "默认配置" << false;
+}
+
+void ConfigWindowTest::switchingOverChangesAsksToSaveFirst() {
+  QFETCH(int, answer);
+  QFETCH(bool, closes);
+  QFETCH(QString, loaded);
+  QFETCH(bool, stored);
+  TempDir dir;
+  QVERIFY(BuildTwoConfigurations(dir));
+  Program p(dir);
+  QVERIFY(p.Start());
+  (void)p.state.titleList.AppendTitle("切换前加的标题");
+  orvanta::ui::testing::TakeShownTexts();
+  orvanta::ui::testing::SetNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+  QCOMPARE(LoadInManager(p, QStringLiteral("第二")), closes);
+  QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
+           QStringList{QStringLiteral("是否先保存当前配置？")});
+  QTRY_VERIFY(!p.state.SaveInProgress.load() && !p.TitleLoading());
+  QTRY_VERIFY(p.Window().Tabs()->isEnabled());
+  QCOMPARE(QString::fromStdString(p.state.CurrentConfigName()), loaded);
+  QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：") + loaded);
+  const bool inDatabase =
+      p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("切换前加的标题") !=
+      std::string::npos;
+  QCOMPARE(inDatabase, stored);
+  if (loaded == QStringLiteral("第二")) {
+    QCOMPARE(p.state.titleList.RowCount(), size_t{1});
+    QVERIFY(!p.Config()->HasUnsavedChanges());
+  } else {
+    QCOMPARE(p.state.titleList.RowCount(), size_t{6});
+    QVERIFY(p.Config()->HasUnsavedChanges());
+  }
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

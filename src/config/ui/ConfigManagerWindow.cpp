@@ -87,11 +87,9 @@ void ConfigManagerWindow::DeleteSelected() {
 
 void ConfigManagerWindow::LoadSelected() {
   QTreeWidgetItem* item = list_->currentItem();
-  if (!item || !item->isSelected() || item->text(1) != QStringLiteral("×")) return;
-  int id = item->data(0, kIdRole).toInt();
-  if (id == 0) return;
-  config_.LoadConfiguration(id);
-  accept();
+  if (!item || !item->isSelected()) return;
+  // The current configuration loads too: that is how the seller gets its stored state back.
+  if (config_.SwitchTo(item->data(0, kIdRole).toInt(), this)) accept();
 }
 
 void ConfigManagerWindow::SaveAs() {

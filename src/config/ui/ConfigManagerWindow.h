@@ -2,6 +2,9 @@
 // one, "×" on the others) and, by mode, loads or deletes one ("导入配置：") or saves the main
 // window under a new name ("配置另存为："). Loads and saves go through the window's ConfigUi.
 //
+// Loading asks first when the main window holds changes the current configuration has not
+// stored (ConfigUi::SwitchTo); the window stays open when the seller cancels.
+//
 // The name box shows the grey hint "请输入配置名..." while it is empty and unfocused; focusing
 // it empties it (also when a name had been typed).
 //

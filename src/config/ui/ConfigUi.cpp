@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/NamedWidgets.h"
 #include "app/PostToUi.h"
@@ -38,7 +39,7 @@ void SetImportButtonVisible(MainWindow& window, bool visible) {
 }  // namespace
 
 ConfigUi::ConfigUi(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state) {
+    : QObject(&window), window_(window), state_(state), changes_(state.titleList) {
   setObjectName(kObjectName);
 }
 
@@ -123,8 +124,59 @@ void ConfigUi::LoadConfiguration(std::optional<int> id) {
   ApplyComponents(texts);
   state_.SetCurrentConfigName(name);
   window_.SetConfigStatus(ConfigStatusText(name));
-  if (state_.load.ConfigLoadFinished.load())
+  // The title list is still arriving here; "加载完毕" comes when it has (a long list would
+  // otherwise read as loaded while it is not).
+  if (state_.load.ConfigLoadFinished.load() && !TitleLoadRunning())
     window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
+}
+
+bool ConfigUi::HasUnsavedChanges() {
+  return changes_.HasChanges(SettingsDigest(GatherSaveSources()));
+}
+
+bool ConfigUi::SwitchTo(int id, QWidget* asker) {
+  ConfigStore* store = state_.configStore.get();
+  if (id <= 0 || !store) return false;
+  // Without a current configuration there is nothing to save into (the save-as dialog is the
+  // way to keep such a state), and without changes nothing is lost.
+  if (state_.CurrentConfigName().empty() || !HasUnsavedChanges()) {
+    LoadConfiguration(id);
+    return true;
+  }
+  const QString title = QStringLiteral("提示：");
+  if (id == store->CurrentConfigId()) {
+    // Loading the current configuration again is how its stored state comes back: saving
+    // first would store exactly what the seller wants to drop.
+    if (AskQuestion(asker, title, QStringLiteral("重新载入将放弃当前配置未保存的修改，是否继续？"),
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+      return false;
+    LoadConfiguration(id);
+    return true;
+  }
+  switch (AskQuestion(asker, title, QStringLiteral("是否先保存当前配置？"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      break;
+    case QMessageBox::No:
+      LoadConfiguration(id);
+      return true;
+    default:  // 取消, Esc
+      return false;
+  }
+  QPointer<ConfigUi> self(this);
+  bool started = StartSave(false, [self, id](bool ok) {
+    if (!self) return;
+    if (ok) {
+      self->LoadConfiguration(id);
+      return;
+    }
+    // The save said "保存配置失败！"; the configuration and its changes stay as they are.
+    ShowMessage(&self->window_, QStringLiteral("提示："),
+                QStringLiteral("保存配置失败，没有载入所选配置。当前配置和修改都还在，"
+                               "可以重试保存，或选择“否”不保存直接载入。"));
+  });
+  if (!started) ShowMessage(asker, title, QStringLiteral("现在无法保存配置，没有载入所选配置。"));
+  return started;
 }
 
 ConfigUi::ComponentTexts ConfigUi::ReadComponentTexts(const std::string& name) {
@@ -198,6 +250,9 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
       SetImportButtonVisible(window_, true);
       window_.UnlockMainWindow();
       window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
+      // What was just loaded is what the configuration stores.
+      (void)changes_.TakeTitleChanges();
+      changes_.SetStoredDigest(SettingsDigest(GatherSaveSources()));
       emit titleLoadFinished();
       if (auto retry = std::exchange(closeAfterLoad_, nullptr)) retry();
     });
@@ -227,13 +282,18 @@ bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
   window_.LockMainWindow(true);
   window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
+  const uint64_t digest = SettingsDigest(sources);
   if (saver_.joinable()) saver_.join();
-  saver_ = std::jthread([this, closing, name, sources = std::move(sources),
+  saver_ = std::jthread([this, closing, name, digest, sources = std::move(sources),
                          done = std::move(done)](std::stop_token stop) {
     WaitForPublications(stop);
+    // Rows written from here on (a late answer) belong to the next save.
+    const bool titleChanges = changes_.TakeTitleChanges();
     bool ok = SaveConfigurationValues(*state_.configStore, name, sources);
+    if (!ok) changes_.RestoreTitleChanges(titleChanges);
     state_.SaveInProgress = false;
-    PostToUi(this, [this, closing, ok, done] {
+    PostToUi(this, [this, closing, ok, digest, done] {
+      if (ok) changes_.SetStoredDigest(digest);
       window_.ShowStatus(ok ? QStringLiteral("保存配置成功！") : QStringLiteral("保存配置失败！"));
       window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
       // A closing save that failed keeps the program open: ending it would lose the changes.
@@ -254,16 +314,20 @@ bool ConfigUi::StartSaveAs(const std::string& name, bool closing) {
   window_.LockMainWindow(true);
   window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
+  const uint64_t digest = SettingsDigest(sources);
   if (saver_.joinable()) saver_.join();
-  saver_ = std::jthread([this, name, closing, from = sources.currentConfigName,
+  saver_ = std::jthread([this, name, closing, digest, from = sources.currentConfigName,
                          sources = std::move(sources)](std::stop_token stop) {
     WaitForPublications(stop);
+    const bool titleChanges = changes_.TakeTitleChanges();
     InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
     if (result.ok) state_.SetCurrentConfigName(name);
     bool ok = result.ok;
+    if (!ok) changes_.RestoreTitleChanges(titleChanges);
     state_.SaveInProgress = false;
-    PostToUi(this, [this, name, from, ok, closing] {
+    PostToUi(this, [this, name, from, ok, closing, digest] {
       if (ok) {
+        changes_.SetStoredDigest(digest);
         window_.SetConfigStatus(ConfigStatusText(name));
         window_.ShowStatus(QStringLiteral("保存配置成功！"));
         emit savedAs(QString::fromStdString(from), QString::fromStdString(name));

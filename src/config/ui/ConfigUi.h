@@ -10,6 +10,9 @@
 // the widget-only values are gathered on the GUI thread, then the value texts are built and
 // written on a worker while `SaveInProgress` is set and the saving label animates.
 //
+// Switching: loading another configuration over changes the current one has not stored asks
+// whether to save them first; loading the current one again brings back what it stored.
+//
 // Closing: a close during a load waits for the whole list (a half-loaded list, or the previous
 // configuration's rows, must never be saved over the configuration) and then asks as usual; a
 // closing save or save-as ends the program only when it has written.
@@ -28,6 +31,7 @@
 #include <thread>
 
 #include "config/ConfigSave.h"
+#include "config/UnsavedChanges.h"
 
 class QGroupBox;
 class QWidget;
@@ -66,6 +70,16 @@ class ConfigUi : public QObject {
   // `closing` (the main window's close opened it) that save ends the program when it succeeds.
   bool OpenManager(ConfigManagerMode mode, bool closing = false);
 
+  // Loads the configuration `id` chosen in the manager (`asker` parents the questions). With
+  // changes the current configuration has not stored, asks first: to save them before another
+  // configuration loads (是: save, then load once the save has written; 否: load; 取消: nothing),
+  // or, for the current configuration itself, whether to drop them. False when nothing was
+  // started (the manager then stays open).
+  bool SwitchTo(int id, QWidget* asker);
+  // Something changed since the current configuration was loaded or saved (GUI thread: reads
+  // the window's inputs).
+  [[nodiscard]] bool HasUnsavedChanges();
+
   [[nodiscard]] bool TitleLoadRunning() const;
   [[nodiscard]] std::string TitleFieldName() const;
   [[nodiscard]] MainWindow& Window() const { return window_; }
@@ -99,6 +113,7 @@ class ConfigUi : public QObject {
 
   MainWindow& window_;
   AppState& state_;
+  UnsavedChanges changes_;
   mutable std::mutex mutex_;
   std::string titleFieldName_;            // GUARDED_BY(mutex_)
   bool titleLoadRunning_ = false;         // GUARDED_BY(mutex_)

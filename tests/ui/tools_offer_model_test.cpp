@@ -81,6 +81,11 @@ class OfferModelTest : public QObject {
       if (!step.reset) QCOMPARE(resets.count(), 0);
     }
     QCOMPARE(model.index(0, 4).data().toString(), QStringLiteral("http://p/?offerId=1"));
+    // Long cells read whole in their tool tip.
+    QCOMPARE(model.index(0, 4).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("http://p/?offerId=1"));
+    QCOMPARE(model.index(0, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("t1"));
+    QVERIFY(!model.index(0, 1).data(Qt::ToolTipRole).isValid());
   }
 
   void checkBoxColumnTicksTheRow() {

@@ -88,7 +88,12 @@ int OfferTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant OfferTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(shownKeys_.size())) return {};
-  if (role != Qt::DisplayRole && !(role == Qt::CheckStateRole && index.column() == 0)) return {};
+  // Titles, addresses and reasons outgrow their columns: the tool tip shows them whole.
+  const bool tip = role == Qt::ToolTipRole &&
+                   (index.column() == 2 || index.column() == 4 || index.column() == 5);
+  if (role != Qt::DisplayRole && !tip && !(role == Qt::CheckStateRole && index.column() == 0)) {
+    return {};
+  }
   // A row removed since the last flush shows empty until the flush takes it away.
   std::optional<OfferRow> row = list_.Row(shownKeys_[static_cast<size_t>(index.row())]);
   if (!row) return {};

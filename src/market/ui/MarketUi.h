@@ -37,6 +37,8 @@ class MarketUi : public QObject {
   ~MarketUi() override;
 
   [[nodiscard]] static MarketUi* Of(const MainWindow& window);
+  // The window's MarketUi, created (as the window's child) when there is none yet.
+  static MarketUi& Ensure(MainWindow& window, AppState& state);
 
   [[nodiscard]] MainWindow& Window() const { return window_; }
   [[nodiscard]] AppState& State() const { return state_; }
@@ -88,8 +90,8 @@ class MarketUi : public QObject {
   std::vector<std::jthread> workers_;
 };
 
-// Page 5 "参数设置": the canvas `画板1` with the product-form controls and `互联网浏览器2`.
-// Creates the window's MarketUi when there is none yet.
+// Page 5 "参数设置" (ParameterPage.cpp): the canvas `画板1` with a scrolling panel of the
+// product-form controls and `互联网浏览器2`. Creates the window's MarketUi when there is none yet.
 void BuildParameterPage(MainWindow& window, AppState& state);
 // `互联网浏览器1`, unplaced: the picture page's builder puts it on page 3 "图片设置".
 Browser* BuildImageBrowser(MainWindow& window, AppState& state);

@@ -305,14 +305,27 @@ void ConfigWindowTest::managerImportMode() {
   for (int i = 0; i < 3; ++i) marks << list->topLevelItem(i)->text(1);
   QCOMPARE(marks, (QStringList{"×", "√", "×"}));
 
-  // The current one cannot be deleted.
+  // The current one cannot be deleted, and the seller is told why.
+  orvanta::ui::testing::TakeShownTexts();
   list->setCurrentItem(list->topLevelItem(1));
   m.DeleteSelected();
   QVERIFY(m.isVisible());
   QCOMPARE(list->topLevelItemCount(), 3);
+  QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
+           QStringList{QStringLiteral("“第二”是当前正在使用的配置，不能删除！")});
 
-  // Deleting another removes its row and its values at once.
+  // Another one asks first; "否" keeps it.
   list->setCurrentItem(list->topLevelItem(0));
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
+  m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
+  QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
+           QStringList{QStringLiteral("确定要删除配置“默认配置”吗？删除后无法恢复。")});
+  QCOMPARE(list->topLevelItemCount(), 3);
+  QVERIFY(p.state.configStore->ConfigIdByName("默认配置") != 0);
+
+  // "是" removes its row and its values at once.
+  list->setCurrentItem(list->topLevelItem(0));
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
   QCOMPARE(list->topLevelItemCount(), 2);
   QCOMPARE(p.state.configStore->ConfigIdByName("默认配置"), 0);

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "app/NamedWidgets.h"
 
 namespace orvanta::ui {
@@ -81,8 +82,20 @@ void ConfigManagerWindow::DeleteSelected() {
   QTreeWidgetItem* item = list_->currentItem();
   ConfigStore* store = config_.State().configStore.get();
   if (!item || !item->isSelected() || !store) return;
-  // The current configuration is refused by the store, silently.
-  if (store->DeleteConfig(item->data(0, kIdRole).toInt())) FillList();
+  const int id = item->data(0, kIdRole).toInt();
+  // The store refuses the current configuration too; saying why spares the seller a guess.
+  if (id == store->CurrentConfigId()) {
+    ShowMessage(this, QStringLiteral("提示："),
+                QStringLiteral("“%1”是当前正在使用的配置，不能删除！").arg(item->text(0)));
+    return;
+  }
+  // A deleted configuration takes every stored list and setting with it: one click is not enough.
+  if (AskQuestion(this, QStringLiteral("提示："),
+                  QStringLiteral("确定要删除配置“%1”吗？删除后无法恢复。").arg(item->text(0))) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  if (store->DeleteConfig(id)) FillList();
 }
 
 void ConfigManagerWindow::LoadSelected() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -342,6 +343,9 @@ void ContentPageTest::sourcePagesSwitch() {
   for (const char* name : {"附加标签列表_高级表格", "标签备注_编辑框", "标签内容_编辑框",
                            "新建标签_按钮", "保存标签_按钮", "删除标签_按钮", "标签7", "标签28"})
     QVERIFY2(Find<QWidget>(name)->isVisible(), name);
+  // 标签内容 runs to the grid's edge, past its own width when the window is wider.
+  QHeaderView* header = grid->horizontalHeader();
+  QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), grid->viewport()->width());
 
   QTest::mouseClick(Find<QLabel>("tab4_1"), Qt::RightButton);
   QCOMPARE(sources->CurrentSourcePage(), 3);

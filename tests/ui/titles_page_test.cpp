@@ -4,6 +4,10 @@
 #include <QStandardPaths>
 #include <QAbstractItemModel>
 #include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/Pages.h"
 #include "support/TempDir.h"
+#include "titles/TitleList.h"
 #include "titles/ui/TitleListPanel.h"
 #include "titles/ui/TitleTableModel.h"
 
@@ -33,11 +38,12 @@ class TitlesPageTest : public QObject {
   void init();
   void cleanup();
   void listViewColumnsAndInitialState();
+  void columnsFitTheDefaultWindowWithAMillionRows();
   void importAddsNonEmptyLinesAndBadFilesChangeNothing();
   void windowsFilesImportAndFailuresAreShownWhole();
   void clearListAsksFirst();
   void titlesTheGbkFormCannotCarryAreMarkedWhereverTheyComeFrom();
-  void manualEntryKeepsEmptyLines();
+  void manualEntrySkipsBlankLines();
   void selectionFollowsBothWays();
   void deleteIsRefusedDuringARun();
   void generatorButtonRunsAndRestores();
@@ -89,15 +95,58 @@ void TitlesPageTest::listViewColumnsAndInitialState() {
   auto* view = Find<QTableView>("标题列表框");
   QVERIFY(view->parentWidget() == Panel());
   const QStringList headers = {"序号", "标题", "发布类型", "状态"};
-  const int widths[] = {50, 300, 90, 206};
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < 4; ++c)
     QCOMPARE(Model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-    QCOMPARE(view->columnWidth(c), widths[c]);
-  }
   QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
   QCOMPARE(CountCaption(), QStringLiteral("共：0 条"));
   QVERIFY(Find<QWidget>("分组框7")->isHidden());
   QCOMPARE(Find<QPushButton>("加入标题列表_按钮")->text(), QStringLiteral("加入标题列表"));
+}
+
+// The window as the program opens it, skin included: 状态 is in sight without scrolling, the
+// columns end at the view's edge, and the usual texts of the narrow columns are not cut, with
+// seven-digit row numbers and after the rows were replaced.
+void TitlesPageTest::columnsFitTheDefaultWindowWithAMillionRows() {
+  Q_INIT_RESOURCE(resources);
+  QFile skin(QStringLiteral(":/style/orvanta.qss"));
+  QVERIFY(skin.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  QCOMPARE(window_->width(), 960);
+
+  std::vector<orvanta::TitleRowInput> rows(
+      1'000'000, {"三十个字左右的标题三十个字左右的标题三十个字左右的标题三十个字", "", ""});
+  rows.back() = {"最后一条", "供应信息", "发布成功"};
+  rows[rows.size() - 2].status = "发布失败[原因]:网络错误，请稍后再试";
+  auto* view = Find<QTableView>("标题列表框");
+  QHeaderView* header = view->horizontalHeader();
+  for (bool replaced : {false, true}) {
+    state_->titleList.Assign(rows);
+    Panel()->Model()->Flush();
+    QCOMPARE(Model()->rowCount(), 1'000'000);
+    view->scrollToBottom();
+    QApplication::processEvents();
+    QVERIFY2(header->sectionViewportPosition(3) >= 0, replaced ? "replaced" : "first");
+    QCOMPARE(header->sectionViewportPosition(3) + header->sectionSize(3),
+             view->viewport()->width());
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(header->sectionSize(1) > header->sectionSize(3));
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    for (int column : {0, 2, 3}) {
+      const QModelIndex cell = Model()->index(999'999, column);
+      QVERIFY2(view->itemDelegate()->sizeHint(option, cell).width() <= view->columnWidth(column),
+               qPrintable(cell.data().toString()));
+    }
+    QCOMPARE(Cell(999'999, 0), QStringLiteral("1000000"));
+  }
+  // A cut title or failure reason shows whole when hovered.
+  const QString hover = Model()->index(999'998, 3).data(Qt::ToolTipRole).toString();
+  QVERIFY(hover.contains(QStringLiteral("发布失败[原因]:网络错误，请稍后再试")));
+  state_->titleList.Clear();
+  window_->hide();
+  qApp->setStyleSheet(QString());
 }
 
 void TitlesPageTest::importAddsNonEmptyLinesAndBadFilesChangeNothing() {
@@ -136,8 +185,8 @@ void TitlesPageTest::windowsFilesImportAndFailuresAreShownWhole() {
     utf16.append(static_cast<char>(c.unicode() & 0xFF));
     utf16.append(static_cast<char>(c.unicode() >> 8));
   }
-  testing::SetNextFileName(
-      QString::fromStdString(dir.Write("记事本.txt", std::string(utf16.constData(), utf16.size()))));
+  testing::SetNextFileName(QString::fromStdString(
+      dir.Write("记事本.txt", std::string(utf16.constData(), utf16.size()))));
   Panel()->ImportFromFile();
   QTRY_VERIFY(!Panel()->Importing());
   QCOMPARE(window_->StatusText(2), QStringLiteral("导入标题完毕：2条"));
@@ -207,15 +256,27 @@ void TitlesPageTest::titlesTheGbkFormCannotCarryAreMarkedWhereverTheyComeFrom() 
   QVERIFY(window_->StatusText(2).contains(QStringLiteral("其中1条")));
 }
 
-void TitlesPageTest::manualEntryKeepsEmptyLines() {
+// Typed titles follow the import's line rules: blank lines are no titles, the others stay as
+// typed (not trimmed).
+void TitlesPageTest::manualEntrySkipsBlankLines() {
   Panel()->ShowManualEntry();
   QVERIFY(!Find<QWidget>("分组框7")->isHidden());
-  Find<QPlainTextEdit>("标题列表_编辑框")->setPlainText(QStringLiteral("甲\n\n乙 <&>\t"));
-  Find<QPushButton>("添加标题_按钮")->click();
-  QCOMPARE(Model()->rowCount(), 3);
-  QCOMPARE(Cell(1, 1), QString());
-  QCOMPARE(Cell(2, 1), QStringLiteral("乙 <&>\t"));
-  QTRY_COMPARE(CountCaption(), QStringLiteral("共：3 条"));
+  auto* edit = Find<QPlainTextEdit>("标题列表_编辑框");
+  auto* add = Find<QPushButton>("添加标题_按钮");
+  edit->setPlainText(QStringLiteral("\n甲\n\n \t\u3000\n乙 <&>\t\n\n"));
+  add->click();
+  QCOMPARE(Model()->rowCount(), 2);
+  QCOMPARE(Cell(0, 1), QStringLiteral("甲"));
+  QCOMPARE(Cell(1, 0), QStringLiteral("2"));
+  QCOMPARE(Cell(1, 1), QStringLiteral("乙 <&>\t"));
+  QTRY_COMPARE(CountCaption(), QStringLiteral("共：2 条"));
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已添加2条标题"));
+  // Nothing but blanks adds nothing and says why; the text stays for correcting.
+  edit->setPlainText(QStringLiteral("  \n\u3000\n"));
+  add->click();
+  QCOMPARE(state_->titleList.RowCount(), size_t{2});
+  QVERIFY(window_->StatusText(2).contains(QStringLiteral("空行不会添加")));
+  QCOMPARE(edit->toPlainText(), QStringLiteral("  \n\u3000\n"));
   QVERIFY(!Find<QWidget>("分组框7")->isHidden());
   Find<QPushButton>("取消添加标题_按钮")->click();
   QVERIFY(Find<QWidget>("分组框7")->isHidden());
@@ -279,7 +340,7 @@ void TitlesPageTest::generatorButtonRunsAndRestores() {
   QCOMPARE(window_->StatusText(2), QStringLiteral("标题数据生成完毕：84条"));
   QCOMPARE(CountCaption(), QStringLiteral("共：84条 "));
   QTRY_COMPARE(Model()->rowCount(), 84);
-  QCOMPARE(Cell(0, 1), QStringLiteral("从内蒙古到北京再到麦当劳要多久"));
+  QCOMPARE(Cell(0, 1), QStringLiteral("从北京火车站到麦当劳要多久"));
   // A second run adds nothing.
   QTest::mouseClick(button, Qt::LeftButton);
   QTRY_VERIFY(button->isEnabled());

@@ -37,6 +37,8 @@ LabelEditor::LabelEditor(MainWindow& window, LabelList& labels, QWidget* parent)
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setWordWrap(true);
+  // 标签内容 runs to the grid's edge at any window width (the id column after it stays hidden).
+  grid_->horizontalHeader()->setStretchLastSection(true);
   column->addWidget(grid_, 1);
   connect(grid_, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { OnCurrentRowChanged(row); });

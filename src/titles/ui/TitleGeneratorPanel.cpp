@@ -55,7 +55,7 @@ TitleGeneratorPanel::TitleGeneratorPanel(MainWindow& window, AppState& state, QW
   auto* top = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("标题格式："), this);
   label->setObjectName(QStringLiteral("标签5"));
-  pattern_ = new QLineEdit(QStringLiteral("从内蒙古到【字符1】再到【字符2】【字符3】"), this);
+  pattern_ = new QLineEdit(QStringLiteral("从【字符1】火车站到【字符2】【字符3】"), this);
   pattern_->setObjectName(QStringLiteral("标题格式_编辑框"));
   top->addWidget(label);
   top->addWidget(pattern_, 1);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -81,8 +84,11 @@ TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* par
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  for (int c = 0; c < TitleTableModel::kColumns; ++c)
-    view_->horizontalHeader()->resizeSection(c, TitleTableModel::kColumnWidths[c]);
+  // 标题 takes whatever the other columns leave, so 状态 stays in sight at any window width
+  // and the columns always end at the view's edge.
+  view_->horizontalHeader()->setSectionResizeMode(TitleTableModel::kTitleColumn,
+                                                  QHeaderView::Stretch);
+  FitColumns();
   model_->BindSelection(view_->selectionModel());
   layout->addWidget(view_, 1);
 
@@ -92,6 +98,33 @@ TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* par
 }
 
 TitleListPanel::~TitleListPanel() = default;
+
+void TitleListPanel::FitColumns() {
+  // Widths come from the font and typical cell texts, never from the rows: measuring every row
+  // (ResizeToContents) would walk a million titles at each change.
+  view_->ensurePolished();
+  QHeaderView* header = view_->horizontalHeader();
+  header->ensurePolished();
+  const QFontMetrics cells = view_->fontMetrics();
+  // The cell's text margins and grid line; every pixel saved here goes to 标题.
+  const int padding = cells.horizontalAdvance(QLatin1Char('0')) + 2;
+  auto fit = [&](int column, const QString& sample) {
+    header->resizeSection(column, std::max(header->sectionSizeHint(column),
+                                           cells.horizontalAdvance(sample) + padding));
+  };
+  fit(0, QStringLiteral("0000000"));   // 序号 up to 9,999,999
+  fit(2, QStringLiteral("供应信息"));  // publish type captions are four characters
+  // "发布成功", or a failure with the first words of its reason; the whole reason is the cell's
+  // tooltip.
+  fit(3, QStringLiteral("发布失败[原因]:网络"));
+}
+
+void TitleListPanel::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  // The skin may arrive after the panel was built, with other fonts and margins.
+  if (view_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+    FitColumns();
+}
 
 void TitleListPanel::BuildManualPanel() {
   manual_ = new QGroupBox(QStringLiteral("手动添加标题："), this);
@@ -105,6 +138,10 @@ void TitleListPanel::BuildManualPanel() {
   manualEdit_ = new QPlainTextEdit(manual_);
   manualEdit_->setObjectName(QStringLiteral("标题列表_编辑框"));
   SelectAllOnFirstClick(manualEdit_);
+  // A few lines at a time are typed here; the list above keeps the room.
+  manualEdit_->setMaximumHeight(6 * manualEdit_->fontMetrics().lineSpacing() +
+                                2 * manualEdit_->frameWidth() +
+                                int(2 * manualEdit_->document()->documentMargin()));
   l->addWidget(manualEdit_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -179,15 +216,18 @@ void TitleListPanel::ShowManualEntry() {
 }
 
 void TitleListPanel::AddManualTitles() {
-  // Empty lines between titles become empty titles, as typed.
-  std::string text = Utf8(manualEdit_->toPlainText());
-  std::vector<std::string_view> lines = SplitTitleLines(text);
+  // The same line rules as a file: a blank line typed between titles would only become a row
+  // that fails at publishing.
   const size_t markedBefore = state_.titleList.TitlesLackingGbk();
-  state_.titleList.AppendTitles(lines);
+  const size_t added = ImportTitleText(Utf8(manualEdit_->toPlainText()), state_.titleList);
   model_->Flush();
   UpdateTitleCount();
+  if (added == 0) {
+    window_.ShowStatus(QStringLiteral("没有可添加的标题（空行不会添加）"));
+    return;
+  }
   const size_t markedNow = state_.titleList.TitlesLackingGbk();
-  window_.ShowStatus(QStringLiteral("已添加%1条标题").arg(qulonglong(lines.size())) +
+  window_.ShowStatus(QStringLiteral("已添加%1条标题").arg(qulonglong(added)) +
                      TitleTableModel::LacksGbkNote(markedNow - std::min(markedBefore, markedNow)));
 }
 

@@ -1,6 +1,7 @@
 // The title list group `标题列表_分组框` of the publishing page: the list view `标题列表框`, the
 // import / delete / other-operations buttons with their menus, the count label
-// `列表总条数_标签` and the manual-entry panel `分组框7`.
+// `列表总条数_标签` and the manual-entry panel `分组框7`. Typed titles follow the same line rules as
+// an imported file (TitleImport.h): blank lines are skipped, the others are kept as typed.
 //
 // GUI thread only, except UpdateTitleCount, which may be called from any thread. The import runs
 // on a pool thread; its rows arrive through the model's batched updates.
@@ -47,8 +48,13 @@ class TitleListPanel : public QGroupBox {
   // True while a file import is running.
   [[nodiscard]] bool Importing() const { return importing_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void BuildManualPanel();
+  // Sizes 序号, 发布类型 and 状态 for their usual texts; 标题 stretches over the rest.
+  void FitColumns();
 
   MainWindow& window_;
   AppState& state_;

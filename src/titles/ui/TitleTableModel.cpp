@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +32,9 @@ QString Shown(std::string_view text) {
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
 }
+
+// A tooltip is a line on the screen, not a reader for a runaway title.
+constexpr qsizetype kMaxToolTipChars = 200;
 
 // A row whose title GBK cannot carry: a pale red that stays apart from the skin's orange
 // selection, with dark red text.
@@ -136,27 +140,45 @@ int TitleTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TitleTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+  const auto row = static_cast<size_t>(index.row());
+  if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
     // One bit of the row, read under the list's lock: as cheap as the text itself.
-    if (!list_.TitleLacksGbk(static_cast<size_t>(index.row()))) return {};
-    if (role == Qt::BackgroundRole) return QBrush(kLacksGbkBackground);
-    if (role == Qt::ForegroundRole) return QBrush(kLacksGbkText);
-    return LacksGbkHint();
+    if (!list_.TitleLacksGbk(row)) return {};
+    return QBrush(role == Qt::BackgroundRole ? kLacksGbkBackground : kLacksGbkText);
   }
+  if (role == Qt::ToolTipRole) return ToolTip(row, index.column());
   if (role != Qt::DisplayRole) return {};
+  return CellText(row, index.column());
+}
+
+QVariant TitleTableModel::CellText(size_t row, int column) const {
   QVariant out;
   // The list may already hold fewer rows than the view knows of until the next flush.
-  auto row = static_cast<size_t>(index.row());
-  const int column = index.column();
   list_.ForEachRow(row, row + 1,
                    [&](size_t, long number, std::string_view title, std::string_view type,
                        std::string_view status) {
                      if (column == 0) out = QString::number(number);
-                     if (column == 1) out = Shown(title);
+                     if (column == kTitleColumn) out = Shown(title);
                      if (column == 2) out = Shown(type);
-                     if (column == 3) out = Shown(status);
+                     if (column == kStatusColumn) out = Shown(status);
                    });
   return out;
+}
+
+QVariant TitleTableModel::ToolTip(size_t row, int column) const {
+  // 标题 and 状态 share the width with the other columns and are often cut: hovering shows the
+  // whole title or failure reason.
+  QStringList lines;
+  if (column == kTitleColumn || column == kStatusColumn) {
+    QString text = CellText(row, column).toString();
+    if (text.size() > kMaxToolTipChars) text = text.left(kMaxToolTipChars) + QChar(0x2026);
+    if (!text.isEmpty()) lines << text.toHtmlEscaped();
+  }
+  if (list_.TitleLacksGbk(row)) lines << LacksGbkHint().toHtmlEscaped();
+  if (lines.isEmpty()) return {};
+  // Always rich text, escaped: a title that looks like markup shows as written, on one line.
+  return QStringLiteral("<p style='white-space:pre'>%1</p>")
+      .arg(lines.join(QStringLiteral("<br>")));
 }
 
 QVariant TitleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

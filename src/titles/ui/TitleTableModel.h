@@ -9,8 +9,9 @@
 // thread can be shown at once with Flush().
 //
 // A row whose title GBK cannot carry (TitleList::TitleLacksGbk) is drawn in red on a pale red
-// ground, with LacksGbkHint as its tooltip: through the data roles, so a million rows cost
-// nothing until they are drawn.
+// ground, with LacksGbkHint in its tooltip; 标题 and 状态 cells carry their whole text as the
+// tooltip, since the view cuts them. All through the data roles, so a million rows cost nothing
+// until they are drawn or hovered.
 //
 // Thread-safety: the model lives on the GUI thread; only the observer callback runs elsewhere,
 // and it touches nothing but the pending-change record under its own mutex.
@@ -34,7 +35,8 @@ class TitleTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   static constexpr int kColumns = 4;
-  static constexpr int kColumnWidths[kColumns] = {50, 300, 90, 206};
+  static constexpr int kTitleColumn = 1;
+  static constexpr int kStatusColumn = 3;
 
   explicit TitleTableModel(TitleList& list, QObject* parent = nullptr);
   ~TitleTableModel() override;
@@ -58,6 +60,8 @@ class TitleTableModel : public QAbstractTableModel {
   [[nodiscard]] static QString LacksGbkNote(size_t rows);
 
  private:
+  [[nodiscard]] QVariant CellText(size_t row, int column) const;
+  [[nodiscard]] QVariant ToolTip(size_t row, int column) const;
   void OnListChanged(int kind, size_t first, size_t count);  // any thread
   void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void PushSelectionToView();

@@ -1,5 +1,11 @@
 // The real executable: it starts, and ends with exit code 0 when told to stop, also while the
 // start-up worker is still waiting and after the main window is up.
+//
+// It runs from a program folder of its own: the program allows one copy per dat.db, so a copy
+// someone started by hand from the build's folder must not turn this test into an "already
+// running" start.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +28,19 @@ bool CatchesSigterm(qint64 pid) {
   return (mask & (1ull << (SIGTERM - 1))) != 0;
 }
 
+// Copies what the build lays out beside the program into `folder`; the program finds its files
+// next to its own executable, so the executable is copied too. False when a copy fails.
+bool LayOutProgramFolder(const QString& folder) {
+  const QString bin = QStringLiteral(ORVANTA_BIN_DIR);
+  if (!QDir().mkpath(folder + "/system/temp")) return false;
+  for (const char* f : {"orvanta", "dat.db", "Config.ini", "system/temp/Pic_List.html"}) {
+    if (!QFile::copy(bin + "/" + f, folder + "/" + f)) return false;
+  }
+  QFile(folder + "/dat.db").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return QFile(folder + "/orvanta")
+      .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 }  // namespace
 
 class AppExitTest : public QObject {
@@ -37,7 +56,8 @@ class AppExitTest : public QObject {
   void endsWithExitCodeZeroOnTermination() {
     QFETCH(int, runMs);
     QFETCH(QStringList, args);
-    QTemporaryDir home;
+    QTemporaryDir home, program;
+    QVERIFY(LayOutProgramFolder(program.path()));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -46,7 +66,7 @@ class AppExitTest : public QObject {
     env.insert("XDG_CACHE_HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta"), args);
+    p.start(program.path() + "/orvanta", args);
     QVERIFY(p.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(p.processId()), 30000);
     QTest::qWait(runMs);

@@ -33,7 +33,8 @@ constexpr int kPanelWidth = 300;
 // such a control, its wheel events go on to the panel.
 class WheelPassesUnlessFocused : public QObject {
  public:
-  WheelPassesUnlessFocused(QWidget* control, QObject* parent) : QObject(parent), control_(control) {}
+  WheelPassesUnlessFocused(QWidget* control, QObject* parent)
+      : QObject(parent), control_(control) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Wheel && !control_->hasFocus()) {
@@ -78,7 +79,9 @@ QFormLayout* FormOf(QGroupBox* box) {
   return form;
 }
 
-QLabel* Caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
+QLabel* Caption(const char* text) {
+  return new QLabel(QString::fromUtf8(text));
+}
 
 // The five news fields come twice in the product form (two named sets of controls).
 QGroupBox* NewsBox(const char* boxName, const char* title, const char* suffix, QWidget* parent) {

@@ -6,27 +6,6 @@
 #include "platform/TextUtil.h"
 
 namespace orvanta {
-namespace {
-
-// A piece of nothing but blanks and line breaks (the ideographic space included) is no sentence
-// or paragraph: drawing it would put an empty text where the seller expects one.
-bool IsBlankPiece(std::string_view piece) {
-  static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-  size_t i = 0;
-  while (i < piece.size()) {
-    const char c = piece[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      ++i;
-    } else if (piece.substr(i, kIdeographicSpace.size()) == kIdeographicSpace) {
-      i += kIdeographicSpace.size();
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 void TextPool::SetText(std::string text) {
   std::lock_guard lock(mutex_);
@@ -84,7 +63,9 @@ std::shared_ptr<const TextPool::Pieces> TextPool::Snapshot() const {
       p->text = text_;
       p->views = SplitTextViews(p->text, "\r\n\r\n");
     }
-    std::erase_if(p->views, IsBlankPiece);
+    // A piece of nothing but blanks and line breaks (the full-width space included) is no sentence
+    // or paragraph: drawing it would put an empty text where the seller expects one.
+    std::erase_if(p->views, [](std::string_view piece) { return IsBlankText(piece); });
     pieces_ = std::move(p);
   }
   return pieces_;

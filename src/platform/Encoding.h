@@ -5,6 +5,7 @@
 // Thread-safe: every call opens its own conversion descriptor.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ namespace orvanta {
 [[nodiscard]] constexpr size_t Utf8LeadLength(unsigned char lead) {
   return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
+
+// Appends the code point `cp` (at most 0x10FFFF; callers replace surrogates first) as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
 
 // Length of the text in GBK bytes (the unit in which several rules count).
 [[nodiscard]] size_t GbkLength(std::string_view utf8);

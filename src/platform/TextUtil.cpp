@@ -54,6 +54,21 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(b, e - b + 1);
 }
 
+bool IsBlankText(std::string_view text, std::string_view fullWidth) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else if (!fullWidth.empty() && text.substr(i, fullWidth.size()) == fullWidth) {
+      i += fullWidth.size();
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 int ToIntOrZero(std::string_view text) {
   text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);

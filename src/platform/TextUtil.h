@@ -22,6 +22,14 @@ namespace orvanta {
 // Removes blanks, tabs, CR and LF from both ends.
 [[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 
+// The UTF-8 full-width (ideographic) space U+3000.
+inline constexpr std::string_view kUtf8FullWidthSpace = "\xE3\x80\x80";
+// True when the text holds nothing but blanks, tabs, CR, LF and `fullWidth` spaces (an empty text
+// too). `fullWidth` is the full-width space in the text's encoding (GBK and UTF-8 agree on the
+// rest); the text is read from its start, so a GBK trail byte is never taken for a lead.
+[[nodiscard]] bool IsBlankText(std::string_view text,
+                               std::string_view fullWidth = kUtf8FullWidthSpace);
+
 // Integer read the way an edit box is read: the decimal number at the start (after blanks, with
 // an optional sign); 0 when the text is not a number or is out of range.
 [[nodiscard]] int ToIntOrZero(std::string_view text);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Encoding.h"
+#include "platform/TextUtil.h"
 #include "titles/BigBuffer.h"
 #include "titles/TitleList.h"
 
@@ -19,7 +20,6 @@ constexpr size_t kBatch = 32768;
 // Bytes decoded at a time (GBK, UTF-16): no decoded copy of the whole file is ever held.
 constexpr size_t kDecodeBlock = size_t{4} << 20;
 
-constexpr std::string_view kUtf8FullWidthSpace = "\xE3\x80\x80";
 constexpr std::string_view kGbkFullWidthSpace = "\xA1\xA1";
 
 enum class FileEncoding { kUtf8, kGbk, kUtf16Le, kUtf16Be };
@@ -47,22 +47,6 @@ void ForEachLine(std::string_view text, Fn&& fn) {
   }
 }
 
-// Blank in an encoding whose full-width space is `fullWidth` (UTF-8 and GBK agree on the rest).
-// Read from the line's start, so a GBK trail byte is never taken for a lead.
-bool IsBlank(std::string_view line, std::string_view fullWidth) {
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-    } else if (line.substr(i, fullWidth.size()) == fullWidth) {
-      i += fullWidth.size();
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 uint32_t Unit(const unsigned char* p, bool bigEndian) {
   return bigEndian ? (uint32_t{p[0]} << 8) | p[1] : (uint32_t{p[1]} << 8) | p[0];
 }
@@ -84,21 +68,7 @@ void AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::string& out)
         cp = 0xFFFD;
       }
     }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(out, cp);
   }
 }
 
@@ -174,7 +144,8 @@ void ForEachDecodedBlock(const FileBody& body, Fn&& fn) {
 size_t CountTitles(const FileBody& body) {
   size_t titles = 0;
   auto count = [&titles](std::string_view text, std::string_view fullWidth) {
-    ForEachLine(text, [&](std::string_view line) { titles += IsBlank(line, fullWidth) ? 0 : 1; });
+    ForEachLine(text,
+                [&](std::string_view line) { titles += IsBlankText(line, fullWidth) ? 0 : 1; });
   };
   if (body.encoding == FileEncoding::kUtf8) {
     count(body.bytes, kUtf8FullWidthSpace);
@@ -203,7 +174,7 @@ std::vector<std::string_view> SplitTitleLines(std::string_view text) {
 }
 
 bool IsBlankTitleLine(std::string_view line) {
-  return IsBlank(line, kUtf8FullWidthSpace);
+  return IsBlankText(line);
 }
 
 bool DecodeTitleBytes(std::string_view bytes, std::string* text, std::string* error) {

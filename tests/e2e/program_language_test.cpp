@@ -1,6 +1,6 @@
 // The whole program through its own start-up: Qt's own buttons and menus speak Chinese. The close
-// question is answered through its real message box ("否"), whose buttons must read "是" / "否",
-// and an edit box's context menu carries Chinese texts.
+// question is answered through its real message box ("否"), whose buttons must read "是" / "否" /
+// "取消", and an edit box's context menu carries Chinese texts.
 //
 // Runs in process (no QTest::qExec: RunApplication owns the event loop); the exit code says it.
 #include <QApplication>
@@ -76,15 +76,18 @@ int main(int argc, char** argv) {
     questionSeen = true;
     QAbstractButton* yes = box->button(QMessageBox::Yes);
     QAbstractButton* no = box->button(QMessageBox::No);
-    if (!yes || !no) {
-      failure = QStringLiteral("the close question has no 是 / 否 buttons");
+    QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+    if (!yes || !no || !cancel) {
+      failure = QStringLiteral("the close question has no 是 / 否 / 取消 buttons");
       box->reject();
       return;
     }
-    const QString yesText = Plain(yes->text()), noText = Plain(no->text());
-    if (!yesText.startsWith(QStringLiteral("是")) || !noText.startsWith(QStringLiteral("否")))
-      failure = QStringLiteral("the close question's buttons read \"%1\" / \"%2\"")
-                    .arg(yesText, noText);
+    const QString yesText = Plain(yes->text()), noText = Plain(no->text()),
+                  cancelText = Plain(cancel->text());
+    if (!yesText.startsWith(QStringLiteral("是")) || !noText.startsWith(QStringLiteral("否")) ||
+        !cancelText.startsWith(QStringLiteral("取消")))
+      failure = QStringLiteral("the close question's buttons read \"%1\" / \"%2\" / \"%3\"")
+                    .arg(yesText, noText, cancelText);
     no->click();
   });
 

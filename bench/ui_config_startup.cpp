@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ui/ConfigUi.h"
 #include "support/TempDir.h"

@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "support/PeakMemory.h"
 #include "titles/TitleImport.h"

@@ -4,15 +4,15 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/AppIcon.h"
-#include "app/AppState.h"
+#include "shell/AppIcon.h"
+#include "shell/AppState.h"
 #include "app/DemoMode.h"
 #include "app/InitialLoad.h"
 #include "app/InstanceLock.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "app/QuitOnSignal.h"
 #include "app/Startup.h"
-#include "app/Translations.h"
+#include "shell/Translations.h"
 #include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/DemoHostMapping.h"

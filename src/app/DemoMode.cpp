@@ -2,35 +2,22 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <limits>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/Version.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/Version.h"
 #include "config/DemoDatabase.h"
 #include "demo_market/DemoMarket.h"
 
 namespace orvanta::ui {
-
-QString DemoDirectory() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.orvanta");
-  return base + QStringLiteral("/demo");
-}
 
 std::string PrepareDemoData(AppState& state, QString& problem) {
   state.demoDirectory = DemoDirectory().toStdString();
   DemoDatabaseResult r = PrepareDemoDatabase(state.ProgramDirectory, state.demoDirectory);
   problem = r.ok ? QString() : QString::fromStdString(r.error);
   return state.demoDirectory;
-}
-
-QString DemoBrowserStoragePath(const AppState& state) {
-  QString folder =
-      state.demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(state.demoDirectory);
-  return folder + QStringLiteral("/browser");
 }
 
 QString NextVersion(const QString& current) {

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <string>
 
+#include "shell/DemoFolders.h"
+
 namespace orvanta {
 struct AppState;
 namespace demo {
@@ -22,22 +24,14 @@ namespace orvanta::ui {
 
 class MainWindow;
 
-// Keyring service of the demo account's password (the real one is "Orvanta").
-inline constexpr char kDemoKeyringService[] = "Orvanta-demo";
 // Appended to the main window's caption in demo mode.
 inline constexpr char kDemoCaptionMark[] = "（演示模式）";
-
-// The per-user demo folder: the user's application data folder + "/demo".
-[[nodiscard]] QString DemoDirectory();
 
 // Sets state.demoDirectory and makes sure the demo's own dat.db exists there (copied from the
 // one beside the program on the first demo start). Returns the folder whose dat.db the demo
 // opens: always the demo folder, also when the copy failed (the demo then starts with an empty,
 // unsaved configuration rather than touch the real database); `problem` then says why.
 [[nodiscard]] std::string PrepareDemoData(AppState& state, QString& problem);
-
-// The folder of the demo's browser profile.
-[[nodiscard]] QString DemoBrowserStoragePath(const AppState& state);
 
 // `--demo-update` makes the demo marketplace announce a newer version than the installed one,
 // so the update prompt can be tried; `--demo-update=forced` announces a forced update.

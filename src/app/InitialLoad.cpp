@@ -1,7 +1,7 @@
 #include "app/InitialLoad.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "config/ui/ConfigUi.h"
 
 namespace orvanta::ui {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/NamedWidgets.h"
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "captcha/ui/CaptchaPanel.h"
 #include "config/ui/ConfigUi.h"
 #include "titles/ui/TitleGeneratorPanel.h"

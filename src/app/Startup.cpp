@@ -5,12 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/InitialLoad.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
-#include "app/PostToUi.h"
-#include "app/SplashWindow.h"
+#include "shell/PostToUi.h"
+#include "shell/SplashWindow.h"
 
 namespace orvanta::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/SplashWindow.h"
+#include "shell/SplashWindow.h"
 
 namespace orvanta {
 struct AppState;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/AppState.h"
-#include "app/PostToUi.h"
-#include "app/Version.h"
+#include "shell/AppState.h"
+#include "shell/PostToUi.h"
+#include "shell/Version.h"
 #include "platform/HttpClient.h"
 
 namespace orvanta::ui {

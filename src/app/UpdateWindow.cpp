@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/Dialogs.h"
-#include "app/NamedWidgets.h"
-#include "app/OpenAddress.h"
+#include "shell/Dialogs.h"
+#include "shell/NamedWidgets.h"
+#include "shell/OpenAddress.h"
 #include "app/UpdateCheck.h"
 
 namespace orvanta::ui {

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"
 #include "market/ui/Browser.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 
 using namespace orvanta::ui;
 

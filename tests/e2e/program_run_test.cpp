@@ -20,10 +20,10 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "app/Application.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/UpdateWindow.h"
 #include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"

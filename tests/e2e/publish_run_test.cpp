@@ -20,8 +20,8 @@
 #include <QWebEnginePage>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "config/LoadProgress.h"
 #include "config/TitleListValue.h"

@@ -22,9 +22,9 @@
 #include <memory>
 #include <mutex>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"

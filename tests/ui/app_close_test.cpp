@@ -17,7 +17,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/Dialogs.h"
+#include "shell/Dialogs.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
 #include "content/ContentState.h"

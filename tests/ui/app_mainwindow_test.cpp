@@ -9,14 +9,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/HeaderBar.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/HeaderBar.h"
 #include "app/InitialLoad.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "app/Startup.h"
-#include "app/WindowPlacement.h"
+#include "shell/WindowPlacement.h"
 #include "support/TempDir.h"
 #include "ui/program_support.h"
 

@@ -8,8 +8,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 
 using namespace orvanta;

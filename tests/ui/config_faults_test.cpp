@@ -10,9 +10,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"

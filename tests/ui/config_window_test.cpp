@@ -14,9 +14,9 @@
 #include <map>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
 #include "config/ui/ConfigUi.h"

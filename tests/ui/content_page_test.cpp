@@ -19,10 +19,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/EditHelpers.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/EditHelpers.h"
 #include "app/Pages.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/LabelEditor.h"

@@ -15,10 +15,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/OpenAddress.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/OpenAddress.h"
 #include "app/Pages.h"
 #include "demo_market/DemoMarket.h"
 #include "support/FakeClock.h"

@@ -19,8 +19,8 @@
 #include <QtTest>
 
 #include "app/Application.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "config/ComponentValues.h"
 
 using namespace orvanta::ui;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ConfigStore.h"
 #include "config/ui/ConfigUi.h"

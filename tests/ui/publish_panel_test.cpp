@@ -15,9 +15,9 @@
 #include <memory>
 #include <thread>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "publish/ui/PublishRun.h"
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ui/ConfigUi.h"
 #include "publish/ui/PublishRun.h"

@@ -19,9 +19,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "support/TempDir.h"
 #include "titles/TitleList.h"

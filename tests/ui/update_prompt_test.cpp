@@ -14,9 +14,9 @@
 #include <QtTest>
 #include <optional>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"

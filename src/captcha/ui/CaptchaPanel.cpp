@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/NamedWidgets.h"
+#include "shell/NamedWidgets.h"
 
 namespace orvanta::ui {
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/NamedWidgets.h"
 
 namespace orvanta::ui {
 namespace {

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <utility>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
+#include "shell/PostToUi.h"
 #include "config/LibraryValues.h"
 #include "config/TitleListValue.h"
 #include "config/ui/ConfigManagerWindow.h"

@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/EditorText.h"
 #include "content/ui/LabelEditor.h"

@@ -14,12 +14,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/NamedWidgets.h"
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/EditHelpers.h"
-#include "app/MainWindow.h"
-#include "app/OpenAddress.h"
+#include "shell/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/EditHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/OpenAddress.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
 

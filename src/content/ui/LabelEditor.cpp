@@ -9,8 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "content/LabelList.h"
 #include "content/ui/EditorText.h"
 

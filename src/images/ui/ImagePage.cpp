@@ -14,10 +14,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
 #include "images/AlbumSync.h"
 #include "images/PictureAddress.h"
 #include "images/ui/PicturePage.h"

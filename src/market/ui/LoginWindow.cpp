@@ -13,10 +13,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/NamedWidgets.h"
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/PostToUi.h"
+#include "shell/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/PostToUi.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/BrowserProfile.h"

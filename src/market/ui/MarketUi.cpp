@@ -1,10 +1,10 @@
 #include "market/ui/MarketUi.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
-#include "app/DemoMode.h"
+#include "shell/DemoFolders.h"
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"

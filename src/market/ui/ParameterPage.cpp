@@ -17,8 +17,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
 

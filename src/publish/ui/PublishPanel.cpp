@@ -12,11 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
+#include "shell/PostToUi.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
 #include "publish/ui/PublishRun.h"

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/PostToUi.h"
 #include "config/ui/ConfigUi.h"
 #include "market/LoginState.h"
 #include "market/ui/Browser.h"

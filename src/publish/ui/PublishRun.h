@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WorkerThreads.h"
+#include "shell/WorkerThreads.h"
 #include "publish/PublishScheduler.h"
 
 class QTimer;

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/AppState.h"
-#include "app/EditHelpers.h"
-#include "app/MainWindow.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/EditHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/PostToUi.h"
 #include "titles/TitleGenerator.h"
 #include "titles/TitleList.h"
 #include "titles/ui/TitleListPanel.h"

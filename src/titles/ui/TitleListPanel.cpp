@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/NamedWidgets.h"
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/EditHelpers.h"
-#include "app/MainWindow.h"
-#include "app/PostToUi.h"
+#include "shell/NamedWidgets.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/EditHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/PostToUi.h"
 #include "titles/TitleImport.h"
 #include "titles/TitleList.h"
 #include "titles/ui/TitleTableModel.h"

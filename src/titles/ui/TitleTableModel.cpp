@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/PostToUi.h"
+#include "shell/PostToUi.h"
 #include "titles/TitleList.h"
 
 namespace orvanta::ui {

@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
-#include "app/OpenAddress.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
+#include "shell/OpenAddress.h"
+#include "shell/PostToUi.h"
 #include "tools/InclusionQuery.h"
 
 namespace orvanta::ui {

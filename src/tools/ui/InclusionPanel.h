@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "app/WorkerThreads.h"
+#include "shell/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 

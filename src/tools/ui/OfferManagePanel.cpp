@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
-#include "app/PostToUi.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
+#include "shell/PostToUi.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
 #include "tools/OfferCsv.h"

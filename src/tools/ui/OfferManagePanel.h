@@ -15,7 +15,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/WorkerThreads.h"
+#include "shell/WorkerThreads.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "tools/OfferActions.h"

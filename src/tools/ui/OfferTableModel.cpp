@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/PostToUi.h"
+#include "shell/PostToUi.h"
 #include "tools/OfferList.h"
 
 namespace orvanta::ui {

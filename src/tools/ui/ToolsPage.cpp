@@ -3,8 +3,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
-#include "app/NamedWidgets.h"
+#include "shell/MainWindow.h"
+#include "shell/NamedWidgets.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
 

@@ -1,4 +1,4 @@
-#include "app/PostToUi.h"
+#include "shell/PostToUi.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "app/HeaderBar.h"
+#include "shell/HeaderBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>

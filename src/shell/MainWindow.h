@@ -21,7 +21,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/WorkerThreads.h"
+#include "shell/WorkerThreads.h"
 
 class QLabel;
 class QSystemTrayIcon;

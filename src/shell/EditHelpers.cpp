@@ -1,4 +1,4 @@
-#include "app/EditHelpers.h"
+#include "shell/EditHelpers.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <system_error>
 
-#include "app/AppIcon.h"
-#include "app/AppState.h"
-#include "app/Dialogs.h"
-#include "app/HeaderBar.h"
-#include "app/PostToUi.h"
-#include "app/Version.h"
-#include "app/WindowPlacement.h"
+#include "shell/AppIcon.h"
+#include "shell/AppState.h"
+#include "shell/Dialogs.h"
+#include "shell/HeaderBar.h"
+#include "shell/PostToUi.h"
+#include "shell/Version.h"
+#include "shell/WindowPlacement.h"
 
 namespace orvanta::ui {
 namespace {

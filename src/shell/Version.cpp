@@ -1,4 +1,4 @@
-#include "app/Version.h"
+#include "shell/Version.h"
 
 #include "platform/Ini.h"
 

@@ -1,11 +1,11 @@
-#include "app/OpenAddress.h"
+#include "shell/OpenAddress.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "app/Dialogs.h"
+#include "shell/Dialogs.h"
 
 namespace orvanta::ui {
 

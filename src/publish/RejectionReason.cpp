@@ -360,7 +360,7 @@ long HexAt(std::string_view text, size_t at, size_t count) {
 
 void AppendCodePoint(std::string& out, long cp) {
   if (cp <= 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-  out += DecodeHtmlText("&#" + std::to_string(cp) + ";");
+  AppendUtf8(out, static_cast<uint32_t>(cp));
 }
 
 // A script string literal whose opening quote is at `at`. `end` becomes the position after what

@@ -3,7 +3,10 @@
 // the next Start, and the destructor asks every worker to stop and joins them all, so no worker
 // outlives the object whose state it uses.
 //
-// Thread-safety: Start and the destructor on the GUI thread only.
+// This is the one way work leaves the GUI thread: a worker's end comes back as a completion
+// callback through PostToUi (the Start overload with `done`), never by polling a flag.
+//
+// Thread-safety: Start, Idle and the destructor on the GUI thread only.
 #pragma once
 
 #include <atomic>
@@ -12,6 +15,10 @@
 #include <memory>
 #include <stop_token>
 #include <thread>
+
+#include "shell/PostToUi.h"
+
+class QObject;
 
 namespace orvanta::ui {
 
@@ -26,6 +33,25 @@ class WorkerThreads {
   void StopAll() {
     for (Worker& w : workers_) w.thread.request_stop();
     workers_.clear();  // joins
+  }
+
+  // Runs `work` on a worker; once it has returned (a stopped worker too), `done` runs on the GUI
+  // thread, bound to `context` (dropped when `context` is destroyed first; `context` must be the
+  // owner of this WorkerThreads or outlive it, as the worker posts to it). Throws
+  // std::system_error when no thread can be started (then neither runs).
+  void Start(std::function<void(std::stop_token)> work, QObject* context,
+             std::function<void()> done) {
+    Start([work = std::move(work), context, done = std::move(done)](std::stop_token st) mutable {
+      work(st);
+      PostToUi(context, std::move(done));
+    });
+  }
+
+  // True when no worker is running.
+  [[nodiscard]] bool Idle() const {
+    for (const Worker& w : workers_)
+      if (!w.done->load()) return false;
+    return true;
   }
 
   // Throws std::system_error when no thread can be started (nothing is kept then).

@@ -85,6 +85,7 @@ struct Fixture {
     sources.titles = &titles;
     sources.content = &content;
     sources.currentConfigName = "默认配置";
+    sources.extras = orvanta::ToMap(orvanta::ConfigExtras{});
   }
 };
 
@@ -95,8 +96,9 @@ void BM_SaveConfiguration(benchmark::State& state) {
   Timing save, bare;
   bool ok = true;
   for (auto _ : state) {
-    Timing s = Time([&] { ok = ok && SaveConfigurationValues(f.store, "默认配置", f.sources); });
-    Timing b = Time([&] { ok = ok && f.store.UpdateConfigValues("默认配置", {{1, text}}); });
+    Timing s =
+        Time([&] { ok = ok && SaveConfigurationValues(f.store, "默认配置", f.sources).IsOk(); });
+    Timing b = Time([&] { ok = ok && f.store.UpdateConfigValues("默认配置", {{1, text}}).IsOk(); });
     save.wall += s.wall;
     save.cpu += s.cpu;
     bare.wall += b.wall;
@@ -128,7 +130,7 @@ void BM_LoadConfiguration(benchmark::State& state) {
     orvanta::ConfigStore store(dir);
     for (auto _ : state) {
       Timing b = Time([&] {
-        orvanta::ValueTextReader reader(store.EffectiveValue("默认配置", "标题列表框"));
+        orvanta::ValueTextReader reader(store.EffectiveValue("默认配置", "标题列表框").Value());
         benchmark::DoNotOptimize(reader.ChildCount(reader.Root()));
       });
       orvanta::TitleList list;
@@ -136,8 +138,10 @@ void BM_LoadConfiguration(benchmark::State& state) {
       orvanta::testing::ResetProcessPeak();
       long before = PeakMb();
       Timing l = Time([&] {
-        (void)orvanta::LoadTitleListValue(store.EffectiveValue("默认配置", "标题列表框"), list,
-                                          progress);
+        benchmark::DoNotOptimize(
+            orvanta::ExtrasFromMap(store.ReadExtras("默认配置").Value()).countLimit);
+        (void)orvanta::LoadTitleListValue(store.EffectiveValue("默认配置", "标题列表框").Value(),
+                                          list, progress);
       });
       peak = std::max(peak, PeakMb() - before);
       processPeak = std::max(processPeak, PeakMb());

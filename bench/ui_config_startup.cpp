@@ -1,101 +1,307 @@
-// Start-up with a configuration of 1,000,000 titles: the real start-up (splash, main window with
-// every page, first-idle load) while a 5 ms timer on the GUI thread measures the longest time
-// the thread did not answer. Budget: never more than 50 ms blocked; the rows reach the view in
-// batches. Prints the longest gap, the longest single event handled (and what it was: a gap
-// without a long event is the thread waiting for a CPU), the load's wall time and how often
-// the splash bar moved.
+// The GUI thread with a configuration of 1,000,000 titles, while a 5 ms timer on it measures the
+// longest time it did not answer (budget: never more than 50 ms):
+// - BM_StartupWithAMillionTitles: the real start-up with the skin, from the splash on screen to
+//   the main window shown with every row loaded (before_splash_ms: the time Begin took before
+//   the splash showed, the browser engine's start, with no window on screen);
+// - BM_SaveOfAMillionTitles: a save of that configuration by its button, to its end;
+// - BM_RunOverAMillionTitles: a publishing run over that list against the demo marketplace (the
+//   run's seconds pass as tens of milliseconds), for kRunMs.
+// Each prints the longest gap, the longest single event handled (and what it was: a gap without
+// a long event is the thread waiting for a CPU), the most CPU time one event took on the GUI
+// thread, and the wall time. The machine must be idle: a busy one shows its own waits as gaps
+// (an event whose CPU time is far below its length waited for a CPU or a lock), so compare
+// several runs and say what the load was.
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_ui_config_startup
+// ORVANTA_BENCH_ROWS changes the list's size; ORVANTA_BENCH_TRACE=ms prints every event that took
+// at least that long, with its time since the measurement began.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
-#include "shell/AppState.h"
-#include "shell/MainWindow.h"
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "config/ui/ConfigUi.h"
+#include "demo_market/DemoMarket.h"
+#include "platform/HttpClient.h"
+#include "publish/ui/PublishRun.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "support/DemoLogin.h"
 #include "support/TempDir.h"
 #include "support/TitleDatabase.h"
 
 namespace {
 
-// Times every event the GUI thread handles, so a long gap can be traced to the handler behind it
-// (a gap with no long event was the thread waiting for a CPU).
+const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
+const int kTraceMs = getenv("ORVANTA_BENCH_TRACE") ? atoi(getenv("ORVANTA_BENCH_TRACE")) : 0;
+constexpr int kRunMs = 8000;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times every event the GUI thread handles, so a long gap can be traced to the handler behind it.
 class TimedApp : public QApplication {
  public:
-  using QApplication::QApplication;
+  TimedApp(int& argc, char** argv) : QApplication(argc, argv) { since.start(); }
   bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::Show && receiver &&
+        receiver->inherits("orvanta::ui::SplashWindow"))
+      splashShownMs = since.elapsed();
+    if (depth_++ > 0) {  // a nested event counts within its outer one
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
     QElapsedTimer t;
     t.start();
+    const double cpuBefore = ThreadCpuMs();
     const int type = event->type();
     const bool handled = QApplication::notify(receiver, event);
+    --depth_;
     const qint64 ms = t.elapsed();
-    if (ms > longestMs) {
-      longestMs = ms;
-      longestWhat =
-          QStringLiteral("event %1 to %2 (parent %3)")
+    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    longestCpuMs = std::max(longestCpuMs, cpuMs);
+    if (ms > longestMs || (kTraceMs > 0 && ms >= kTraceMs)) {
+      const QString what =
+          QStringLiteral("event %1 to %2 %3 (parent %4)")
               .arg(type)
               .arg(receiver ? receiver->metaObject()->className() : "?")
+              .arg(receiver ? receiver->objectName() : QString())
               .arg(receiver && receiver->parent() ? receiver->parent()->metaObject()->className()
                                                   : "-");
+      if (ms > longestMs) {
+        longestMs = ms;
+        longestWhat = what;
+      }
+      if (kTraceMs > 0 && ms >= kTraceMs)
+        fprintf(stderr, "  %6lld ms: %lld ms (%.1f ms CPU) %s\n",
+                static_cast<long long>(since.elapsed() - ms), static_cast<long long>(ms), cpuMs,
+                qPrintable(what));
     }
     return handled;
   }
+  void Restart() {
+    longestMs = 0;
+    longestCpuMs = 0;
+    longestWhat.clear();
+    splashShownMs = -1;
+    since.start();
+  }
   qint64 longestMs = 0;
+  double longestCpuMs = 0;
+  qint64 splashShownMs = -1;
   QString longestWhat;
+  QElapsedTimer since;
+
+ private:
+  int depth_ = 0;
 };
 
 TimedApp* timedApp = nullptr;
 
-const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
+// The longest time between two turns of the GUI thread's event loop, from Restart on.
+class GapProbe {
+ public:
+  GapProbe() {
+    probe_.setInterval(5);
+    QObject::connect(&probe_, &QTimer::timeout, [this] { Mark(); });
+  }
+  void Restart() {
+    clock_.start();
+    last_ = 0;
+    longest_ = 0;
+    timedApp->Restart();
+    probe_.start();
+  }
+  // Counts from `ms` after Restart on instead (what came before does not count).
+  void CountFrom(qint64 ms) {
+    last_ = std::max(last_, ms);
+    longest_ = 0;
+  }
+  // Counts the time up to now (a caller that blocked the thread itself ends with this).
+  void Mark() {
+    const qint64 now = clock_.elapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  void Report(benchmark::State& state) {
+    Mark();
+    probe_.stop();
+    state.counters["longest_gui_gap_ms"] = static_cast<double>(longest_);
+    state.counters["longest_event_ms"] = static_cast<double>(timedApp->longestMs);
+    state.counters["longest_event_cpu_ms"] = timedApp->longestCpuMs;
+    state.counters["wall_s"] = clock_.elapsed() / 1000.0;
+    state.SetLabel(timedApp->longestWhat.toStdString());
+  }
+
+ private:
+  QTimer probe_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0;
+};
+
+// One database of kRows titles for every benchmark (building it takes a while).
+const std::string& Folder() {
+  static orvanta::testing::TempDir folder;
+  static const bool built = orvanta::testing::BuildDatabaseWithTitles(folder.Path(), kRows);
+  static const std::string none;
+  return built ? folder.Path() : none;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// The program over Folder() with short start-up waits, as main builds it.
+struct Program {
+  explicit Program(const orvanta::Endpoints* endpoints = nullptr) {
+    app.ProgramDirectory = Folder();
+    if (endpoints) app.endpoints = *endpoints;
+    app.configStore = std::make_unique<orvanta::ConfigStore>(Folder());
+    (void)app.configStore->Open();
+    startup =
+        std::make_unique<orvanta::ui::Startup>(app, orvanta::ui::StartupTimings{1, 1, 100, 1});
+  }
+  // Starts it and waits until the window shows with every row loaded; `begun` runs as soon as
+  // Begin has returned (the splash shows).
+  bool Start(const std::function<void()>& begun = {}) {
+    QEventLoop loop;
+    QObject::connect(startup.get(), &orvanta::ui::Startup::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    startup->Begin();
+    if (begun) begun();
+    loop.exec();
+    orvanta::ui::MainWindow* window = startup->Window();
+    if (!window || !window->isVisible()) return false;
+    // Usable: the load has unlocked the window (its end may come just after the splash went).
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"));
+    return save && WaitFor([save] { return save->isEnabled(); }, 30000);
+  }
+  orvanta::AppState app;
+  std::unique_ptr<orvanta::ui::Startup> startup;
+};
 
 void BM_StartupWithAMillionTitles(benchmark::State& state) {
-  orvanta::testing::TempDir folder;
-  const std::string& dir = folder.Path();
-  if (!orvanta::testing::BuildDatabaseWithTitles(dir, kRows)) state.SkipWithError("no database");
+  if (Folder().empty()) state.SkipWithError("no database");
   for (auto _ : state) {
-    orvanta::AppState app;
-    app.ProgramDirectory = dir;
-    app.configStore = std::make_unique<orvanta::ConfigStore>(dir);
-    orvanta::ui::Startup startup(app, orvanta::ui::StartupTimings{1, 1, 100, 1});
+    Program program;
     int barSteps = 0;
-    QObject::connect(&startup, &orvanta::ui::Startup::progressChanged, [&](int) { ++barSteps; });
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      qint64 now = clock.elapsed();
-      longest = std::max(longest, now - last);
-      last = now;
-    });
-    clock.start();
-    probe.start();
-    QEventLoop loop;
-    QObject::connect(&startup, &orvanta::ui::Startup::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    startup.Begin();
-    // Begin builds the pages (the browsers too) before the loop runs: measure from then on.
-    last = clock.elapsed();
-    longest = 0;
-    timedApp->longestMs = 0;
-    qint64 begun = last;
-    loop.exec();
-    state.counters["startup_to_window_s"] = (clock.elapsed() - begun) / 1000.0;
-    state.counters["longest_gui_gap_ms"] = static_cast<double>(longest);
-    state.counters["longest_event_ms"] = static_cast<double>(timedApp->longestMs);
-    state.SetLabel(timedApp->longestWhat.toStdString());
+    QObject::connect(program.startup.get(), &orvanta::ui::Startup::progressChanged,
+                     [&](int) { ++barSteps; });
+    GapProbe gaps;
+    gaps.Restart();
+    if (!program.Start([&] {
+          // What Begin did before the splash showed had no window on screen to freeze.
+          state.counters["before_splash_ms"] = static_cast<double>(timedApp->splashShownMs);
+          gaps.CountFrom(timedApp->splashShownMs);
+        }))
+      state.SkipWithError("the window did not come up");
+    gaps.Report(state);
     state.counters["bar_updates"] = barSteps;
-    state.counters["rows"] = static_cast<double>(app.titleList.RowCount());
+    state.counters["rows"] = static_cast<double>(program.app.titleList.RowCount());
   }
 }
 BENCHMARK(BM_StartupWithAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SaveOfAMillionTitles(benchmark::State& state) {
+  if (Folder().empty()) state.SkipWithError("no database");
+  for (auto _ : state) {
+    Program program;
+    if (!program.Start()) state.SkipWithError("the window did not come up");
+    orvanta::ui::ConfigUi* config = program.startup->Parts().config;
+    bool ok = false, finished = false;
+    QObject::connect(config, &orvanta::ui::ConfigUi::saveFinished, [&](bool saved) {
+      ok = saved;
+      finished = true;
+    });
+    GapProbe gaps;
+    gaps.Restart();
+    program.startup->Window()->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
+    gaps.Mark();
+    if (!WaitFor([&] { return finished; }, 30000) || !ok) {
+      static std::string why;
+      why = "no save: finished=" + std::to_string(finished) + " ok=" + std::to_string(ok) +
+            " config=" + program.app.CurrentConfigName() +
+            " saving=" + std::to_string(program.app.SaveInProgress.load()) +
+            " modal=" + (QApplication::activeModalWidget() ? "yes" : "no") +
+            " status=" + program.startup->Window()->StatusText(2).toStdString();
+      state.SkipWithError(why.c_str());
+    }
+    gaps.Report(state);
+  }
+}
+BENCHMARK(BM_SaveOfAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RunOverAMillionTitles(benchmark::State& state) {
+  if (Folder().empty()) state.SkipWithError("no database");
+  orvanta::demo::DemoMarket market;
+  if (!market.Start()) state.SkipWithError("no demo marketplace");
+  const orvanta::Endpoints endpoints = orvanta::demo::DemoEndpoints(market);
+  for (auto _ : state) {
+    Program program(&endpoints);
+    if (!program.Start()) state.SkipWithError("the window did not come up");
+    orvanta::AppState& app = program.app;
+    orvanta::ui::MainWindow& window = *program.startup->Window();
+    // Logged in with the demo account and the offer form captured, as after a login.
+    orvanta::HttpClient client(app.endpoints, app.sessionCookie);
+    (void)orvanta::testing::LogInToDemo(client, app.endpoints);
+    app.market.login.SetLoginConfirmed(true);
+    app.market.capturedOfferPost.Set("subject=x&details=y&");
+    (void)app.content.library.AddContent("html", "说明", "<p>【插入标题】详细说明</p>", 1);
+    orvanta::PublishType type;
+    type.发布类型标题 = "供应信息";
+    type.发布web引用页面 = app.endpoints.OfferFormAddress();
+    type.发布类型POST地址 = app.endpoints.OfferFormAddress();
+    type.发布成功文本 = orvanta::demo::kDefaultSuccessText;
+    app.publishTypes.ReplaceAll({type});
+    app.publishTypes.Select(1);
+    auto* run = program.startup->Parts().run;
+    run->SetPeriodDivisor(100);
+    run->SetImageChooser(
+        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
+    GapProbe gaps;
+    gaps.Restart();
+    window.findChild<QPushButton*>(QStringLiteral("发布信息_按钮"))->click();
+    gaps.Mark();
+    if (!run->Scheduler().Running()) state.SkipWithError("the run did not start");
+    (void)WaitFor([] { return false; }, kRunMs);
+    run->StopRun();
+    gaps.Report(state);
+    size_t published = 0;
+    for (size_t i = 0; i < 1000 && i < app.titleList.RowCount(); ++i)
+      if (app.titleList.Row(i)->status == "发布成功") ++published;
+    state.counters["published"] = static_cast<double>(published);
+    if (published == 0) {
+      static std::string why;
+      why = window.StatusText(2).toStdString() + " " + app.titleList.Row(0)->status;
+      state.SkipWithError(why.c_str());
+    }
+  }
+}
+BENCHMARK(BM_RunOverAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -103,6 +309,7 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   TimedApp app(argc, argv);
   timedApp = &app;
+  orvanta::ui::ApplySkin(app);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,6 +2,11 @@
 -- The build turns this file into build/bin/dat.db (sqlite3 ".read"); the tests load it with
 -- sqlite3_exec. Keep it to plain SQL that both accept.
 --
+-- This is the schema as it stood before files carried a version (PRAGMA user_version 0), and it
+-- stays so: sellers' files of that version exist. Every later table or component row is a step
+-- in src/config/ConfigSchema.cpp, which the build applies to this file and the program applies
+-- to an older file at start; added here instead, a seller's file would never get it.
+--
 -- Every template is a value text in its component's stored layout. Line breaks inside stored
 -- texts are CR LF: the texts below are written with plain line breaks and turned into CR LF by
 -- replace(..., char(10), char(13,10)). Texts that the layouts store escaped (content texts,

@@ -283,6 +283,13 @@ void DemoMarket::SetFailingDeletion(const std::string& itemId) {
   impl_->state.failingDeletions.insert(itemId);
 }
 
+bool DemoMarket::DropOffer(const std::string& offerId) {
+  std::lock_guard lock(impl_->state.mu);
+  return std::erase_if(impl_->state.offers, [&](const OfferEntry& offer) {
+           return std::to_string(offer.id) == offerId;
+         }) > 0;
+}
+
 void DemoMarket::ExpirePortalSessions() {
   std::lock_guard lock(impl_->state.mu);
   impl_->state.portalSessions.clear();

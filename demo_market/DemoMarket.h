@@ -25,8 +25,11 @@
 //           GET /member/captcha.svg?c=CHALLENGE
 //   offer   GET /offer/post/post_navigation.htm   "欢迎光临我的阿里" only with a session
 //           GET /offer/post/fill_product_info.htm  GBK form (editor frame
-//             /offer/post/editor_content.htm); POST to it = offer submission (GBK body)
-//           GET /offer/manage.htm?...&page=N   20 rows a page, newest first
+//             /offer/post/editor_content.htm); POST to it = offer submission (GBK body); an
+//             accepted offer gets the next ID, named in the answer as "信息编号：ID", and heads
+//             the offer list
+//           GET /offer/manage.htm?...&page=N   20 rows a page, newest first (seeded and
+//             received offers alike)
 //           GET /offer/detail.htm?offerId=ID
 //   album   GET /album/album_list.htm, GET /album/image_list.htm?album_id=ID,
 //           POST /album/ajax/image_detail_list.json (needs the page's _csrf_token),
@@ -117,6 +120,9 @@ class DemoMarket {
   // The portal refuses to delete this offer ID: it keeps the offer and answers 200 with a
   // script alert "系统繁忙，操作失败" that sends the browser back.
   void SetFailingDeletion(const std::string& itemId);
+  // Takes an offer off the offer list (and its detail page), as the marketplace does with an
+  // offer it removes after accepting it. False when no listed offer has that ID.
+  bool DropOffer(const std::string& offerId);
   // Ends every portal login, as an expired portal session does: the browser keeps its
   // portal_sid cookie, but delete and refresh now lead to the portal's login form.
   void ExpirePortalSessions();

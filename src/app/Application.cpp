@@ -6,8 +6,9 @@
 
 #include "shell/AppIcon.h"
 #include "shell/AppState.h"
+#include "shell/Dialogs.h"
 #include "app/DemoMode.h"
-#include "app/InitialLoad.h"
+#include "app/EndpointsAtStart.h"
 #include "app/InstanceLock.h"
 #include "shell/MainWindow.h"
 #include "app/QuitOnSignal.h"
@@ -16,8 +17,6 @@
 #include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/DemoHostMapping.h"
-#include "market/ui/MarketUi.h"
-#include "platform/Endpoints.h"
 #include "publish/ui/SystemPowerControl.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -26,7 +25,6 @@ static void InitResources() {
 }
 
 namespace orvanta::ui {
-namespace {
 
 void ApplySkin(QApplication& app) {
   // Resources compiled into a static library must be registered by hand.
@@ -34,8 +32,6 @@ void ApplySkin(QApplication& app) {
   QFile qss(QStringLiteral(":/style/orvanta.qss"));
   if (qss.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(qss.readAll()));
 }
-
-}  // namespace
 
 int RunApplication(QApplication& app, const std::string& programDirectory) {
   app.setApplicationName(QStringLiteral("Orvanta"));
@@ -63,27 +59,27 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
     return ReportAlreadyRunning(instance.AskOwnerToShow(3000), state.demoMode);
   std::vector<std::string> argv;
   for (const QString& a : args) argv.push_back(a.toStdString());
-  state.endpoints = LoadEndpoints(state.ProgramDirectory, argv);
+  LoadEndpointsAtStart(state, argv);
   state.powerControl = MakeSystemPowerControl();
   // --demo: the demo marketplace runs in-process; every endpoint and, through host mapping, the
   // embedded browser reach it. The mapping must be in place before the first browser profile
   // starts the browser engine.
   std::unique_ptr<demo::DemoMarket> demoMarket;
   if (state.demoMode) {
-    demoMarket = std::make_unique<demo::DemoMarket>();
+    demoMarket = std::make_unique<demo::DemoMarket>(state.endpoints);
     if (demoMarket->Start()) {
-      state.endpoints = demo::DemoEndpoints(*demoMarket);
+      ConnectToDemoMarket(state, *demoMarket);
       MapBrowserHostsToDemoMarket(*demoMarket);
       AnnounceDemoUpdate(*demoMarket, args, state.ProgramDirectory);
     }
   }
-  // A missing or broken dat.db is not an error here: every read then finds nothing and the
-  // window comes up with an unsaved configuration.
-  // The demo opens its own copy, never the seller's real dat.db.
+  // The demo opens its own copy, never the seller's real dat.db. Opening brings an older file
+  // forward; a file it cannot use as it should (missing, broken, newer, not upgradable) does not
+  // stop the program: the window comes up and says what is wrong.
   QString demoProblem;
   state.configStore = std::make_unique<ConfigStore>(
       state.demoMode ? PrepareDemoData(state, demoProblem) : state.ProgramDirectory);
-  (void)state.configStore->Open();
+  const QString databaseProblem = QString::fromStdString(state.configStore->Open().message);
 
   ApplySkin(app);
   UpdateCheck updateCheck(state);
@@ -99,10 +95,6 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
   startup.SetUpdateCheck([&updateCheck](std::stop_token stop) { updateCheck.Run(stop); });
   startup.SetWindowReady([&app, &state, &demoProblem](MainWindow& w) {
     if (state.demoMode) MarkDemoWindow(w, demoProblem);
-    // Header object 8 opens the login window (not modal).
-    w.SetLoginRequestedHook([&w] {
-      if (MarketUi* market = MarketUi::Of(w)) market->OpenLoginWindow(false);
-    });
     // Closing (or destroying) the main window ends the process. exit() rather than quit(): quit()
     // would try to close every window again, asking the close question a second time.
     QObject::connect(
@@ -111,11 +103,19 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
     QObject::connect(
         &w, &QObject::destroyed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
-  startup.SetLoadConfiguration([&state, &startup] {
-    if (MainWindow* w = startup.Window()) LoadCurrentConfiguration(state, *w);
-  });
+  // Told once the window is up (a status text alone would be replaced by the load's at once).
+  QObject::connect(
+      &startup, &Startup::finished, &app,
+      [&startup, databaseProblem] {
+        MainWindow* w = startup.Window();
+        if (databaseProblem.isEmpty() || !w) return;
+        w->ShowStatus(databaseProblem);
+        ShowMessage(w, QStringLiteral("提示："), databaseProblem);
+      },
+      Qt::QueuedConnection);
   startup.Begin();
-  int code = app.exec();
+  // A signal taken in while Begin showed the splash found no loop to end.
+  int code = TerminationRequested() ? 0 : app.exec();
   app.setStyleSheet(QString());
   return code;
 }

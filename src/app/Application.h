@@ -12,4 +12,8 @@ namespace orvanta::ui {
 // (tests that run the whole program give a folder of copies).
 int RunApplication(QApplication& app, const std::string& programDirectory = {});
 
+// The program's skin (its style sheet) on every window of `app`; benchmarks that measure the
+// windows as the seller sees them apply it too.
+void ApplySkin(QApplication& app);
+
 }  // namespace orvanta::ui

@@ -1,13 +1,11 @@
 #include "app/InitialLoad.h"
 
-#include "shell/AppState.h"
-#include "shell/MainWindow.h"
 #include "config/ui/ConfigUi.h"
 
 namespace orvanta::ui {
 
-void LoadCurrentConfiguration(AppState& state, MainWindow& window) {
-  ConfigUi::Install(window, state)->LoadConfiguration();
+void LoadCurrentConfiguration(ConfigUi& config) {
+  config.LoadConfiguration();
 }
 
 }  // namespace orvanta::ui

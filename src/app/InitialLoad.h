@@ -3,14 +3,10 @@
 // broken). The title list arrives on a worker; LoadPercent follows it. GUI thread.
 #pragma once
 
-namespace orvanta {
-struct AppState;
-}
-
 namespace orvanta::ui {
 
-class MainWindow;
+class ConfigUi;
 
-void LoadCurrentConfiguration(AppState& state, MainWindow& window);
+void LoadCurrentConfiguration(ConfigUi& config);
 
 }  // namespace orvanta::ui

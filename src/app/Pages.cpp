@@ -2,72 +2,236 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
-#include "shell/NamedWidgets.h"
-#include "shell/AppState.h"
-#include "shell/MainWindow.h"
 #include "captcha/ui/CaptchaPanel.h"
 #include "config/ui/ConfigUi.h"
-#include "titles/ui/TitleGeneratorPanel.h"
-#include "titles/ui/TitleListPanel.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
+#include "publish/ui/PublishRun.h"
+#include "settings/ui/SettingsEntry.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "titles/ui/TitleGeneratorPanel.h"
+#include "titles/ui/TitleListPanel.h"
+#include "tools/ui/InclusionPanel.h"
+#include "tools/ui/OfferManagePanel.h"
 #include "tools/ui/ToolsPage.h"
 
 namespace orvanta::ui {
 namespace {
 
-// Page 0 "发布信息": the title list on the left; publishing control, configuration buttons and the
+// The configuration side as the run's shut-down sees it; owned by the run.
+class ShutDownSavesThroughConfig final : public QObject, public RunConfigSaving {
+ public:
+  ShutDownSavesThroughConfig(ConfigUi& config, PublishRun& run) : QObject(&run), config_(&config) {
+    run.SetConfigSaving(this);
+  }
+
+  void SaveCurrentConfiguration(std::function<void(bool)> done) override {
+    if (!config_ || !config_->StartSave(false, done)) {
+      if (done) done(false);
+    }
+  }
+  void AfterRunningSave(std::function<void()> then) override {
+    // Queued: the running save's end is posted to this thread after SaveInProgress fell, so a
+    // caller that saw the flag set cannot miss it, and `then` runs after the save's own
+    // completion has finished.
+    if (!config_) return;
+    connect(
+        config_, &ConfigUi::saveFinished, this, [then = std::move(then)](bool) { then(); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  }
+
+ private:
+  QPointer<ConfigUi> config_;
+};
+
+struct PublishPage {
+  TitleListPanel* titles = nullptr;
+  PublishPanel* publish = nullptr;
+  ConfigButtons* configButtons = nullptr;
+};
+
+// Page "发布信息": the title list on the left; publishing control, configuration buttons and the
 // captcha area on the right.
-void BuildPublishPage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(0);
+PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
+  QWidget* page = window.PageWidget(Page::k发布信息);
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(6, 6, 6, 6);
 
-  // Left: the title list panel goes here.
+  PublishPage built;
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
-  titleArea->addWidget(new TitleListPanel(window, state, page));
+  built.titles = new TitleListPanel(window, state, page);
+  titleArea->addWidget(built.titles);
   row->addLayout(titleArea, 1);
 
   auto* side = new QVBoxLayout;
   row->addLayout(side);
-
-  side->addWidget(BuildPublishControls(window, state, page));
-
-  side->addWidget(BuildConfigButtons(window, state, page));
+  built.publish = new PublishPanel(window, state, page);
+  side->addWidget(built.publish);
+  built.configButtons = new ConfigButtons(page);
+  side->addWidget(built.configButtons);
   side->addWidget(BuildCaptchaPanel(page));
   side->addStretch(1);
+  return built;
 }
 
-// Page 1 "标题设置": the title generator.
-void BuildTitleSettingsPage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(1);
+// Page "标题设置": the title generator, which fills the publishing page's title list.
+TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
+                                            TitleListPanel& titles) {
+  QWidget* page = window.PageWidget(Page::k标题设置);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(new TitleGeneratorPanel(window, state, page));
+  auto* generator = new TitleGeneratorPanel(window, state, titles, page);
+  layout->addWidget(generator);
+  return generator;
+}
+
+PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page) {
+  auto* run = new PublishRun(window, state, *page.publish, market);
+  PublishPanel* publish = page.publish;
+  QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
+  QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
+  QObject::connect(publish, &PublishPanel::refreshClicked, run, &PublishRun::RefreshPage);
+  QObject::connect(publish, &PublishPanel::typeChosen, run, &PublishRun::ChooseType);
+  TitleListPanel* titles = page.titles;
+  QObject::connect(run, &PublishRun::runningChanged, titles, &TitleListPanel::SetRunning);
+  QObject::connect(run, &PublishRun::titleListFocusWanted, titles,
+                   [titles] { titles->View()->setFocus(); });
+  window.AddLockHook([guarded = QPointer<PublishPanel>(publish)](bool locked) {
+    if (guarded) guarded->ShowLocked(locked);
+  });
+  return run;
+}
+
+ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls controls,
+                     PublishPage& page, MarketUi& market, PublishRun& run) {
+  auto* config = new ConfigUi(window, state, std::move(controls));
+  page.configButtons->ConnectTo(*config);
+  QObject::connect(config, &ConfigUi::titleCountCaptionChanged, page.titles,
+                   &TitleListPanel::SetCountCaption);
+  QObject::connect(config, &ConfigUi::titleImportAvailable, page.titles,
+                   &TitleListPanel::SetImportButtonVisible);
+  new ShutDownSavesThroughConfig(*config, run);
+  QObject::connect(config, &ConfigUi::savedAs, &market, &MarketUi::CarryRememberedPassword);
+  QObject::connect(config, &ConfigUi::titleLoadFinished, &market, &MarketUi::configurationLoaded);
+
+  QPointer<ConfigUi> guarded(config);
+  // A load still running: the close waits for the whole list before it asks anything.
+  window.SetCloseWaitHook([guarded](std::function<void()> retry) {
+    return guarded && guarded->CloseAfterLoad(std::move(retry));
+  });
+  // "是" to "是否保存配置信息？": the closing save; the window stays until it has written.
+  window.SetSaveOnCloseHook([guarded] { return guarded && guarded->StartSave(true); });
+  // Closing with no configuration: offer to save it under a name; that save ends the program.
+  window.SetCloseWithoutConfigHook(
+      [guarded] { return guarded && guarded->OpenManager(ConfigManagerMode::k保存配置, true); });
+  QObject::connect(config, &ConfigUi::closingSaveWritten, &window,
+                   [&window] { (void)window.EndProgram(); });
+  return config;
 }
 
 }  // namespace
 
-void PopulatePages(MainWindow& window, AppState& state) {
-  BuildPublishPage(window, state);
-  BuildTitleSettingsPage(window, state);
-  BuildContentPage(window, state);
-  BuildSourcesPage(window, state);
-  BuildImagePage(window, state);
-  BuildParameterPage(window, state);
-  BuildToolsPage(window, state);
-  if (MarketUi* market = MarketUi::Of(window)) {
-    QObject::connect(ConfigUi::Install(window, state), &ConfigUi::savedAs, market,
-                     &MarketUi::CarryRememberedPassword);
+WindowParts PopulatePages(MainWindow& window, AppState& state, MarketUi* market) {
+  PageSteps steps(window, state, market);
+  steps.StartBrowserEngine();
+  while (steps.BuildNext()) {
+  }
+  return steps.Parts();
+}
+
+struct PageSteps::Panels {
+  PublishPage publishPage;
+  TitleGeneratorPanel* generator = nullptr;
+  ContentPanel* content = nullptr;
+  ImagePage* images = nullptr;
+  SourcesPanel* sources = nullptr;
+  std::vector<QWidget*> inputs;
+  ToolsPanels tools;
+};
+
+PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
+    : window_(window), state_(state), panels_(std::make_unique<Panels>()) {
+  parts_.market = market;
+}
+
+PageSteps::~PageSteps() = default;
+
+void PageSteps::StartBrowserEngine() {
+  if (!parts_.market) parts_.market = new MarketUi(window_, state_);
+  // Header object 8 opens the login window (not modal).
+  window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
+    if (guarded) guarded->OpenLoginWindow(false);
+  });
+}
+
+bool PageSteps::BuildNext() {
+  MainWindow& window = window_;
+  AppState& state = state_;
+  MarketUi* market = parts_.market;
+  Panels& p = *panels_;
+  switch (next_++) {
+    case 0:
+      p.publishPage = BuildPublishPage(window, state);
+      window.SetSavingLabelHost(*p.publishPage.titles);
+      return true;
+    case 1:
+      p.generator = BuildTitleSettingsPage(window, state, *p.publishPage.titles);
+      return true;
+    case 2:
+      p.content = BuildContentPage(window, state, *window.PageWidget(Page::k内容管理),
+                                   p.publishPage.publish->ControlGroup());
+      return true;
+    case 3:
+      p.images = BuildImagePage(window, state, *market->ImageBrowser(),
+                                *window.PageWidget(Page::k图片设置));
+      return true;
+    case 4:
+      p.sources = BuildSourcesPage(window, state, *window.PageWidget(Page::k段落设置));
+      return true;
+    case 5:
+      p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));
+      return true;
+    case 6:
+      p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
+      // On every page, and offered by the tools when a portal setting is missing.
+      SettingsEntry::Install(window, *window.statusBar(), state);
+      return true;
+    case 7: {
+      PublishRun* run = WireRun(window, state, *market, p.publishPage);
+      WindowControls controls;
+      controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
+      controls.intervalTo = &p.publishPage.publish->IntervalTo();
+      controls.titlePattern = &p.generator->Pattern();
+      for (int i = 0; i < 3; ++i) controls.words[i] = &p.generator->Words(i);
+      controls.content = p.content;
+      controls.sources = p.sources;
+      controls.inputs = std::move(p.inputs);
+      PublishPanel& publish = *p.publishPage.publish;
+      controls.extras = {&publish.CountLimitOn(),      &publish.CountLimit(),
+                         &publish.ShutDownWhenDone(),  &publish.TimedShutDownOn(),
+                         &publish.ShutDownTime(),      &publish.Retries(),
+                         &publish.FailureLoop(),       &p.images->SequentialPictures(),
+                         &p.images->AlbumNumber(),     &p.tools.manage->OfferType(),
+                         &p.tools.manage->OfferKind(), &p.tools.manage->FirstPage(),
+                         &p.tools.manage->LastPage(),  &p.tools.inclusion->Keyword(),
+                         &p.tools.inclusion->Period()};
+      parts_.run = run;
+      parts_.config = WireConfig(window, state, std::move(controls), p.publishPage, *market, *run);
+      return true;
+    }
+    default:
+      return false;
   }
 }
 

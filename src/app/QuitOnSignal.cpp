@@ -10,6 +10,7 @@ namespace orvanta::ui {
 namespace {
 
 int gSignalFds[2] = {-1, -1};
+bool gTerminationRequested = false;  // GUI thread only
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void OnSignal(int) {
@@ -27,6 +28,7 @@ void QuitOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
     char b;
     [[maybe_unused]] ssize_t n = ::read(gSignalFds[1], &b, 1);
+    gTerminationRequested = true;
     // exit() rather than quit(): quit() would close the windows first, and the main window
     // would then ask whether to save, which nobody can answer here.
     QCoreApplication::exit(0);
@@ -37,6 +39,10 @@ void QuitOnTerminationSignals() {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+}
+
+bool TerminationRequested() {
+  return gTerminationRequested;
 }
 
 }  // namespace orvanta::ui

@@ -7,4 +7,9 @@ namespace orvanta::ui {
 
 void QuitOnTerminationSignals();
 
+// True once a termination signal has been taken in. Its QCoreApplication::exit is lost when it is
+// taken in before the main event loop runs (the first show of a window processes events), so
+// the caller checks this before starting that loop.
+[[nodiscard]] bool TerminationRequested();
+
 }  // namespace orvanta::ui

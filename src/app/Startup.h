@@ -1,18 +1,27 @@
-// Start-up sequence: the splash window, the main window built hidden, the first-idle load of the
-// current configuration, and `StartupWorker`, which follows `LoadPercent` on the splash's bar and
-// then swaps the splash for the main window.
+// Start-up sequence: the splash window, the main window built hidden a page at a time, the load
+// of the current configuration once every page stands, and the start-up worker, which runs the
+// update check, follows `LoadPercent` on the splash's bar and then has the splash swapped for
+// the main window.
 //
-// The worker is a std::jthread that only waits and posts to the GUI thread; destroying Startup
-// stops and joins it promptly, so the program never hangs on exit. GUI thread only.
+// The GUI thread keeps answering throughout: the pages are built in steps posted one after
+// another to the event loop, and only the browser engine's start, one call that cannot be split,
+// runs before the splash shows (no window is on screen to freeze then). The main window shows
+// once both the steps and the worker are done.
+//
+// The worker runs on WorkerThreads and waits through the Clock, so destroying Startup stops it
+// promptly and the program never hangs on exit. GUI thread only.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <stop_token>
 
+#include "app/Pages.h"
+#include "platform/Clock.h"
 #include "shell/SplashWindow.h"
+#include "shell/WorkerThreads.h"
 
 namespace orvanta {
 struct AppState;
@@ -32,41 +41,56 @@ struct StartupTimings {
 class Startup : public QObject {
   Q_OBJECT
  public:
-  Startup(AppState& state, StartupTimings timings = {});
+  // `clock`: what the worker waits with.
+  explicit Startup(AppState& state, StartupTimings timings = {}, Clock& clock = RealClock());
   ~Startup() override;
 
-  // The configuration load run on the main window's first idle; by default
-  // LoadCurrentConfiguration (the configuration marked current).
+  // The configuration load run once every page stands; by default LoadCurrentConfiguration
+  // (the configuration marked current).
   void SetLoadConfiguration(std::function<void()> load) { load_ = std::move(load); }
   // Runs on the worker before the load is followed (the update check). It must return promptly
   // once `stop` is requested.
   void SetUpdateCheck(std::function<void(std::stop_token)> check) {
     updateCheck_ = std::move(check);
   }
-  // Called on the GUI thread with the main window before it is first shown (wiring).
+  // Called on the GUI thread with the main window once its pages stand, before the load and
+  // before it is first shown (wiring).
   void SetWindowReady(std::function<void(MainWindow&)> ready) { ready_ = std::move(ready); }
 
-  // Creates the splash and the hidden main window and starts the worker.
+  // Creates the hidden main window, starts the browser engine, shows the splash, starts the
+  // worker and posts the remaining steps. Window() exists from here on; its pages fill in as the
+  // event loop runs.
   void Begin();
 
   [[nodiscard]] MainWindow* Window() const { return window_.get(); }
+  // The window's parts, complete once every page stands (at the latest when `finished` comes).
+  [[nodiscard]] const WindowParts& Parts() const { return parts_; }
   [[nodiscard]] SplashWindow* Splash() const { return splash_; }
 
  signals:
   void progressChanged(int percent);
+  // The splash is gone and the main window shows.
   void finished();
 
  private:
-  void Run(std::stop_token stop);
+  // The worker: true when it got to the end (not stopped, no program end pending).
+  bool Follow(std::stop_token stop);
+  void BuildNextPart();
+  void ShowWindowWhenReady();
 
   AppState& state_;
   StartupTimings timings_;
+  Clock& clock_;
   std::function<void()> load_;
   std::function<void(std::stop_token)> updateCheck_;
   std::function<void(MainWindow&)> ready_;
   QPointer<SplashWindow> splash_;
   std::unique_ptr<MainWindow> window_;
-  std::jthread worker_;
+  std::unique_ptr<PageSteps> pages_;  // while the pages are being built
+  WindowParts parts_;
+  bool built_ = false;     // every page stands and the load has started
+  bool followed_ = false;  // the worker got to its end
+  WorkerThreads worker_;   // last: stopped and joined before the members above go away
 };
 
 }  // namespace orvanta::ui

@@ -8,7 +8,8 @@
 namespace orvanta {
 namespace {
 
-std::string ValueFor(ConfigStore& store, const std::string& component, const SaveSources& s) {
+DbResult<std::string> ValueFor(ConfigStore& store, const std::string& component,
+                               const SaveSources& s) {
   const WindowValues& w = s.window;
   if (component == "标题列表框" && s.titles)
     return WriteTitleListValue(*s.titles, s.titleFieldName);
@@ -29,15 +30,19 @@ std::string ValueFor(ConfigStore& store, const std::string& component, const Sav
   if (component == "优化排名选项卡") return std::string();
   if (component == "登录面板参数") {
     // Built on what the current configuration stored (not on the template).
-    std::string stored = s.currentConfigName.empty()
-                             ? std::string()
-                             : store.ReadComponentValue(s.currentConfigName, component).组件对应值;
+    std::string stored;
+    if (!s.currentConfigName.empty()) {
+      auto read = store.ReadComponentValue(s.currentConfigName, component);
+      if (read.IsFailed()) return DbResult<std::string>::Failure(read.Error());
+      if (read.HasValue()) stored = std::move(read->组件对应值);
+    }
     return WriteLoginPanelValue(stored, s.accountCredentials);
   }
   for (const auto& [name, writer] : s.extraWriters)
     if (name == component && writer) return writer();
   // A component this save cannot build: keep what the configuration has.
-  return store.EffectiveValue(s.currentConfigName, component);
+  DbResult<std::string> kept = store.EffectiveValue(s.currentConfigName, component);
+  return kept.IsMissing() ? DbResult<std::string>(std::string()) : kept;
 }
 
 // FNV-1a over one text, its length first, so that moving bytes from one text to the next
@@ -67,26 +72,44 @@ uint64_t SettingsDigest(const SaveSources& s) {
   Mix(h, WriteIntervalValue(w.intervalFrom, w.intervalTo));
   Mix(h, WriteInputControlsValue(w.inputs));
   Mix(h, WriteGeneratorValue(w.titlePattern, w.words));
+  for (const auto& [name, value] : s.extras) {
+    Mix(h, name);
+    Mix(h, value);
+  }
   return h;
 }
 
-std::vector<ComponentValue> BuildComponentValues(ConfigStore& store, const SaveSources& sources) {
+DbResult<std::vector<ComponentValue>> BuildComponentValues(ConfigStore& store,
+                                                           const SaveSources& sources) {
+  using Result = DbResult<std::vector<ComponentValue>>;
+  DbResult<std::vector<ComponentRow>> rows = store.ReadComponents();
+  if (!rows.HasValue()) return Result::Failure(rows.Error());
   std::vector<ComponentValue> values;
-  for (const ComponentRow& row : store.ReadComponents())
-    values.push_back({row.组件id, ValueFor(store, row.组件名称, sources)});
+  for (const ComponentRow& row : *rows) {
+    DbResult<std::string> value = ValueFor(store, row.组件名称, sources);
+    if (!value.HasValue()) return Result::Failure(value.Error());
+    values.push_back({row.组件id, std::move(value).Value()});
+  }
   return values;
 }
 
-bool SaveConfigurationValues(ConfigStore& store, const std::string& name,
-                             const SaveSources& sources) {
-  return store.UpdateConfigValues(name, BuildComponentValues(store, sources));
+DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
+                                 const SaveSources& sources) {
+  // Refused before anything is built: building reads a long title list for nothing otherwise.
+  if (std::string refusal = store.WriteRefusal(); !refusal.empty())
+    return DbStatus::Failure({DbError::kRefused, std::move(refusal)});
+  DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
+  if (!values.HasValue()) return DbStatus::FailureOf(values);
+  return store.UpdateConfigValues(name, *values, sources.extras);
 }
 
-InsertConfigResult SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
-                                             const SaveSources& sources) {
-  InsertConfigResult result = store.InsertConfig(name, BuildComponentValues(store, sources));
-  if (result.ok) (void)store.MarkCurrentConfig(result.id);
-  return result;
+DbResult<int> SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
+                                        const SaveSources& sources) {
+  if (std::string refusal = store.WriteRefusal(); !refusal.empty())
+    return DbResult<int>::Failure({DbError::kRefused, std::move(refusal)});
+  DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
+  if (!values.HasValue()) return DbResult<int>::Failure(values.Error());
+  return store.InsertConfig(name, *values, /*makeCurrent=*/true, sources.extras);
 }
 
 }  // namespace orvanta

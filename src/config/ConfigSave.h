@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/ComponentValues.h"
+#include "config/ConfigExtras.h"
 #include "config/ConfigStore.h"
 
 namespace orvanta {
@@ -35,13 +36,16 @@ struct SaveSources {
   std::string titleFieldName;      // `TitleFieldName` of the last load
   std::string accountCredentials;  // account + "," + password, from the login window
   std::string currentConfigName;   // the configuration current before the save
+  ExtraValues extras;              // 配置附加值表's rows, written with the component values
   // Value texts of components whose writers live elsewhere, by component name (the image
   // library, the publish types); called on the saving thread.
   std::vector<std::pair<std::string, std::function<std::string()>>> extraWriters;
 };
 
-[[nodiscard]] std::vector<ComponentValue> BuildComponentValues(ConfigStore& store,
-                                                               const SaveSources& sources);
+// One value per row of 组件配置表; a failure when a row or a kept value could not be read (a
+// save must then write nothing rather than blanks over what the configuration holds).
+[[nodiscard]] DbResult<std::vector<ComponentValue>> BuildComponentValues(
+    ConfigStore& store, const SaveSources& sources);
 
 // A digest of what a save would write for every component but the title list and the login
 // panel: two digests differ when the seller changed a setting, a description, a label, a picture
@@ -50,12 +54,12 @@ struct SaveSources {
 // its changes are told by the list's own notifications (ChangeTracker).
 [[nodiscard]] uint64_t SettingsDigest(const SaveSources& sources);
 
-// `SaveConfiguration`'s database part: true when every value of `name` was written.
-[[nodiscard]] bool SaveConfigurationValues(ConfigStore& store, const std::string& name,
-                                           const SaveSources& sources);
-// `SaveConfigurationAs`'s database part: inserts the configuration and marks it current.
-[[nodiscard]] InsertConfigResult SaveConfigurationValuesAs(ConfigStore& store,
-                                                           const std::string& name,
-                                                           const SaveSources& sources);
+// `SaveConfiguration`'s database part: Ok when every value of `name` was written.
+[[nodiscard]] DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
+                                               const SaveSources& sources);
+// `SaveConfigurationAs`'s database part: inserts the configuration and marks it current, in one
+// transaction; the new configuration's id.
+[[nodiscard]] DbResult<int> SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
+                                                      const SaveSources& sources);
 
 }  // namespace orvanta

@@ -2,355 +2,349 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-
-#include "platform/TextUtil.h"
+#include "config/ConfigSchema.h"
 
 namespace orvanta {
 
 namespace {
 
-// Long enough to outlast another process's save of a large title list, short enough that a
-// stuck lock does not freeze a save for good.
-constexpr int kBusyTimeoutMs = 10000;
+constexpr char kNewerFileMessage[] =
+    "配置数据库来自较新版本的程序，本次以只读方式打开，修改不会保存。";
+constexpr char kNewerFileRefusal[] =
+    "配置数据库来自较新版本的程序，本次以只读方式打开，不能保存或删除配置。"
+    "请使用较新版本的程序修改配置。";
 
-struct StmtFinalizer {
-  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+DbError Refused(std::string message) {
+  return {DbError::kRefused, std::move(message)};
+}
 
-bool Bind(sqlite3_stmt* stmt, int index, const SqlParam& param) {
-  if (const auto* number = std::get_if<std::int64_t>(&param)) {
-    return sqlite3_bind_int64(stmt, index, *number) == SQLITE_OK;
+ComponentRow ReadComponentRow(const DbRow& row) {
+  return {static_cast<int>(row.Int("组件id")), row.Text("组件名称"), row.Text("组件模板")};
+}
+
+ConfigRow ReadConfigRow(const DbRow& row) {
+  return {row.Text("配置名称"), static_cast<int>(row.Int("id")),
+          static_cast<int>(row.Int("是否当前配置"))};
+}
+
+int ReadId(const DbRow& row) {
+  return static_cast<int>(row.Int("id"));
+}
+
+DbResult<ConfigStore::StoredValue> StoredValueIn(Database& db, std::string_view configName,
+                                                 std::string_view componentName) {
+  return db.First("select 组件对应值,组件模板 from 配置视图表 where 配置名称 = ? and 组件名称 = ?",
+                  {configName, componentName}, [](const DbRow& row) {
+                    return ConfigStore::StoredValue{row.Text("组件对应值"), row.Text("组件模板")};
+                  });
+}
+
+DbResult<std::string> TemplateIn(Database& db, std::string_view componentName) {
+  return db.First("select 组件模板 from 组件配置表 where 组件名称 = ?", {componentName},
+                  [](const DbRow& row) { return row.Text("组件模板"); });
+}
+
+DbResult<int> ConfigIdIn(Database& db, std::string_view name) {
+  return db.First("select id from 配置名称表 where 配置名称=?", {name}, ReadId);
+}
+
+// False on a file that no upgrade has reached (or one whose upgrade failed): its configurations
+// are read and written without extras.
+DbResult<bool> HasExtrasTable(Database& db) {
+  DbResult<std::int64_t> found =
+      db.First("select 1 from sqlite_master where type = 'table' and name = '配置附加值表'", {},
+               [](const DbRow& row) { return row.Int(0); });
+  if (found.IsFailed()) return DbResult<bool>::Failure(found.Error());
+  return found.HasValue();
+}
+
+DbStatus WriteExtrasIn(Database& db, std::int64_t configId, const ExtraValues& extras) {
+  if (extras.empty()) return DbStatus::Ok();
+  DbResult<bool> table = HasExtrasTable(db);
+  if (table.IsFailed()) return DbStatus::FailureOf(table);
+  if (!*table) return DbStatus::Ok();
+  for (const auto& [name, value] : extras) {
+    DbStatus written = db.Execute(
+        "insert or replace into 配置附加值表 (配置_fk_id, 名称, 值) values (?, ?, ?)",
+        {configId, std::string_view(name), std::string_view(value)});
+    if (!written) return written;
   }
-  std::string_view text = std::get<std::string_view>(param);
-  // A null data pointer would bind NULL; an empty text must stay an empty text.
-  const char* data = text.empty() ? "" : text.data();
-  return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-         SQLITE_OK;
+  return DbStatus::Ok();
+}
+
+// Runs `work()` in one write transaction on `db` and commits when it returns Ok; anything else
+// rolls the whole of it back.
+template <class Work>
+DbStatus InTransaction(Database& db, Work work) {
+  DbResult<Transaction> begun = db.Begin();
+  if (!begun.HasValue()) return DbStatus::FailureOf(begun);
+  if (DbStatus done = work(); !done) return done;
+  return begun->Commit();
+}
+
+DbStatus MarkCurrentIn(Database& db, std::int64_t id) {
+  if (DbStatus cleared = db.Execute("update 配置名称表 set 是否当前配置 = 0"); !cleared)
+    return cleared;
+  return db.Execute("update 配置名称表 set 是否当前配置 = 1 where id=?", {id});
 }
 
 }  // namespace
 
-std::string SqlRow::Text(std::string_view column) const {
-  if (!columns_) return {};
-  for (size_t i = 0; i < columns_->size() && i < values_.size(); ++i) {
-    if ((*columns_)[i] == column) return values_[i];
-  }
-  return {};
-}
-
-std::int64_t SqlRow::Int(std::string_view column) const {
-  std::string text = Text(column);
-  std::string_view digits = TrimBlanks(text);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  std::int64_t value = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  (void)ptr;
-  return ec == std::errc() ? value : 0;
-}
-
-void ConfigStore::DbCloser::operator()(sqlite3* db) const {
-  sqlite3_close_v2(db);
-}
-
 ConfigStore::ConfigStore(std::string programDirectory)
     : path_(std::move(programDirectory) + "/" + std::string(kFileName)) {}
 
-ConfigStore::~ConfigStore() = default;
-
-bool ConfigStore::OpenLocked() {
-  if (db_) return true;
-  sqlite3* raw = nullptr;
-  // READWRITE without CREATE: the database comes with the program and is never made here.
-  int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  std::unique_ptr<sqlite3, DbCloser> db(raw);
-  if (rc != SQLITE_OK) return false;
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  // SQLite opens any file lazily; a file that is not a database only fails on its first read,
-  // so read once here and treat such a file as missing. This also rolls back a write that a
-  // killed process left behind.
-  if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
-    return false;
-  }
-  db_ = std::move(db);
-  return true;
+DbResult<Database> ConfigStore::Connect() {
+  DbResult<Database> db =
+      Database::Open(path_, readOnly_ ? Database::Access::kReadOnly : Database::Access::kReadWrite);
+  // For an operation a missing file is a failure: the seller's configurations are out of reach,
+  // not empty.
+  if (db.IsMissing()) return DbResult<Database>::Failure({SQLITE_CANTOPEN, "no such file"});
+  return db;
 }
 
-void ConfigStore::CloseLocked() {
-  db_.reset();
+DbResult<Database> ConfigStore::ConnectForWrite() {
+  if (readOnly_) return DbResult<Database>::Failure(Refused(kNewerFileRefusal));
+  return Connect();
 }
 
-bool ConfigStore::RunLocked(std::string_view statement, const std::vector<SqlParam>& params,
-                            SqlRows* rows) {
-  if (rows) rows->clear();
-  if (!db_) return false;
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), statement.data(), static_cast<int>(statement.size()), &raw,
-                              &tail);
-  Statement stmt(raw);
-  if (rc != SQLITE_OK || !stmt) return false;
-  // One statement per call: anything after it would otherwise be dropped without a word.
-  std::string_view rest(tail, statement.data() + statement.size() - tail);
-  if (!TrimBlanks(rest).empty()) return false;
-  if (sqlite3_bind_parameter_count(raw) != static_cast<int>(params.size())) return false;
-  for (size_t i = 0; i < params.size(); ++i) {
-    if (!Bind(raw, static_cast<int>(i + 1), params[i])) return false;
-  }
-  std::shared_ptr<const std::vector<std::string>> columns;
-  if (rows) {
-    auto names = std::make_shared<std::vector<std::string>>();
-    int count = sqlite3_column_count(raw);
-    for (int i = 0; i < count; ++i) {
-      const char* name = sqlite3_column_name(raw, i);
-      names->emplace_back(name ? name : "");
-    }
-    columns = std::move(names);
-  }
-  while (true) {
-    rc = sqlite3_step(raw);
-    if (rc == SQLITE_DONE) return true;
-    if (rc != SQLITE_ROW) break;
-    if (!rows) continue;
-    std::vector<std::string> values;
-    values.reserve(columns->size());
-    for (int i = 0; i < static_cast<int>(columns->size()); ++i) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
-      int bytes = sqlite3_column_bytes(raw, i);
-      values.emplace_back(text ? std::string(text, bytes) : std::string());
-    }
-    rows->emplace_back(columns, std::move(values));
-  }
-  if (rows) rows->clear();
-  return false;
-}
-
-int ConfigStore::FirstIdLocked(std::string_view statement, const std::vector<SqlParam>& params) {
-  SqlRows rows;
-  if (!RunLocked(statement, params, &rows) || rows.empty()) return 0;
-  return static_cast<int>(rows.front().Int("id"));
-}
-
-template <class Work>
-bool ConfigStore::InTransactionLocked(Work work) {
-  if (!RunLocked("BEGIN IMMEDIATE TRANSACTION", {}, nullptr)) return false;
-  if (work() && RunLocked("COMMIT TRANSACTION", {}, nullptr)) return true;
-  (void)RunLocked("ROLLBACK TRANSACTION", {}, nullptr);
-  return false;
-}
-
-// ---- low level ----
-
-bool ConfigStore::Open() {
+ConfigOpenReport ConfigStore::Open() {
   std::lock_guard lock(mutex_);
-  return OpenLocked();
+  ConfigOpenReport report;
+  readOnly_ = false;
+  // Looked at read-only first: a newer file must not even be opened for writing. Only a write
+  // that a killed program left half done (a hot journal) needs a writer to roll it back before
+  // anything can be read; that rollback restores the file's last whole state.
+  DbResult<Database> probe = Database::Open(path_, Database::Access::kReadOnly);
+  if (probe.IsFailed() && (probe.Error().code & 0xff) == SQLITE_READONLY)
+    probe = Database::Open(path_, Database::Access::kReadWrite);
+  if (probe.IsMissing()) {
+    report.outcome = ConfigOpenReport::Outcome::kMissing;
+    report.message =
+        "找不到配置数据库 dat.db，本次无法读取和保存配置。请把程序自带的 dat.db "
+        "放回程序所在的文件夹后重新启动程序。";
+    return report;
+  }
+  DbResult<int> version =
+      probe.HasValue() ? probe->UserVersion() : DbResult<int>::Failure(probe.Error());
+  if (version.IsFailed()) {
+    report.outcome = ConfigOpenReport::Outcome::kBroken;
+    report.error = version.Error();
+    report.message = DescribeForSeller(report.error) + "本次无法读取和保存配置。";
+    return report;
+  }
+  report.fileVersion = *version;
+  if (report.fileVersion > ConfigSchemaVersion()) {
+    readOnly_ = true;
+    report.outcome = ConfigOpenReport::Outcome::kNewerReadOnly;
+    report.message = kNewerFileMessage;
+    return report;
+  }
+  report.outcome = ConfigOpenReport::Outcome::kReady;
+  if (report.fileVersion == ConfigSchemaVersion()) return report;
+
+  MigrationReport migrated;
+  DbResult<Database> db = Database::Open(path_, Database::Access::kReadWrite);
+  if (db.HasValue()) {
+    migrated = Migrate(*db, ConfigMigrations());
+  } else {
+    migrated.error = db.Error();
+  }
+  switch (migrated.outcome) {
+    case MigrationReport::Outcome::kCurrent:
+    case MigrationReport::Outcome::kMigrated:
+      return report;
+    case MigrationReport::Outcome::kNewer:  // a newer program brought it forward meanwhile
+      readOnly_ = true;
+      report.outcome = ConfigOpenReport::Outcome::kNewerReadOnly;
+      report.fileVersion = migrated.fromVersion;
+      report.message = kNewerFileMessage;
+      return report;
+    case MigrationReport::Outcome::kFailed:
+      break;
+  }
+  // The configuration queries need only the tables every version has, so the file stays in use
+  // as it is; what later steps add waits for an upgrade that succeeds.
+  report.outcome = ConfigOpenReport::Outcome::kMigrationFailed;
+  report.error = migrated.error;
+  report.message = "配置数据库 dat.db 升级失败，文件保持原样。" +
+                   DescribeForSeller(migrated.error) +
+                   "配置仍可照常读取和保存；请排除问题后重新启动程序再次升级。";
+  return report;
 }
 
-bool ConfigStore::Close() {
+std::string ConfigStore::WriteRefusal() const {
   std::lock_guard lock(mutex_);
-  CloseLocked();
-  return true;
+  return readOnly_ ? kNewerFileRefusal : std::string();
 }
 
-SqlRows ConfigStore::Query(std::string_view statement, const std::vector<SqlParam>& params) {
+// ---- reads ----
+
+DbResult<std::vector<ComponentRow>> ConfigStore::ReadComponents() {
+  using Result = DbResult<std::vector<ComponentRow>>;
   std::lock_guard lock(mutex_);
-  SqlRows rows;
-  if (OpenLocked()) (void)RunLocked(statement, params, &rows);
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return Result::Failure(db.Error());
+  std::vector<ComponentRow> rows;
+  DbStatus read = db->ForEach("select * from 组件配置表", {},
+                              [&rows](const DbRow& row) { rows.push_back(ReadComponentRow(row)); });
+  if (!read) return Result::Failure(read.Error());
   return rows;
 }
 
-bool ConfigStore::Execute(std::string_view statement, const std::vector<SqlParam>& params) {
+DbResult<ConfigStore::StoredValue> ConfigStore::ReadComponentValue(std::string_view configName,
+                                                                   std::string_view componentName) {
   std::lock_guard lock(mutex_);
-  return OpenLocked() && RunLocked(statement, params, nullptr);
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return DbResult<StoredValue>::Failure(db.Error());
+  return StoredValueIn(*db, configName, componentName);
 }
 
-std::int64_t ConfigStore::LastInsertId() {
+DbResult<std::string> ConfigStore::ReadComponentTemplate(std::string_view componentName) {
   std::lock_guard lock(mutex_);
-  return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0;
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return DbResult<std::string>::Failure(db.Error());
+  return TemplateIn(*db, componentName);
 }
 
-bool ConfigStore::BeginTransaction(std::string_view) {
+DbResult<std::string> ConfigStore::EffectiveValue(std::string_view configName,
+                                                  std::string_view componentName) {
   std::lock_guard lock(mutex_);
-  return OpenLocked() && RunLocked("BEGIN IMMEDIATE TRANSACTION", {}, nullptr);
-}
-
-bool ConfigStore::CommitTransaction(std::string_view) {
-  std::lock_guard lock(mutex_);
-  return OpenLocked() && RunLocked("COMMIT TRANSACTION", {}, nullptr);
-}
-
-bool ConfigStore::RollbackTransaction(std::string_view) {
-  std::lock_guard lock(mutex_);
-  return OpenLocked() && RunLocked("ROLLBACK TRANSACTION", {}, nullptr);
-}
-
-// ---- configuration store ----
-
-std::vector<ComponentRow> ConfigStore::ReadComponents() {
-  std::lock_guard lock(mutex_);
-  std::vector<ComponentRow> out;
-  if (!OpenLocked()) return out;
-  SqlRows rows;
-  (void)RunLocked("select * from 组件配置表", {}, &rows);
-  CloseLocked();
-  for (const SqlRow& row : rows) {
-    out.push_back(
-        {static_cast<int>(row.Int("组件id")), row.Text("组件名称"), row.Text("组件模板")});
-  }
-  return out;
-}
-
-ConfigStore::StoredValue ConfigStore::ReadComponentValueLocked(std::string_view configName,
-                                                               std::string_view componentName) {
-  SqlRows rows;
-  (void)RunLocked("select 组件对应值,组件模板 from 配置视图表 where 配置名称 = ? and 组件名称 = ?",
-                  {configName, componentName}, &rows);
-  if (rows.empty()) return {};
-  return {rows.front().Text("组件对应值"), rows.front().Text("组件模板")};
-}
-
-std::string ConfigStore::ReadComponentTemplateLocked(std::string_view componentName) {
-  SqlRows rows;
-  (void)RunLocked("select * from 组件配置表 where 组件名称 = ?", {componentName}, &rows);
-  return rows.empty() ? std::string() : rows.front().Text("组件模板");
-}
-
-ConfigStore::StoredValue ConfigStore::ReadComponentValue(std::string_view configName,
-                                                         std::string_view componentName) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return {};
-  StoredValue result = ReadComponentValueLocked(configName, componentName);
-  CloseLocked();
-  return result;
-}
-
-std::string ConfigStore::ReadComponentTemplate(std::string_view componentName) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return {};
-  std::string result = ReadComponentTemplateLocked(componentName);
-  CloseLocked();
-  return result;
-}
-
-std::string ConfigStore::EffectiveValue(std::string_view configName,
-                                        std::string_view componentName) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return {};
-  std::string result;
-  StoredValue stored;
-  if (!configName.empty()) stored = ReadComponentValueLocked(configName, componentName);
-  if (!stored.组件对应值.empty() && !stored.组件模板.empty()) {
-    result = std::move(stored.组件对应值);
-  } else {
-    result = ReadComponentTemplateLocked(componentName);
-  }
-  CloseLocked();
-  return result;
-}
-
-int ConfigStore::CurrentConfigId() {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return 0;
-  int id = FirstIdLocked("select * from 配置名称表 where 是否当前配置=1", {});
-  CloseLocked();
-  return id;
-}
-
-std::vector<ConfigRow> ConfigStore::ListConfigs(std::optional<int> id) {
-  std::lock_guard lock(mutex_);
-  std::vector<ConfigRow> out;
-  if (!OpenLocked()) return out;
-  SqlRows rows;
-  if (id) {
-    (void)RunLocked("select * from 配置名称表 where id=?", {std::int64_t{*id}}, &rows);
-  } else {
-    (void)RunLocked("select * from 配置名称表", {}, &rows);
-  }
-  CloseLocked();
-  for (const SqlRow& row : rows) {
-    out.push_back({row.Text("配置名称"), static_cast<int>(row.Int("id")),
-                   static_cast<int>(row.Int("是否当前配置"))});
-  }
-  return out;
-}
-
-int ConfigStore::ConfigIdByName(std::string_view name) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return 0;
-  int id = FirstIdLocked("select * from 配置名称表 where 配置名称=?", {name});
-  CloseLocked();
-  return id;
-}
-
-bool ConfigStore::MarkCurrentConfig(int id) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return false;
-  bool ok = InTransactionLocked([&] {
-    return RunLocked("update 配置名称表 set 是否当前配置 = 0", {}, nullptr) &&
-           RunLocked("update 配置名称表 set 是否当前配置 = 1 where id=?", {std::int64_t{id}},
-                     nullptr);
-  });
-  CloseLocked();
-  return ok;
-}
-
-bool ConfigStore::UpdateConfigValues(std::string_view name,
-                                     const std::vector<ComponentValue>& values) {
-  std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return false;
-  bool ok = InTransactionLocked([&] {
-    int cfg = FirstIdLocked("select * from 配置名称表 where 配置名称=?", {name});
-    if (cfg == 0) return false;
-    for (const ComponentValue& v : values) {
-      if (!RunLocked(
-              "update 配置项目表 set 组件对应值 = ? where 配置_fk_id = ? and 组件外键id值 = ?",
-              {v.组件对应值, std::int64_t{cfg}, std::int64_t{v.组件id}}, nullptr)) {
-        return false;
-      }
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return DbResult<std::string>::Failure(db.Error());
+  if (!configName.empty()) {
+    DbResult<StoredValue> stored = StoredValueIn(*db, configName, componentName);
+    if (stored.IsFailed()) return DbResult<std::string>::Failure(stored.Error());
+    if (stored.HasValue() && !stored->组件对应值.empty() && !stored->组件模板.empty()) {
+      return std::move(stored->组件对应值);
     }
-    return true;
-  });
-  CloseLocked();
-  return ok;
+  }
+  return TemplateIn(*db, componentName);
 }
 
-InsertConfigResult ConfigStore::InsertConfig(std::string_view name,
-                                             const std::vector<ComponentValue>& values) {
+DbResult<ExtraValues> ConfigStore::ReadExtras(std::string_view configName) {
+  using Result = DbResult<ExtraValues>;
   std::lock_guard lock(mutex_);
-  InsertConfigResult result;
-  if (!OpenLocked()) return result;
+  ExtraValues extras;
+  if (configName.empty()) return extras;
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return Result::Failure(db.Error());
+  DbResult<bool> table = HasExtrasTable(*db);
+  if (table.IsFailed()) return Result::Failure(table.Error());
+  if (!*table) return extras;
+  DbStatus read = db->ForEach(
+      "select 名称, 值 from 配置附加值表 where 配置_fk_id = "
+      "(select id from 配置名称表 where 配置名称 = ?)",
+      {configName},
+      [&extras](const DbRow& row) { extras.insert_or_assign(row.Text(0), row.Text(1)); });
+  if (!read) return Result::Failure(read.Error());
+  return extras;
+}
+
+DbResult<int> ConfigStore::CurrentConfigId() {
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
+  return db->First("select id from 配置名称表 where 是否当前配置=1", {}, ReadId);
+}
+
+DbResult<std::vector<ConfigRow>> ConfigStore::ListConfigs(std::optional<int> id) {
+  using Result = DbResult<std::vector<ConfigRow>>;
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return Result::Failure(db.Error());
+  std::vector<ConfigRow> rows;
+  auto add = [&rows](const DbRow& row) { rows.push_back(ReadConfigRow(row)); };
+  DbStatus read = id ? db->ForEach("select * from 配置名称表 where id=?", {std::int64_t{*id}}, add)
+                     : db->ForEach("select * from 配置名称表", {}, add);
+  if (!read) return Result::Failure(read.Error());
+  return rows;
+}
+
+DbResult<int> ConfigStore::ConfigIdByName(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = Connect();
+  if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
+  return ConfigIdIn(*db, name);
+}
+
+// ---- writes ----
+
+DbStatus ConfigStore::MarkCurrentConfig(int id) {
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = ConnectForWrite();
+  if (!db.HasValue()) return DbStatus::FailureOf(db);
+  return InTransaction(*db, [&] { return MarkCurrentIn(*db, id); });
+}
+
+DbStatus ConfigStore::UpdateConfigValues(std::string_view name,
+                                         const std::vector<ComponentValue>& values,
+                                         const ExtraValues& extras) {
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = ConnectForWrite();
+  if (!db.HasValue()) return DbStatus::FailureOf(db);
+  return InTransaction(*db, [&] {
+    DbResult<int> cfg = ConfigIdIn(*db, name);
+    if (cfg.IsFailed()) return DbStatus::FailureOf(cfg);
+    if (cfg.IsMissing()) {
+      return DbStatus::Failure(Refused("配置“" + std::string(name) + "”已不存在，没有保存。"));
+    }
+    for (const ComponentValue& v : values) {
+      DbStatus updated = db->Execute(
+          "update 配置项目表 set 组件对应值 = ? where 配置_fk_id = ? and 组件外键id值 = ?",
+          {v.组件对应值, std::int64_t{*cfg}, std::int64_t{v.组件id}});
+      if (!updated) return updated;
+    }
+    return WriteExtrasIn(*db, *cfg, extras);
+  });
+}
+
+DbResult<int> ConfigStore::InsertConfig(std::string_view name,
+                                        const std::vector<ComponentValue>& values,
+                                        bool makeCurrent, const ExtraValues& extras) {
+  std::lock_guard lock(mutex_);
+  DbResult<Database> db = ConnectForWrite();
+  if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   int newId = 0;
-  bool ok = InTransactionLocked([&] {
-    if (FirstIdLocked("select * from 配置名称表 where 配置名称=?", {name}) != 0) return false;
-    if (!RunLocked("insert into 配置名称表 (配置名称) values (?)", {name}, nullptr)) return false;
-    newId = static_cast<int>(sqlite3_last_insert_rowid(db_.get()));
-    for (const ComponentValue& v : values) {
-      if (!RunLocked("insert into 配置项目表 (组件外键id值,组件对应值,配置_fk_id) values (?,?,?)",
-                     {std::int64_t{v.组件id}, v.组件对应值, std::int64_t{newId}}, nullptr)) {
-        return false;
-      }
+  DbStatus inserted = InTransaction(*db, [&] {
+    DbResult<int> existing = ConfigIdIn(*db, name);
+    if (existing.IsFailed()) return DbStatus::FailureOf(existing);
+    if (existing.HasValue()) {
+      return DbStatus::Failure(Refused("配置名“" + std::string(name) + "”已存在，请换一个名称。"));
     }
-    return true;
+    if (DbStatus row = db->Execute("insert into 配置名称表 (配置名称) values (?)", {name}); !row)
+      return row;
+    newId = static_cast<int>(db->LastInsertId());
+    for (const ComponentValue& v : values) {
+      DbStatus item =
+          db->Execute("insert into 配置项目表 (组件外键id值,组件对应值,配置_fk_id) values (?,?,?)",
+                      {std::int64_t{v.组件id}, v.组件对应值, std::int64_t{newId}});
+      if (!item) return item;
+    }
+    if (DbStatus kept = WriteExtrasIn(*db, newId, extras); !kept) return kept;
+    return makeCurrent ? MarkCurrentIn(*db, newId) : DbStatus::Ok();
   });
-  CloseLocked();
-  if (ok) result = {true, newId};
-  return result;
+  if (!inserted) return DbResult<int>::Failure(inserted.Error());
+  return newId;
 }
 
-bool ConfigStore::DeleteConfig(int id) {
+DbStatus ConfigStore::DeleteConfig(int id) {
   std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return false;
-  bool ok = InTransactionLocked([&] {
-    SqlRows rows;
-    if (!RunLocked("select * from 配置名称表 where id=?", {std::int64_t{id}}, &rows)) return false;
-    if (!rows.empty() && rows.front().Int("是否当前配置") == 1) return false;
-    return RunLocked("delete from 配置名称表 where id=?", {std::int64_t{id}}, nullptr) &&
-           RunLocked("delete from 配置项目表 where 配置_fk_id=?", {std::int64_t{id}}, nullptr);
+  DbResult<Database> db = ConnectForWrite();
+  if (!db.HasValue()) return DbStatus::FailureOf(db);
+  return InTransaction(*db, [&] {
+    DbResult<std::int64_t> current =
+        db->First("select 是否当前配置 from 配置名称表 where id=?", {std::int64_t{id}},
+                  [](const DbRow& row) { return row.Int(0); });
+    if (current.IsFailed()) return DbStatus::FailureOf(current);
+    if (current.ValueOr(0) == 1) {
+      return DbStatus::Failure(Refused("当前正在使用的配置不能删除。"));
+    }
+    // Its extras go with the row, by the trigger of 配置附加值表, which also serves a program
+    // that predates the table.
+    if (DbStatus gone = db->Execute("delete from 配置名称表 where id=?", {std::int64_t{id}}); !gone)
+      return gone;
+    return db->Execute("delete from 配置项目表 where 配置_fk_id=?", {std::int64_t{id}});
   });
-  CloseLocked();
-  return ok;
 }
 
 }  // namespace orvanta

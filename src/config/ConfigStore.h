@@ -1,35 +1,34 @@
-// ConfigStore: the one object through which the program reads and writes the configuration
-// database `dat.db` beside the program.
+// ConfigStore: the configuration queries on the database `dat.db` beside the program.
 //
-// The database file comes with the program; this class never creates it (a missing file makes
-// every operation fail) and never creates tables or component rows. A file that is not a
-// database is treated like a missing one: operations fail quietly, nothing crashes.
+// The database file comes with the program; this class never creates it and never creates
+// tables or component rows, except through the schema steps of ConfigSchema.h that Open runs at
+// start. Every operation opens its own connection (platform/Database), runs its statements and
+// closes it again, so the file is not held open between operations. Values are always bound;
+// writes that belong together run in one transaction, so a failure (or the process being
+// killed) leaves the previous state whole.
 //
-// Every configuration operation opens the connection, runs its statements and closes the
-// connection again, so the file is not held open between operations. Values are always bound
-// as parameters; no statement is ever put together from outside text. Writes that belong
-// together run in one transaction, so a failure (or the process being killed) leaves the
-// previous state whole. Another process writing at the same time is waited for (busy timeout)
-// rather than failing at once.
+// Every read tells a failure (missing file, broken file, disk error; with SQLite's message)
+// from "nothing there" (no such configuration, component or row) and from a value, so a caller
+// never mistakes a failed read for an empty configuration. Writes answer with a DbStatus; the
+// store's own refusals (a duplicate name, the current configuration, a read-only file) carry
+// the seller's text (DbError::kRefused).
+//
+// A file stamped by a newer program is opened read-only for the whole run: every write is then
+// refused with a message saying so, and the file is never changed.
 //
 // Thread-safety: every public operation holds one mutex from its open to its close, so
-// operations from several threads are serialised. The low-level operations (Open, Query,
-// Execute, the transaction calls, LastInsertId, Close) each hold the mutex only for their own
-// duration: a sequence of them is not atomic against other threads' operations, and any
-// configuration operation closes the connection at its end (which rolls back a transaction
-// left open by low-level calls).
+// operations from several threads are serialised and each one is atomic against the others.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-struct sqlite3;
+#include "config/ConfigExtras.h"
+#include "platform/Database.h"
 
 namespace orvanta {
 
@@ -53,27 +52,19 @@ struct ComponentValue {
   std::string 组件对应值;
 };
 
-// A value bound to a "?" of a statement. A text is a view: it must stay alive for the call
-// (arguments written in the call itself always do).
-using SqlParam = std::variant<std::int64_t, std::string_view>;
-
-// One result row; columns are read by name. A missing column or NULL reads as empty text / 0.
-class SqlRow {
- public:
-  SqlRow(std::shared_ptr<const std::vector<std::string>> columns, std::vector<std::string> values)
-      : columns_(std::move(columns)), values_(std::move(values)) {}
-  [[nodiscard]] std::string Text(std::string_view column) const;
-  [[nodiscard]] std::int64_t Int(std::string_view column) const;
-
- private:
-  std::shared_ptr<const std::vector<std::string>> columns_;
-  std::vector<std::string> values_;
-};
-using SqlRows = std::vector<SqlRow>;
-
-struct InsertConfigResult {
-  bool ok = false;
-  int id = 0;  // the new configuration's id when ok
+// What opening dat.db at start found, and what the seller must be told about it.
+struct ConfigOpenReport {
+  enum class Outcome {
+    kReady,            // at the newest version (or brought there)
+    kMissing,          // no file: every operation fails, nothing is created
+    kBroken,           // not readable as a database
+    kMigrationFailed,  // left exactly as it was; usable as it stands
+    kNewerReadOnly,    // stamped by a newer program: read-only for this run
+  };
+  Outcome outcome = Outcome::kMissing;
+  int fileVersion = 0;  // user_version as found (when readable)
+  std::string message;  // the seller's text; empty when there is nothing to say
+  DbError error;        // the failure behind kBroken / kMigrationFailed
 };
 
 class ConfigStore {
@@ -82,93 +73,76 @@ class ConfigStore {
   static constexpr std::string_view kFileName = "dat.db";
 
   explicit ConfigStore(std::string programDirectory);
-  ~ConfigStore();
   ConfigStore(const ConfigStore&) = delete;
   ConfigStore& operator=(const ConfigStore&) = delete;
 
   [[nodiscard]] const std::string& DatabasePath() const { return path_; }
 
-  // ---- low level ----
-  // True when the connection is open or could be opened on an existing database file.
-  bool Open();
-  // Closes the connection (an open transaction is rolled back). Always true.
-  bool Close();
-  // Runs one statement with its "?" parameters bound in order. A failed statement (or a closed
-  // database that cannot be opened) yields no rows.
-  [[nodiscard]] SqlRows Query(std::string_view statement, const std::vector<SqlParam>& params = {});
-  // True when the statement ran to completion.
-  bool Execute(std::string_view statement, const std::vector<SqlParam>& params = {});
-  // Row id of the last row inserted on the open connection; 0 when closed.
-  [[nodiscard]] std::int64_t LastInsertId();
-  // SQLite ignores transaction names; the name is accepted for the callers' readability only
-  // and is never put into a statement. BeginTransaction takes the write lock at once.
-  bool BeginTransaction(std::string_view name = "一个事务");
-  bool CommitTransaction(std::string_view name = "一个事务");
-  bool RollbackTransaction(std::string_view name = "一个事务");
+  // Start-up: brings an older file forward (ConfigSchema.h; all steps in one transaction, a
+  // failure leaves the file as it was) and opens a newer one read-only. Call once, before the
+  // first load.
+  [[nodiscard]] ConfigOpenReport Open();
+  // The seller's text that every write gives while the file is read-only; empty otherwise.
+  [[nodiscard]] std::string WriteRefusal() const;
 
-  // ---- configuration store ----
   // Every row of 组件配置表 in the order the database returns them.
-  [[nodiscard]] std::vector<ComponentRow> ReadComponents();
+  [[nodiscard]] DbResult<std::vector<ComponentRow>> ReadComponents();
   struct StoredValue {
     std::string 组件对应值;
     std::string 组件模板;
   };
-  // The configuration's stored value and the component's template (from 配置视图表); two empty
-  // texts when the configuration has no item row for the component.
-  [[nodiscard]] StoredValue ReadComponentValue(std::string_view configName,
-                                               std::string_view componentName);
-  // The component's template; empty when there is no such component.
-  [[nodiscard]] std::string ReadComponentTemplate(std::string_view componentName);
+  // The configuration's stored value and the component's template (from 配置视图表); Missing
+  // when the configuration has no item row for the component.
+  [[nodiscard]] DbResult<StoredValue> ReadComponentValue(std::string_view configName,
+                                                         std::string_view componentName);
+  // The component's template; Missing when there is no such component.
+  [[nodiscard]] DbResult<std::string> ReadComponentTemplate(std::string_view componentName);
   // The value text a reader uses: the stored value when it and the template are both
-  // non-empty, otherwise the template. An empty configName gives the template.
-  [[nodiscard]] std::string EffectiveValue(std::string_view configName,
-                                           std::string_view componentName);
-  // Id of the configuration marked current; 0 when none is.
-  [[nodiscard]] int CurrentConfigId();
-  // Every configuration, or only the one with `id`.
-  [[nodiscard]] std::vector<ConfigRow> ListConfigs(std::optional<int> id = std::nullopt);
-  // Id of the configuration with this exact name; 0 when there is none.
-  [[nodiscard]] int ConfigIdByName(std::string_view name);
-  // Clears the mark on every configuration and sets it on `id`, in one transaction. False when
-  // the database could not be written (the marks are then unchanged).
-  bool MarkCurrentConfig(int id);
-  // Overwrites the configuration's values, all in one transaction: true only when every update
-  // succeeded; on any failure nothing is changed. A component without an item row in this
-  // configuration is skipped (that is not a failure). False when the configuration does not
-  // exist or the database is missing.
-  [[nodiscard]] bool UpdateConfigValues(std::string_view name,
-                                        const std::vector<ComponentValue>& values);
-  // Creates a configuration with one item row per value, in one transaction. Fails without
-  // writing anything when the name exists already or any statement fails.
-  [[nodiscard]] InsertConfigResult InsertConfig(std::string_view name,
-                                                const std::vector<ComponentValue>& values);
-  // Deletes a configuration and its item rows in one transaction. Refused (false, nothing
-  // deleted) for the configuration marked current; false when the database fails. An id that
-  // does not exist deletes nothing and gives true.
-  [[nodiscard]] bool DeleteConfig(int id);
+  // non-empty, otherwise the template (an empty configName gives the template). Missing when
+  // neither exists (no such component).
+  [[nodiscard]] DbResult<std::string> EffectiveValue(std::string_view configName,
+                                                     std::string_view componentName);
+  // The configuration's extras (配置附加值表), by name; empty for a configuration that has none,
+  // for an empty configName, and for a file without the table (one an upgrade has not reached).
+  [[nodiscard]] DbResult<ExtraValues> ReadExtras(std::string_view configName);
+  // Id of the configuration marked current; Missing when none is.
+  [[nodiscard]] DbResult<int> CurrentConfigId();
+  // Every configuration, or only the one with `id` (an empty list when there is none).
+  [[nodiscard]] DbResult<std::vector<ConfigRow>> ListConfigs(std::optional<int> id = std::nullopt);
+  // Id of the configuration with this exact name; Missing when there is none.
+  [[nodiscard]] DbResult<int> ConfigIdByName(std::string_view name);
+
+  // Clears the mark on every configuration and sets it on `id`, in one transaction. An id that
+  // does not exist leaves no configuration marked.
+  DbStatus MarkCurrentConfig(int id);
+  // Overwrites the configuration's values, all in one transaction: on any failure nothing is
+  // changed. A component without an item row in this configuration is skipped (that is not a
+  // failure). Refused when the configuration does not exist. `extras` are written in the same
+  // transaction, each name replacing its row; names not given keep theirs. Without the extras
+  // table (an upgrade that failed) the component values are still written and the extras wait.
+  DbStatus UpdateConfigValues(std::string_view name, const std::vector<ComponentValue>& values,
+                              const ExtraValues& extras = {});
+  // Creates a configuration with one item row per value, in one transaction, and with
+  // `makeCurrent` marks it current in the same transaction; its id. Refused without writing
+  // anything when the name exists already; nothing is written when any statement fails.
+  // `extras` go in with it, as in UpdateConfigValues.
+  [[nodiscard]] DbResult<int> InsertConfig(std::string_view name,
+                                           const std::vector<ComponentValue>& values,
+                                           bool makeCurrent = false,
+                                           const ExtraValues& extras = {});
+  // Deletes a configuration with its item rows and extras in one transaction. Refused (nothing deleted) for
+  // the configuration marked current. An id that does not exist deletes nothing and is done.
+  DbStatus DeleteConfig(int id);
 
  private:
-  struct DbCloser {
-    void operator()(sqlite3* db) const;
-  };
-
-  bool OpenLocked();   // REQUIRES: mutex_ held
-  void CloseLocked();  // REQUIRES: mutex_ held
-  bool RunLocked(std::string_view statement, const std::vector<SqlParam>& params,
-                 SqlRows* rows);  // REQUIRES: mutex_ held
-  int FirstIdLocked(std::string_view statement,
-                    const std::vector<SqlParam>& params);  // REQUIRES: mutex_ held
-  StoredValue ReadComponentValueLocked(std::string_view configName,
-                                       std::string_view componentName);     // REQUIRES: mutex_
-  std::string ReadComponentTemplateLocked(std::string_view componentName);  // REQUIRES: mutex_
-  // Runs `work` inside one write transaction: commits when it returns true, rolls back
-  // otherwise (also when the commit fails). REQUIRES: mutex_ held, connection open.
-  template <class Work>
-  bool InTransactionLocked(Work work);
+  // REQUIRES: mutex_ held. The connection for one operation, in the run's access mode.
+  DbResult<Database> Connect();
+  // REQUIRES: mutex_ held. Refused while the file is read-only.
+  DbResult<Database> ConnectForWrite();
 
   const std::string path_;
-  std::mutex mutex_;
-  std::unique_ptr<sqlite3, DbCloser> db_;  // GUARDED_BY(mutex_)
+  mutable std::mutex mutex_;
+  bool readOnly_ = false;  // GUARDED_BY(mutex_)
 };
 
 }  // namespace orvanta

@@ -10,7 +10,10 @@
 namespace orvanta {
 namespace {
 
-constexpr size_t kWriteChunk = 65536;  // rows read under one hold of the list's lock
+// Rows copied under one hold of the list's lock. The copy is a few hundred microseconds; the
+// escaping, which takes far longer, runs after the lock is let go, so the window's paint (which
+// reads the rows it shows through the same lock) never waits long behind a save.
+constexpr size_t kWriteChunk = 4096;
 constexpr std::string_view kRowOpen = "<row><biaoti>";
 constexpr std::string_view kRowMiddle1 = "</biaoti><type>";
 constexpr std::string_view kRowMiddle2 = "</type><zhuangtai>";
@@ -32,22 +35,36 @@ void AppendTitleListValue(std::string& out, const TitleList& titles, std::string
   AppendAttributeText(out, fieldName);
   out.append("\">\r\n");
   const size_t fixed = kRowOpen.size() + kRowMiddle1.size() + kRowMiddle2.size() + kRowClose.size();
+  std::string cells;         // the chunk's cells, one after another
+  std::vector<size_t> ends;  // where each cell ends in `cells`, three per row
   for (size_t first = 0;; first += kWriteChunk) {
-    size_t before = out.size();
+    cells.clear();
+    ends.clear();
     titles.ForEachRow(
         first, first + kWriteChunk,
         [&](size_t, long, std::string_view title, std::string_view type, std::string_view status) {
-          if (out.capacity() - out.size() < fixed + title.size() * 2 + 64)
-            out.reserve(out.capacity() + out.capacity() / 2 + 4096);
-          out.append(kRowOpen);
-          AppendEscapedMarkup(out, title);
-          out.append(kRowMiddle1);
-          AppendEscapedMarkup(out, type);
-          out.append(kRowMiddle2);
-          AppendEscapedMarkup(out, status);
-          out.append(kRowClose);
+          for (std::string_view cell : {title, type, status}) {
+            cells.append(cell);
+            ends.push_back(cells.size());
+          }
         });
-    if (out.size() == before) break;
+    if (ends.empty()) break;
+    const std::string_view all = cells;
+    for (size_t i = 0, begin = 0; i < ends.size(); i += 3) {
+      const std::string_view title = all.substr(begin, ends[i] - begin);
+      const std::string_view type = all.substr(ends[i], ends[i + 1] - ends[i]);
+      const std::string_view status = all.substr(ends[i + 1], ends[i + 2] - ends[i + 1]);
+      begin = ends[i + 2];
+      if (out.capacity() - out.size() < fixed + title.size() * 2 + 64)
+        out.reserve(out.capacity() + out.capacity() / 2 + 4096);
+      out.append(kRowOpen);
+      AppendEscapedMarkup(out, title);
+      out.append(kRowMiddle1);
+      AppendEscapedMarkup(out, type);
+      out.append(kRowMiddle2);
+      AppendEscapedMarkup(out, status);
+      out.append(kRowClose);
+    }
   }
   out.append("</data>");
 }

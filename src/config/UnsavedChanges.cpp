@@ -11,7 +11,7 @@ UnsavedChanges::UnsavedChanges(TitleList& titles) : titles_(titles) {
 }
 
 UnsavedChanges::~UnsavedChanges() {
-  titles_.RemoveObserver(observer_);
+  observer_.Reset();
 }
 
 bool UnsavedChanges::TakeTitleChanges() {

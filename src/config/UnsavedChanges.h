@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/ObserverList.h"
+
 namespace orvanta {
 
 class TitleList;
@@ -38,7 +40,7 @@ class UnsavedChanges {
 
  private:
   TitleList& titles_;
-  int observer_ = 0;
+  ObserverHandle observer_;
   std::atomic<bool> titlesChanged_{false};
   uint64_t stored_ = 0;  // GUI thread
 };

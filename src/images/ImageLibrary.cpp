@@ -10,21 +10,8 @@ namespace orvanta {
 
 // ---- observers -------------------------------------------------------------------------------
 
-int ImageLibrary::AddObserver(Observer observer) {
-  std::lock_guard lock(observerMutex_);
-  int id = nextObserverId_++;
-  observers_.emplace_back(id, std::move(observer));
-  return id;
-}
-
-void ImageLibrary::RemoveObserver(int id) {
-  std::lock_guard lock(observerMutex_);
-  std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
-}
-
-void ImageLibrary::Notify(const ImageLibraryChange& change) {
-  std::lock_guard lock(observerMutex_);
-  for (auto& [id, fn] : observers_) fn(change);
+ObserverHandle ImageLibrary::AddObserver(Observer observer) {
+  return observers_.Add(std::move(observer));
 }
 
 // ---- helpers (mutex_ held) -------------------------------------------------------------------
@@ -80,10 +67,10 @@ int ImageLibrary::NewRecord(std::string text, bool checked, int parent, int kind
   }
   if (id < 0) return id;
   if (kind == kImageGroup) {
-    Notify({ImageLibraryChange::kGroupAdded, id});
-    if (checked) Notify({ImageLibraryChange::kCurrentGroup, id});
+    observers_.Notify({ImageLibraryChange::kGroupAdded, id});
+    if (checked) observers_.Notify({ImageLibraryChange::kCurrentGroup, id});
   } else {
-    Notify({ImageLibraryChange::kImagesAdded, parent});
+    observers_.Notify({ImageLibraryChange::kImagesAdded, parent});
   }
   return id;
 }
@@ -100,7 +87,7 @@ bool ImageLibrary::RenameGroup(int id, std::string name) {
     if (!group || !group->IsGroup()) return false;
     group->text = std::move(name);
   }
-  Notify({ImageLibraryChange::kGroupRenamed, id});
+  observers_.Notify({ImageLibraryChange::kGroupRenamed, id});
   return true;
 }
 
@@ -120,8 +107,8 @@ std::optional<std::vector<int>> ImageLibrary::DeleteGroup(int id) {
     wasCurrent = currentGroup_ == id;
     if (wasCurrent) currentGroup_ = 0;
   }
-  Notify({ImageLibraryChange::kGroupDeleted, id});
-  if (wasCurrent) Notify({ImageLibraryChange::kCurrentGroup, 0});
+  observers_.Notify({ImageLibraryChange::kGroupDeleted, id});
+  if (wasCurrent) observers_.Notify({ImageLibraryChange::kCurrentGroup, 0});
   return pictures;
 }
 
@@ -142,7 +129,7 @@ std::vector<ImageRecord> ImageLibrary::AddImages(int group,
       added.push_back(records_.back());
     }
   }
-  if (!added.empty()) Notify({ImageLibraryChange::kImagesAdded, group});
+  if (!added.empty()) observers_.Notify({ImageLibraryChange::kImagesAdded, group});
   return added;
 }
 
@@ -154,7 +141,7 @@ bool ImageLibrary::DeleteImage(int id) {
     if (it == records_.end()) return false;
     records_.erase(it);
   }
-  Notify({ImageLibraryChange::kImageDeleted, id});
+  observers_.Notify({ImageLibraryChange::kImageDeleted, id});
   return true;
 }
 
@@ -165,7 +152,7 @@ bool ImageLibrary::SetTicked(int id, bool ticked) {
     if (!r || r->IsGroup()) return false;
     r->checked = ticked;
   }
-  Notify({ImageLibraryChange::kTicked, id});
+  observers_.Notify({ImageLibraryChange::kTicked, id});
   return true;
 }
 
@@ -176,7 +163,7 @@ bool ImageLibrary::SelectGroup(int id) {
     if (!g || !g->IsGroup()) return false;
     SelectGroupLocked(id);
   }
-  Notify({ImageLibraryChange::kCurrentGroup, id});
+  observers_.Notify({ImageLibraryChange::kCurrentGroup, id});
   return true;
 }
 
@@ -200,7 +187,7 @@ size_t ImageLibrary::Replace(ImageLibrarySettings settings, std::vector<LoadedIm
       }
     }
   }
-  Notify({ImageLibraryChange::kReplaced, 0});
+  observers_.Notify({ImageLibraryChange::kReplaced, 0});
   return dropped;
 }
 
@@ -214,7 +201,7 @@ void ImageLibrary::SetSettings(ImageLibrarySettings settings) {
     std::lock_guard lock(mutex_);
     settings_ = std::move(settings);
   }
-  Notify({ImageLibraryChange::kSettings, 0});
+  observers_.Notify({ImageLibraryChange::kSettings, 0});
 }
 
 ImageLibrarySettings ImageLibrary::Settings() const {
@@ -227,7 +214,7 @@ void ImageLibrary::SetChoiceMode(ImageChoiceMode mode) {
     std::lock_guard lock(mutex_);
     mode_ = mode;
   }
-  Notify({ImageLibraryChange::kChoiceMode, 0});
+  observers_.Notify({ImageLibraryChange::kChoiceMode, 0});
 }
 
 ImageChoiceMode ImageLibrary::ChoiceMode() const {

@@ -14,9 +14,8 @@
 // Thread-safety: every member is safe to call from any thread. One mutex guards the records, the
 // current group and the settings; each call takes it once, and accessors return copies. The GUI
 // edits the library while publishing workers choose pictures from it (ChooseOfferImages).
-// Observers are called on the thread that made the change, after the data lock is released, one
-// at a time; an observer may read the library but must neither change it nor add or remove
-// observers.
+// Observers are called on the thread that made the change, after the data lock is released, as
+// platform/ObserverList.h describes.
 #pragma once
 
 #include <functional>
@@ -25,6 +24,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/ObserverList.h"
 
 namespace orvanta {
 
@@ -148,9 +149,8 @@ class ImageLibrary {
 
   // ---- observers
   using Observer = std::function<void(const ImageLibraryChange&)>;
-  int AddObserver(Observer observer);
-  // Blocks until a running notification has returned, so the observer's owner may go after.
-  void RemoveObserver(int id);
+  // Subscribed while the handle lives; letting it go waits for a running call of the observer.
+  [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
   // REQUIRES: mutex_ held.
@@ -159,17 +159,13 @@ class ImageLibrary {
   ImageRecord* FindLocked(int id);
   void SelectGroupLocked(int id);
 
-  void Notify(const ImageLibraryChange& change);
-
   mutable std::mutex mutex_;
   std::vector<ImageRecord> records_;                // GUARDED_BY(mutex_)
   int currentGroup_ = 0;                            // GUARDED_BY(mutex_)
   ImageLibrarySettings settings_;                   // GUARDED_BY(mutex_)
   ImageChoiceMode mode_ = ImageChoiceMode::kUnset;  // GUARDED_BY(mutex_)
 
-  std::mutex observerMutex_;
-  int nextObserverId_ = 1;                           // GUARDED_BY(observerMutex_)
-  std::vector<std::pair<int, Observer>> observers_;  // GUARDED_BY(observerMutex_)
+  ObserverList<ImageLibraryChange> observers_;
 };
 
 // The pictures of the current group for one offer (what the publishing workers call).

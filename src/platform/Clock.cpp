@@ -1,10 +1,21 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
 namespace orvanta {
+
+std::chrono::seconds Clock::LocalTimeOfDay() const {
+  const std::time_t now = std::chrono::system_clock::to_time_t(WallNow());
+  std::tm local{};
+  localtime_r(&now, &local);
+  // A leap second's 60 stays inside the day.
+  return std::chrono::seconds(std::min(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec,
+                                       86399));
+}
 
 void SystemClock::SleepFor(std::chrono::milliseconds d) {
   std::this_thread::sleep_for(d);

@@ -15,6 +15,10 @@ class Clock {
   [[nodiscard]] virtual TimePoint Now() const = 0;
   // Wall-clock time (for "power off at a set time" and dates shown to the user).
   [[nodiscard]] virtual std::chrono::system_clock::time_point WallNow() const = 0;
+  // Seconds since local midnight (0..86399) of WallNow in the process's time zone: settings
+  // that name a time of day (publish hours, timed power-off) mean the seller's wall clock, and a
+  // fake clock can pin it without depending on the machine's zone.
+  [[nodiscard]] virtual std::chrono::seconds LocalTimeOfDay() const;
   virtual void SleepFor(std::chrono::milliseconds d) = 0;
   // Waits `d` unless `stop` is requested first, so a worker pausing between requests does not
   // hold a closing window. True when the whole wait passed without a stop. The default suits

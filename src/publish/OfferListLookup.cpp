@@ -6,7 +6,7 @@
 
 namespace orvanta {
 
-std::optional<bool> OfferListLookup::TitleListed(const std::string& title) const {
+std::optional<OfferListing> OfferListLookup::FindTitle(const std::string& title) const {
   HttpRequestOptions request;
   request.url = address_;
   request.useSession = true;
@@ -18,9 +18,9 @@ std::optional<bool> OfferListLookup::TitleListed(const std::string& title) const
   if (offers.empty()) return std::nullopt;
   const std::string_view wanted = TrimBlanks(title);
   for (const ParsedOffer& offer : offers) {
-    if (TrimBlanks(DecodeHtmlText(offer.title)) == wanted) return true;
+    if (TrimBlanks(DecodeHtmlText(offer.title)) == wanted) return OfferListing{true, offer.id};
   }
-  return false;
+  return OfferListing{};
 }
 
 }  // namespace orvanta

@@ -1,7 +1,5 @@
 #include "publish/PublishScheduler.h"
 
-#include <ctime>
-
 #include "market/CapturedOfferPost.h"
 #include "platform/Random.h"
 #include "platform/TextUtil.h"
@@ -90,6 +88,7 @@ std::string PublishScheduler::StartRefusal(const RunSettings& settings) const {
   if (settings.countLimitOn && settings.countLimit <= 0) return kStatusBadCountLimit;
   // The boxes as the seller sees them; the least intervals raise both ends alike afterwards.
   if (settings.intervalTo < settings.intervalFrom) return kStatusIntervalReversed;
+  if (settings.hoursOn) return ParsePublishHours(settings.hoursFrom, settings.hoursTo).refusal;
   return {};
 }
 
@@ -140,6 +139,7 @@ void PublishScheduler::StartRun() {
   passBuilt_ = false;
   pass_.clear();
   passNext_ = 0;
+  hours_.reset();
   ++generation_;
   {
     std::lock_guard lock(mutex_);
@@ -206,10 +206,17 @@ void PublishScheduler::RunShutDown() {
 bool PublishScheduler::TimedShutDownDue(const RunSettings& settings) const {
   const auto parts = SplitText(settings.shutDownTime, ":");
   if (parts.size() < 2) return false;
-  const std::time_t now = std::chrono::system_clock::to_time_t(clock_.WallNow());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return ToIntOrZero(parts[0]) == local.tm_hour && ToIntOrZero(parts[1]) == local.tm_min;
+  const long minute = static_cast<long>(clock_.LocalTimeOfDay().count() / 60);
+  return ToIntOrZero(parts[0]) == minute / 60 && ToIntOrZero(parts[1]) == minute % 60;
+}
+
+std::string PublishScheduler::HoursWait(const RunSettings& settings) {
+  if (!settings.hoursOn) return {};
+  if (auto parsed = ParsePublishHours(settings.hoursFrom, settings.hoursTo).hours) {
+    hours_ = parsed;
+  }
+  if (!hours_ || hours_->Contains(clock_.LocalTimeOfDay())) return {};
+  return HoursWaitText(*hours_);
 }
 
 std::string PublishScheduler::UncertainKey(size_t row, const std::string& title) const {
@@ -245,8 +252,16 @@ int PublishScheduler::Tick() {
     }
   }
 
-  host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
-  if (elapsedTicks_ > intervalSeconds_) {
+  const std::string hoursWait = HoursWait(settings);
+  if (!hoursWait.empty()) {
+    host_.ShowStatus(hoursWait);
+    SetPeriod(kCountPeriodMs);
+    // Held at "due" so a run that resumes after hours of waiting shows -1, not -30000.
+    elapsedTicks_ = std::min(elapsedTicks_, intervalSeconds_);
+  } else {
+    host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
+  }
+  if (hoursWait.empty() && elapsedTicks_ > intervalSeconds_) {
     const bool formShown = host_.PrimeOfferForm();
     if (captured_.Empty()) {
       // The form was just asked to submit itself, or the browser is still on its way to it (a

@@ -12,7 +12,15 @@
 //
 // A start that cannot run says why and starts nothing: logged out (the login window opens), no
 // publish type, an empty title list, a ticked "发布数量" that is not a positive number, an
-// interval whose end is below its start.
+// interval whose end is below its start, publish hours that are on but not two valid, different
+// times of day (see PublishHours).
+//
+// Publish hours: outside them the run takes no row and shows HoursWaitText ("不在发布时段，将于
+// 08:00 继续") on 1 s ticks; the interval's countdown goes on unseen meanwhile, so the first
+// publication after the wait keeps the interval from the one before it, and one due during the
+// wait goes out on the first tick inside. Ends, the count limit and the timed shut-down still
+// apply while waiting. The hours are read on every tick like the other settings; a text made
+// invalid during a run leaves the run on its last valid hours.
 //
 // The first publication waits (bounded) for the offer form to submit itself: its captured body
 // is the template of every offer. Without it the run stops with kStatusNoOfferForm and no row
@@ -40,12 +48,14 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "publish/PublishHours.h"
 #include "publish/PublishWorker.h"
 
 namespace orvanta {
@@ -65,6 +75,10 @@ struct RunSettings {
   bool shutDownWhenDone = false;       // `发布完成后关机_选择框`
   bool timedShutDownOn = false;        // `定时关机_选择框`
   std::string shutDownTime = "23:00";  // `时间_组合框`
+  // Publish hours (see PublishHours): off by default; "HH:MM" of the local wall clock.
+  bool hoursOn = false;
+  std::string hoursFrom = "08:00";
+  std::string hoursTo = "22:00";
 };
 
 // The timer `时钟1`: SetPeriod(0) stops it.
@@ -183,6 +197,8 @@ class PublishScheduler {
   void Complete(const RunSettings& settings);
   void RunShutDown();
   [[nodiscard]] bool TimedShutDownDue(const RunSettings& settings) const;
+  // The text to show while the hours hold the run back, or empty when it may publish.
+  [[nodiscard]] std::string HoursWait(const RunSettings& settings);
   [[nodiscard]] std::string UncertainKey(size_t row, const std::string& title) const;
   [[nodiscard]] bool IsUncertain(size_t row, const std::string& title) const;
 
@@ -206,6 +222,7 @@ class PublishScheduler {
   // The start's narrowing of the selection to the range's first and last rows waits for the
   // first row taken, so a run that stops before then leaves the selection as the seller made it.
   bool narrowSelection_ = false;
+  std::optional<PublishHours> hours_;  // the run's last valid hours
   std::atomic<bool> passBuilt_{false};  // read by ReportResult
   std::vector<size_t> pass_;
   size_t passNext_ = 0;

@@ -16,7 +16,7 @@ bool PublishTypeList::Add(PublishType type) {
     types_.push_back(std::move(type));
     if (checked) SelectLocked(static_cast<int>(types_.size()));
   }
-  Notify();
+  observers_.Notify();
   return true;
 }
 
@@ -26,7 +26,7 @@ void PublishTypeList::Clear() {
     types_.clear();
     current_ = 0;
   }
-  Notify();
+  observers_.Notify();
 }
 
 void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
@@ -43,7 +43,7 @@ void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
       if (checked) SelectLocked(static_cast<int>(types_.size()));
     }
   }
-  Notify();
+  observers_.Notify();
 }
 
 void PublishTypeList::Select(int index) {
@@ -52,7 +52,7 @@ void PublishTypeList::Select(int index) {
     if (index < 0 || index > static_cast<int>(types_.size())) return;
     SelectLocked(index);
   }
-  Notify();
+  observers_.Notify();
 }
 
 void PublishTypeList::SelectLocked(int index) {
@@ -99,20 +99,8 @@ size_t PublishTypeList::Size() const {
   return types_.size();
 }
 
-int PublishTypeList::AddObserver(Observer observer) {
-  std::lock_guard lock(observerMutex_);
-  observers_.emplace_back(nextObserverId_, std::move(observer));
-  return nextObserverId_++;
-}
-
-void PublishTypeList::RemoveObserver(int id) {
-  std::lock_guard lock(observerMutex_);
-  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void PublishTypeList::Notify() {
-  std::lock_guard lock(observerMutex_);
-  for (const auto& [id, observer] : observers_) observer();
+ObserverHandle PublishTypeList::AddObserver(Observer observer) {
+  return observers_.Add(std::move(observer));
 }
 
 }  // namespace orvanta

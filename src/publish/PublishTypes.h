@@ -8,8 +8,8 @@
 //
 // Thread-safety: every member may be called from any thread; one mutex guards the list and the
 // current index, and accessors return copies. Observers run on the thread that made the change,
-// after the lock is released (the radio buttons post themselves to the GUI thread from there); an
-// observer must not add or remove observers.
+// after the lock is released (the radio buttons post themselves to the GUI thread from there), as
+// platform/ObserverList.h describes.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/ObserverList.h"
 
 namespace orvanta {
 
@@ -68,11 +70,10 @@ class PublishTypeList {
   [[nodiscard]] std::vector<PublishType> Snapshot() const;
   [[nodiscard]] size_t Size() const;
 
-  int AddObserver(Observer observer);
-  void RemoveObserver(int id);
+  // Subscribed while the handle lives; letting it go waits for a running call of the observer.
+  [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  void Notify();
   // REQUIRES: mutex_ held.
   void SelectLocked(int index);
 
@@ -80,9 +81,7 @@ class PublishTypeList {
   std::vector<PublishType> types_;  // GUARDED_BY(mutex_)
   int current_ = 0;                 // GUARDED_BY(mutex_)
 
-  std::mutex observerMutex_;
-  std::vector<std::pair<int, Observer>> observers_;  // GUARDED_BY(observerMutex_)
-  int nextObserverId_ = 1;
+  ObserverList<> observers_;
 };
 
 // The value of a "true"/"false" flag as the configuration stores it: "true" stays, anything

@@ -2,6 +2,7 @@
 
 #include "content/ContentState.h"
 #include "market/CapturedOfferPost.h"
+#include "platform/Clock.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
 #include "publish/OfferLookup.h"
@@ -27,11 +28,103 @@ class RowTitleSource final : public TitleSource {
   std::shared_ptr<const TitleSource> list_;
 };
 
-void WriteFailure(const PublishContext& context, size_t row, const std::string& reason) {
+void WriteFailure(const PublishContext& context, size_t row, const std::string& reason,
+                  SubmissionReport& report) {
   context.titles.SetStatus(row, std::string(kStatusFailedPrefix) + reason);
+  report.reason = reason;
+}
+
+// The publication; what the journal keeps goes into `report` on the way.
+PublishOutcome Publish(const PublishContext& context, const PublishJob& job,
+                       SubmissionReport& report) {
+  context.titles.SetStatus(job.row, kStatusPublishing);
+
+  if (job.checkOfferListFirst) {
+    std::optional<OfferListing> listing =
+        context.lookup ? context.lookup->FindTitle(job.title) : std::nullopt;
+    if (!listing) {
+      WriteFailure(context, job.row, std::string(kReasonUnknown) + "(信息列表无法核对)", report);
+      return PublishOutcome::kUncertain;
+    }
+    if (listing->listed) {
+      context.titles.SetStatus(job.row, kStatusSuccess);
+      report.foundOnList = true;
+      report.listedOfferId = std::move(listing->offerId);
+      return PublishOutcome::kSuccess;
+    }
+  }
+
+  const std::string successText = context.types.Field(job.typeIndex, "发布成功文本");
+  const std::string postAddress = context.types.Field(job.typeIndex, "发布类型POST地址");
+  ComposedOffer offer = SubmitOffer(context, job);
+  if (!offer.error.empty()) {
+    WriteFailure(context, job.row, offer.error, report);
+    return PublishOutcome::kFailed;
+  }
+  if (postAddress.empty()) {
+    WriteFailure(context, job.row, kNoPostAddress, report);
+    return PublishOutcome::kFailed;
+  }
+
+  HttpRequestOptions request;
+  request.url = postAddress;
+  request.method = HttpMethod::Post;
+  request.body = std::move(offer.body);
+  request.useSession = true;
+  request.timeoutSeconds = context.timeoutSeconds;
+  HttpResponse answer = context.http.Request(request);
+  report.httpStatus = answer.status;
+  // Marketplace answers are GBK; the success text is held as UTF-8 like every text inside.
+  report.answerText = DecodeTextFile(answer.body);
+  const std::string& answerText = report.answerText;
+  if (AnswerMeansSuccess(answerText, successText)) {
+    context.titles.SetStatus(job.row, kStatusSuccess);
+    return PublishOutcome::kSuccess;
+  }
+  // The marketplace's own words where its answer has them; the transport's failure or the HTTP
+  // status after them tells the rest.
+  std::string reason = ReadRejectionReason(answerText);
+  if (reason.empty()) reason = kReasonUnknown;
+  if (!answer.Ok()) {
+    reason += "(" + answer.error + ")";
+  } else if (answer.status != 200) {
+    reason += "(HTTP " + std::to_string(answer.status) + ")";
+  }
+  WriteFailure(context, job.row, reason, report);
+  const bool uncertain =
+      (!answer.Ok() && answer.requestSent) || (answer.Ok() && answer.body.empty());
+  return uncertain ? PublishOutcome::kUncertain : PublishOutcome::kFailed;
 }
 
 }  // namespace
+
+JournalEntry MakeJournalEntry(const SubmissionReport& report) {
+  JournalEntry entry;
+  entry.timeUtc = report.startedUtc;
+  entry.configuration = report.configurationName;
+  entry.account = report.account;
+  entry.rowNumber = report.rowNumber;
+  entry.title = report.title;
+  entry.publishType = report.publishType;
+  switch (report.outcome) {
+    case PublishOutcome::kSuccess:
+      entry.outcome =
+          report.foundOnList ? JournalOutcome::kConfirmedOnList : JournalOutcome::kSucceeded;
+      entry.offerId = report.foundOnList ? report.listedOfferId : ReadOfferId(report.answerText);
+      break;
+    case PublishOutcome::kFailed:
+      entry.outcome = JournalOutcome::kFailed;
+      break;
+    case PublishOutcome::kUncertain:
+      entry.outcome = JournalOutcome::kUncertain;
+      break;
+  }
+  entry.reason = report.reason;
+  entry.httpStatus = report.httpStatus;
+  entry.elapsedMs = report.elapsedMs;
+  entry.answerExcerpt = AnswerExcerpt(report.answerText);
+  return entry;
+}
 
 bool AnswerMeansSuccess(const std::string& answer, const std::string& successText) {
   if (successText.empty()) return !answer.empty();
@@ -52,59 +145,25 @@ ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job) 
 }
 
 PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job) {
-  context.titles.SetStatus(job.row, kStatusPublishing);
+  SubmissionReport report;
+  if (!context.journal) return Publish(context, job, report);
 
-  if (job.checkOfferListFirst) {
-    std::optional<bool> listed =
-        context.lookup ? context.lookup->TitleListed(job.title) : std::nullopt;
-    if (!listed) {
-      WriteFailure(context, job.row, std::string(kReasonUnknown) + "(信息列表无法核对)");
-      return PublishOutcome::kUncertain;
-    }
-    if (*listed) {
-      context.titles.SetStatus(job.row, kStatusSuccess);
-      return PublishOutcome::kSuccess;
-    }
+  const Clock& clock = context.clock ? *context.clock : RealClock();
+  report.startedUtc =
+      std::chrono::duration_cast<std::chrono::seconds>(clock.WallNow().time_since_epoch()).count();
+  const Clock::TimePoint started = clock.Now();
+  if (const std::optional<TitleRow> row = context.titles.Row(job.row)) {
+    report.rowNumber = row->number;
   }
-
-  const std::string successText = context.types.Field(job.typeIndex, "发布成功文本");
-  const std::string postAddress = context.types.Field(job.typeIndex, "发布类型POST地址");
-  ComposedOffer offer = SubmitOffer(context, job);
-  if (!offer.error.empty()) {
-    WriteFailure(context, job.row, offer.error);
-    return PublishOutcome::kFailed;
-  }
-  if (postAddress.empty()) {
-    WriteFailure(context, job.row, kNoPostAddress);
-    return PublishOutcome::kFailed;
-  }
-
-  HttpRequestOptions request;
-  request.url = postAddress;
-  request.method = HttpMethod::Post;
-  request.body = std::move(offer.body);
-  request.useSession = true;
-  request.timeoutSeconds = context.timeoutSeconds;
-  HttpResponse answer = context.http.Request(request);
-  // Marketplace answers are GBK; the success text is held as UTF-8 like every text inside.
-  const std::string answerText = DecodeTextFile(answer.body);
-  if (AnswerMeansSuccess(answerText, successText)) {
-    context.titles.SetStatus(job.row, kStatusSuccess);
-    return PublishOutcome::kSuccess;
-  }
-  // The marketplace's own words where its answer has them; the transport's failure or the HTTP
-  // status after them tells the rest.
-  std::string reason = ReadRejectionReason(answerText);
-  if (reason.empty()) reason = kReasonUnknown;
-  if (!answer.Ok()) {
-    reason += "(" + answer.error + ")";
-  } else if (answer.status != 200) {
-    reason += "(HTTP " + std::to_string(answer.status) + ")";
-  }
-  WriteFailure(context, job.row, reason);
-  const bool uncertain =
-      (!answer.Ok() && answer.requestSent) || (answer.Ok() && answer.body.empty());
-  return uncertain ? PublishOutcome::kUncertain : PublishOutcome::kFailed;
+  report.outcome = Publish(context, job, report);
+  report.elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - started).count();
+  report.configurationName = context.configurationName;
+  report.account = context.account;
+  report.title = job.title;
+  report.publishType = context.types.Field(job.typeIndex, "发布类型标题");
+  context.journal(MakeJournalEntry(report));
+  return report.outcome;
 }
 
 }  // namespace orvanta

@@ -8,20 +8,26 @@
 // 【插入标题】 in the description gives that same title. Each composition starts from a copy of
 // the captured body, which publishing never changes, and the worker posts its own bytes.
 //
+// With a journal sink in the context, every PublishOffer ends by handing it one JournalEntry,
+// whatever the end: posted, refused, never sent, or found on the offer list.
+//
 // Thread-safety: PublishOffer may run on any number of threads at once; everything it touches
 // guards itself.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "publish/JournalEntry.h"
 #include "publish/OfferComposer.h"
 
 namespace orvanta {
 
 class CapturedOfferPost;
+class Clock;
 class ContentState;
 class HttpTransport;
 class OfferLookup;
@@ -59,7 +65,36 @@ struct PublishContext {
   std::function<std::vector<std::string>()> chooseImages;
   const OfferLookup* lookup = nullptr;  // null: nothing can be checked (uncertain rows wait)
   int timeoutSeconds = 0;               // of the submission; below 1 the client's default
+  // Hears each submission's entry on the worker's thread; null: no journal. It must not throw
+  // and should return quickly: the worker waits for it.
+  std::function<void(const JournalEntry&)> journal{};
+  std::string configurationName{};  // for the journal
+  std::string account{};            // for the journal
+  Clock* clock = nullptr;           // dates and times the journal's entries; null: the real clock
 };
+
+// What one submission came to, as PublishOffer knows it at its end.
+struct SubmissionReport {
+  std::int64_t startedUtc = 0;  // seconds since 1970-01-01 UTC
+  long long elapsedMs = 0;
+  std::string configurationName;
+  std::string account;
+  long rowNumber = 0;  // 序号
+  std::string title;
+  std::string publishType;
+  PublishOutcome outcome = PublishOutcome::kFailed;
+  // The offer list showed the title before anything was posted (PublishJob::checkOfferListFirst).
+  bool foundOnList = false;
+  std::string listedOfferId;  // the list's ID for it then
+  std::string reason;         // as written after "发布失败[原因]:"
+  int httpStatus = 0;
+  std::string answerText;  // the answer decoded to UTF-8
+};
+
+// The journal's entry for a submission: the outcome in the journal's terms (a success found on
+// the list is 核对后成功 with the list's ID; a posted success takes the ID its answer names), the
+// answer cut to its excerpt, and the rest as reported.
+[[nodiscard]] JournalEntry MakeJournalEntry(const SubmissionReport& report);
 
 // `SubmitOffer` up to the body: the parts for the row's title, composed from the captured body.
 // The error is empty or the reason to write.

@@ -17,6 +17,7 @@
 #include "images/ImageLibrary.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
+#include "platform/EndpointSettings.h"
 #include "platform/Endpoints.h"
 #include "publish/PowerControl.h"
 #include "publish/PublicationsInFlight.h"
@@ -42,7 +43,11 @@ struct AppState {
   // Directory of the program file, without a trailing separator; dat.db, Config.ini and
   // system/temp/Pic_List.html lie there.
   std::string ProgramDirectory;
+  // The endpoints as start-up settled them (file, then command line). They never change after
+  // start, so any thread may read them; what the settings window saves while the program runs is
+  // in `endpointSettings` (use its Effective(endpoints) where a setting takes effect at once).
   Endpoints endpoints;
+  EndpointSettings endpointSettings;
   bool demoMode = false;
   // --demo: the per-user folder of the demo's own dat.db copy and browser profile (DemoMode.h).
   std::string demoDirectory;
@@ -70,9 +75,9 @@ struct AppState {
     // Ends an active publishing run with `statusText` (no-op when none runs). Set by publishing;
     // called by saves, loads and configuration switches before they touch the lists.
     std::function<void(const std::string& statusText)> StopRun;
-    // Saves the current configuration on a worker; `done(ok)` runs on the GUI thread afterwards.
-    // Set by the configuration store's window side; called by the timed/completion shut-down.
-    std::function<void(std::function<void(bool ok)> done)> SaveCurrentConfiguration;
+    // Opens the window "设置" (or brings it forward). Set by the settings window's entry; called
+    // by panels that find an endpoint setting missing.
+    std::function<void()> OpenSettings;
   } seams;
 
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <system_error>
 
 #include "shell/AppIcon.h"
@@ -22,7 +23,7 @@
 namespace orvanta::ui {
 namespace {
 
-const char* const kPageCaptions[MainWindow::kPages] = {
+const char* const kPageCaptions[kPageCount] = {
     "发布信息", "标题设置", "内容管理", "图片设置", "段落设置", "参数设置", "排名优化"};
 const char* const kSavingFrames[] = {"稍等，系统正在保存配置信息", "稍等，系统正在保存配置信息.",
                                      "稍等，系统正在保存配置信息..",
@@ -57,7 +58,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
 
   tabs_ = new QTabWidget(central);
   tabs_->setObjectName(QStringLiteral("选择夹1"));
-  for (int i = 0; i < kPages; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("选择夹1_page%1").arg(i));
     tabs_->addTab(page, QString::fromUtf8(kPageCaptions[i]));
@@ -84,8 +85,8 @@ MainWindow::~MainWindow() {
   if (tray_) tray_->hide();
 }
 
-QWidget* MainWindow::Page(int index) const {
-  return index >= 0 && index < kPages ? tabs_->widget(index) : nullptr;
+QWidget* MainWindow::PageWidget(Page page) const {
+  return tabs_->widget(static_cast<int>(page));
 }
 
 void MainWindow::BuildStatusBar() {
@@ -127,9 +128,7 @@ QString MainWindow::StatusText(int part) const {
 
 void MainWindow::EnsureSavingLabel() {
   if (savingLabel_) return;
-  // The label belongs in front of the title list; until that group exists it sits on page 0.
-  QWidget* host = findChild<QWidget*>(QStringLiteral("标题列表_分组框"));
-  if (!host) host = Page(0);
+  QWidget* host = savingLabelHost_ ? savingLabelHost_.data() : PageWidget(Page::k发布信息);
   savingLabel_ = new QLabel(QString::fromUtf8(kSavingFrames[3]), host);
   savingLabel_->setObjectName(QStringLiteral("保存配置信息_标签"));
   savingLabel_->setAlignment(Qt::AlignCenter);
@@ -148,8 +147,7 @@ void MainWindow::LockMainWindow(bool showSavingLabel) {
     w->savingLabel_->raise();
     w->header_->setEnabled(false);
     w->tabs_->setEnabled(false);
-    for (const char* name : {"发布信息_按钮", "停止发布信息_按钮"})
-      if (auto* b = w->findChild<QWidget*>(QString::fromUtf8(name))) b->setEnabled(false);
+    w->RunLockHooks(true);
   });
 }
 
@@ -160,16 +158,28 @@ void MainWindow::UnlockMainWindow() {
     w->savingLabel_->hide();
     w->header_->setEnabled(true);
     w->tabs_->setEnabled(true);
-    if (auto* b = w->findChild<QWidget*>(QStringLiteral("发布信息_按钮"))) b->setEnabled(true);
-    if (auto* b = w->findChild<QWidget*>(QStringLiteral("停止发布信息_按钮"))) b->setEnabled(false);
+    w->RunLockHooks(false);
   });
 }
 
-void MainWindow::SetSavingLabelText(const QString& text) {
-  PostToUi([w = QPointer<MainWindow>(this), text] {
+void MainWindow::RunLockHooks(bool locked) {
+  for (auto& hook : lockHooks_) hook(locked);
+}
+
+void MainWindow::SetSavingLabelHost(QWidget& host) {
+  savingLabelHost_ = &host;
+}
+
+void MainWindow::AddLockHook(std::function<void(bool)> hook) {
+  lockHooks_.push_back(std::move(hook));
+}
+
+void MainWindow::EndSavingAnimation(const QString& caption) {
+  PostToUi([w = QPointer<MainWindow>(this), caption] {
     if (!w) return;
+    w->savingTimer_->stop();
     w->EnsureSavingLabel();
-    w->savingLabel_->setText(text);
+    w->savingLabel_->setText(caption);
   });
 }
 
@@ -183,10 +193,6 @@ void MainWindow::StartSavingAnimation() {
 }
 
 void MainWindow::OnSavingTick() {
-  if (!state_.SaveInProgress.load()) {
-    savingTimer_->stop();
-    return;
-  }
   // One dot more per second; counter 0 leaves the caption, so it rests on three dots twice.
   savingCounter_ = savingCounter_ + 1 > 4 ? 0 : savingCounter_ + 1;
   if (savingCounter_ >= 1) {
@@ -197,7 +203,8 @@ void MainWindow::OnSavingTick() {
 
 void MainWindow::PressHeaderObject(int object) {
   if (object < 1 || object > HeaderBar::kObjects || !header_->isEnabled()) return;
-  for (auto& hook : beforeSwitchHooks_) hook(header_->SelectedObject());
+  const auto from = static_cast<Page>(tabs_->currentIndex());
+  for (auto& hook : beforeSwitchHooks_) hook(from);
   // The login object selects the parameter page as object 6 would, then opens the login window.
   int shown = object == 8 ? 6 : object;
   header_->Select(shown);
@@ -205,7 +212,12 @@ void MainWindow::PressHeaderObject(int object) {
   if (object == 8 && loginRequested_) loginRequested_();
 }
 
-void MainWindow::AddBeforeHeaderSwitchHook(std::function<void(int)> hook) {
+void MainWindow::ShowPage(Page page) {
+  // Header objects 1..7 are the pages in their order.
+  PressHeaderObject(static_cast<int>(page) + 1);
+}
+
+void MainWindow::AddBeforePageSwitchHook(std::function<void(Page)> hook) {
   beforeSwitchHooks_.push_back(std::move(hook));
 }
 void MainWindow::SetLoginRequestedHook(std::function<void()> hook) {
@@ -260,11 +272,17 @@ bool MainWindow::EndProgram() {
   LockMainWindow(false);
   ShowStatus(QStringLiteral("正在等待发布结果，完成后将关闭程序..."));
   try {
-    endWaiter_.Start([this, inFlight](std::stop_token stop) {
-      (void)inFlight->WaitIdle(kPublicationWaitLimit, stop);
-      if (stop.stop_requested()) return;
-      PostToUi(this, [this] { emit closeAccepted(); });
-    });
+    // Stopped only when the window goes away first; then nothing is left to accept.
+    auto stopped = std::make_shared<bool>(false);
+    endWaiter_.Start(
+        [inFlight, stopped](std::stop_token stop) {
+          (void)inFlight->WaitIdle(kPublicationWaitLimit, stop);
+          *stopped = stop.stop_requested();
+        },
+        this,
+        [this, stopped] {
+          if (!*stopped) emit closeAccepted();
+        });
   } catch (const std::system_error&) {
     emit closeAccepted();
     return true;

@@ -1,7 +1,8 @@
 // The one working window: picture header (`动画框1`) as page selector of `选择夹1` with its seven
 // pages, and the three-part status bar `状态条`. The pages' controls are built by the subsystems'
 // ui code (see Pages.cpp); this class owns the frame, navigation, the lock used during loads and
-// saves, the saving animation, the notification-area icon and the close rules.
+// saves, the saving animation, the notification-area icon and the close rules. Panels see it only
+// as a Shell; the rest of this interface is for the wiring in src/app and for tests.
 //
 // The window comes up where the seller left it (WindowPlacement.h): its place is restored when
 // it is built and remembered when the program ends through EndProgram.
@@ -11,16 +12,17 @@
 // a save writing, publications still in flight) leaves the window painted and responsive with
 // a status text, and goes on through completion callbacks when the work ends.
 //
-// Thread-safety: ShowStatus, SetUserStatus, SetConfigStatus, LockMainWindow, UnlockMainWindow and
-// StartSavingAnimation may be called from any thread; they reach the widgets through PostToUi.
-// Everything else is GUI-thread only.
+// Thread-safety: ShowStatus, SetUserStatus, SetConfigStatus, LockMainWindow, UnlockMainWindow,
+// StartSavingAnimation and EndSavingAnimation may be called from any thread; they reach the
+// widgets through PostToUi. Everything else is GUI-thread only.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
-#include <chrono>
 #include <functional>
+#include <vector>
 
+#include "shell/Shell.h"
 #include "shell/WorkerThreads.h"
 
 class QLabel;
@@ -36,43 +38,41 @@ namespace orvanta::ui {
 
 class HeaderBar;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Shell {
   Q_OBJECT
  public:
-  static constexpr int kPages = 7;
-  // Each publication ends within its request time-outs; the bound only guards against a worker
-  // that never ends, which must keep neither a save nor the end of the program waiting forever.
-  static constexpr std::chrono::seconds kPublicationWaitLimit{60};
-
   explicit MainWindow(AppState& state, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   [[nodiscard]] AppState& State() { return state_; }
   [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
-  [[nodiscard]] QWidget* Page(int index) const;
+  [[nodiscard]] QWidget* PageWidget(Page page) const;
   [[nodiscard]] HeaderBar* Header() const { return header_; }
 
-  // Status bar: part 2 (`ShowStatus`), part 0 (the logged-in user), part 1 (the configuration).
-  void ShowStatus(const QString& text);
-  void SetUserStatus(const QString& text);
-  void SetConfigStatus(const QString& text);
-  [[nodiscard]] QString StatusText(int part) const;
+  // Shell. Status bar: part 2 (`ShowStatus`), part 0 (the logged-in user), part 1 (the
+  // configuration).
+  void ShowStatus(const QString& text) override;
+  void SetUserStatus(const QString& text) override;
+  void SetConfigStatus(const QString& text) override;
+  void LockMainWindow(bool showSavingLabel) override;
+  void UnlockMainWindow() override;
+  void StartSavingAnimation() override;
+  void EndSavingAnimation(const QString& caption) override;
+  void ShowPage(Page page) override;
+  void AddBeforePageSwitchHook(std::function<void(Page from)> hook) override;
+  [[nodiscard]] QWidget& Frame() override { return *this; }
 
-  // Disables the header, the pages and the publish buttons during loads and saves; with
-  // `showSavingLabel` the saving label is shown in front of the title list.
-  void LockMainWindow(bool showSavingLabel);
-  void UnlockMainWindow();
-  // Cycles the saving label's dots once a second while SaveInProgress is set.
-  void StartSavingAnimation();
-  // Caption of the saving label (a save sets it to "保存配置完毕！" at its end).
-  void SetSavingLabelText(const QString& text);
+  [[nodiscard]] QString StatusText(int part) const;
 
   // Header object pressed (1..8), as a click on the header does.
   void PressHeaderObject(int object);
 
-  // Hooks for the subsystems: run before the header leaves a page (the content page stores its
-  // editor's text), and when the login object is pressed (opens the login window).
-  void AddBeforeHeaderSwitchHook(std::function<void(int fromObject)> hook);
+  // Wiring of the pages: the saving label stands in front of `host` (set before the first lock;
+  // without one, the label sits on the publishing page); `hook(locked)` runs whenever the window locks or unlocks, so a page can
+  // switch its own buttons with the lock.
+  void SetSavingLabelHost(QWidget& host);
+  void AddLockHook(std::function<void(bool locked)> hook);
+  // Runs when the login object is pressed (opens the login window).
   void SetLoginRequestedHook(std::function<void()> hook);
   // Asked first on every close: true when the close must wait for work whose half-done state
   // must be neither saved nor left (a configuration load). The hook then calls `retry` once that
@@ -107,16 +107,19 @@ class MainWindow : public QMainWindow {
   void EnsureSavingLabel();
   void ShowTrayIcon();
   void OnSavingTick();
+  void RunLockHooks(bool locked);
 
   AppState& state_;
   HeaderBar* header_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QLabel* statusParts_[3] = {};
+  QPointer<QWidget> savingLabelHost_;
   QPointer<QLabel> savingLabel_;
   QTimer* savingTimer_ = nullptr;
   int savingCounter_ = 0;
   QSystemTrayIcon* tray_ = nullptr;
-  std::vector<std::function<void(int)>> beforeSwitchHooks_;
+  std::vector<std::function<void(Page)>> beforeSwitchHooks_;
+  std::vector<std::function<void(bool)>> lockHooks_;
   std::function<void()> loginRequested_;
   std::function<bool(std::function<void()>)> closeWait_;
   std::function<bool()> saveOnClose_;

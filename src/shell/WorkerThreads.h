@@ -6,7 +6,7 @@
 // This is the one way work leaves the GUI thread: a worker's end comes back as a completion
 // callback through PostToUi (the Start overload with `done`), never by polling a flag.
 //
-// Thread-safety: Start, Idle and the destructor on the GUI thread only.
+// Thread-safety: Start, Idle, RequestStop, StopAll and the destructor on the GUI thread only.
 #pragma once
 
 #include <atomic>
@@ -28,6 +28,12 @@ class WorkerThreads {
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
   ~WorkerThreads() { StopAll(); }
+
+  // Asks every running worker to stop without waiting for it: its end still comes through its
+  // completion callback.
+  void RequestStop() {
+    for (Worker& w : workers_) w.thread.request_stop();
+  }
 
   // Asks every worker to stop and joins them all.
   void StopAll() {

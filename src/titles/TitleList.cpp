@@ -18,21 +18,8 @@ TitleList::TitleList() {
 }
 TitleList::~TitleList() = default;
 
-int TitleList::AddObserver(Observer observer) {
-  std::lock_guard lock(observerMutex_);
-  int id = nextObserverId_++;
-  observers_.emplace_back(id, std::move(observer));
-  return id;
-}
-
-void TitleList::RemoveObserver(int id) {
-  std::lock_guard lock(observerMutex_);
-  std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
-}
-
-void TitleList::Notify(const TitleListChange& change) {
-  std::lock_guard lock(observerMutex_);
-  for (auto& [id, fn] : observers_) fn(change);
+ObserverHandle TitleList::AddObserver(Observer observer) {
+  return observers_.Add(std::move(observer));
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -139,7 +126,7 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
     for (std::string_view t : titles) AppendLocked(t, {}, {});
     rowCount_.store(rows_.size());
   }
-  if (!titles.empty()) Notify({TitleListChange::kAppended, first, titles.size()});
+  if (!titles.empty()) observers_.Notify({TitleListChange::kAppended, first, titles.size()});
   return first;
 }
 
@@ -157,7 +144,7 @@ size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
     for (const TitleRowInput& r : rows) AppendLocked(r.title, r.publishType, r.status);
     rowCount_.store(rows_.size());
   }
-  if (!rows.empty()) Notify({TitleListChange::kAppended, first, rows.size()});
+  if (!rows.empty()) observers_.Notify({TitleListChange::kAppended, first, rows.size()});
   return first;
 }
 
@@ -180,7 +167,7 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
     count = rows_.size();
     rowCount_.store(count);
   }
-  Notify({TitleListChange::kReset, 0, count});
+  observers_.Notify({TitleListChange::kReset, 0, count});
 }
 
 // ---- cells --------------------------------------------------------------------------------
@@ -191,7 +178,7 @@ bool TitleList::SetPublishType(size_t index, std::string_view text) {
     if (index >= rows_.size()) return false;
     rows_[index].type = InternLocked(text);
   }
-  Notify({TitleListChange::kCellsChanged, index, 1});
+  observers_.Notify({TitleListChange::kCellsChanged, index, 1});
   return true;
 }
 
@@ -204,7 +191,7 @@ bool TitleList::SetStatus(size_t index, std::string_view text) {
     // run; drop the unused ones once it outgrows the list.
     if (pool_.size() > 2 * rows_.size() + 1024) CompactPoolLocked();
   }
-  Notify({TitleListChange::kCellsChanged, index, 1});
+  observers_.Notify({TitleListChange::kCellsChanged, index, 1});
   return true;
 }
 
@@ -216,7 +203,7 @@ void TitleList::ClearStatuses() {
     CompactPoolLocked();
     count = rows_.size();
   }
-  if (count) Notify({TitleListChange::kCellsChanged, 0, count});
+  if (count) observers_.Notify({TitleListChange::kCellsChanged, 0, count});
 }
 
 void TitleList::CompactPoolLocked() {
@@ -261,7 +248,7 @@ size_t TitleList::DeleteSelected() {
     if (arena_.Bytes() - liveBytes_ > std::max<size_t>(liveBytes_, size_t{1} << 20))
       CompactArenaLocked();
   }
-  Notify({TitleListChange::kReset, 0, removed});
+  observers_.Notify({TitleListChange::kReset, 0, removed});
   return removed;
 }
 
@@ -296,7 +283,7 @@ void TitleList::SetRangeSelected(size_t first, size_t last, bool selected) {
     }
     if (selected) firstSelectedHint_ = std::min(firstSelectedHint_, first);
   }
-  if (changed) Notify({TitleListChange::kSelection, first, last - first + 1});
+  if (changed) observers_.Notify({TitleListChange::kSelection, first, last - first + 1});
 }
 
 void TitleList::SelectOnly(size_t index) {
@@ -309,7 +296,7 @@ void TitleList::SelectOnly(size_t index) {
     selectedCount_ = 1;
     firstSelectedHint_ = index;
   }
-  Notify({TitleListChange::kSelection, 0, 0});
+  observers_.Notify({TitleListChange::kSelection, 0, 0});
 }
 
 void TitleList::ClearSelection() {
@@ -320,7 +307,7 @@ void TitleList::ClearSelection() {
     selectedCount_ = 0;
     firstSelectedHint_ = 0;
   }
-  Notify({TitleListChange::kSelection, 0, 0});
+  observers_.Notify({TitleListChange::kSelection, 0, 0});
 }
 
 bool TitleList::IsSelected(size_t index) const {

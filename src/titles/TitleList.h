@@ -17,8 +17,8 @@
 // Thread-safety: every member function is safe to call from any thread; one mutex inside guards
 // the rows and the selection. Accessors return copies or run a callback under the lock (keep such
 // callbacks short and never call back into the list from them). Observers are called on the
-// thread that made the change, after the data lock is released, one at a time; an observer must
-// not add or remove observers.
+// thread that made the change, after the data lock is released, as platform/ObserverList.h
+// describes.
 #pragma once
 
 #include <atomic>
@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ObserverList.h"
 #include "titles/TextArena.h"
 
 namespace orvanta {
@@ -74,9 +75,8 @@ class TitleList {
   TitleList& operator=(const TitleList&) = delete;
 
   // ---- observers
-  int AddObserver(Observer observer);
-  // Blocks until a running notification has returned, so the observer's owner may go away after.
-  void RemoveObserver(int id);
+  // Subscribed while the handle lives; letting it go waits for a running call of the observer.
+  [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
   // ---- reading
   [[nodiscard]] size_t RowCount() const;
@@ -162,7 +162,6 @@ class TitleList {
   std::string_view TitleLocked(const Rec& r) const { return {r.text, r.length}; }
   long FirstSelectedLocked() const;
 
-  void Notify(const TitleListChange& change);
 
   mutable std::mutex mutex_;
   std::vector<Rec> rows_;
@@ -178,9 +177,7 @@ class TitleList {
   std::atomic<size_t> rowCount_ = 0;
   std::atomic<uint64_t> structureVersion_ = 0;
 
-  std::mutex observerMutex_;
-  std::vector<std::pair<int, Observer>> observers_;
-  int nextObserverId_ = 1;
+  ObserverList<TitleListChange> observers_;
 };
 
 }  // namespace orvanta

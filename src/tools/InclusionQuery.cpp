@@ -33,7 +33,9 @@ std::string InclusionSearchAddress(const Endpoints& endpoints, std::string_view 
   std::string address = ReplaceAll(kTemplate, "[关键词]", encodedKeyword);
   address = ReplaceAll(address, "[q6]", site);
   address = ReplaceAll(address, "[lm]", lm);
-  return "http://" + endpoints.BaiduSearchHost + address;
+  // Without a site the search would count the whole web's pages as the portal's.
+  if (site.empty()) return {};
+  return HttpAddress(endpoints.BaiduSearchHost, address);
 }
 
 std::string FindInclusionCount(std::string_view pageBytes) {
@@ -71,6 +73,8 @@ InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
                             std::string_view site, const std::tm& when, std::stop_token stop) {
   InclusionRow row;
   row.keyword = std::string(keyword);
+  row.when = FormatQueryTime(when);
+  if (!PortalToolRefusal(ctx.endpoints, PortalTool::kInclusion).empty() || site.empty()) return row;
   const std::string encoded = EncodeSearchKeyword(keyword);
   for (size_t k = 0; k < kInclusionPeriods.size(); ++k) {
     HttpRequestOptions options;
@@ -80,7 +84,6 @@ InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
     row.counts[k] = FindInclusionCount(response.body);
     if (!ctx.clock.SleepUnlessStopped(std::chrono::milliseconds(200), stop)) break;
   }
-  row.when = FormatQueryTime(when);
   return row;
 }
 

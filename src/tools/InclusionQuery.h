@@ -25,7 +25,7 @@ inline constexpr std::array<const char*, 5> kInclusionPeriods = {"0", "360", "30
 [[nodiscard]] std::string EncodeSearchKeyword(std::string_view utf8Keyword);
 
 // "http://" + BaiduSearchHost + "/s?q1=&q2=" + encodedKeyword + "&q3=&q4=&rn=10&lm=" + lm +
-// "&ct=0&ft=&q5=&q6=" + site + "&tn=baiduadv".
+// "&ct=0&ft=&q5=&q6=" + site + "&tn=baiduadv"; empty without a site or a search host.
 [[nodiscard]] std::string InclusionSearchAddress(const Endpoints& endpoints,
                                                  std::string_view encodedKeyword,
                                                  std::string_view site, std::string_view lm);
@@ -46,6 +46,7 @@ struct InclusionRow {
 
 // `QueryInclusion`: the five requests (no cookies, no session) and the row, dated `when`. A
 // requested `stop` ends the request in flight and skips the rest (their counts stay empty).
+// With PortalToolRefusal, or an empty `site`, nothing is sent and every count stays empty.
 [[nodiscard]] InclusionRow QueryInclusion(const ToolsContext& ctx, std::string_view keyword,
                                           std::string_view site, const std::tm& when,
                                           std::stop_token stop = {});

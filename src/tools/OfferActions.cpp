@@ -55,23 +55,23 @@ bool IsWebAddress(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
 }
 
-// Why portal requests cannot be made at all, or empty when they can.
-std::string PortalRefusal(const Endpoints& endpoints, const std::string& portalCookies) {
-  if (endpoints.PortalHost.empty()) return "未设置门户网站地址";
-  if (portalCookies.empty()) return "未登录门户网站";
-  return {};
+// A tool without its settings is refused before it looks at a row: the seller has nothing to
+// undo, and the status bar says what to fill in.
+bool RefuseWithoutSettings(const ToolsContext& ctx, PortalTool tool) {
+  const std::string refusal = PortalToolRefusal(ctx.endpoints, tool);
+  if (refusal.empty()) return false;
+  ctx.showStatus(refusal);
+  return true;
 }
 
-// Portal actions that cannot be made fail every ticked row at once, without requests or pauses.
+// Without a portal login every ticked row fails at once, without requests or pauses.
 bool RefuseTicked(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                   const std::string& failedText) {
-  const std::string refusal = PortalRefusal(ctx.endpoints, portalCookies);
-  if (refusal.empty()) return false;
+  if (!portalCookies.empty()) return false;
   for (const OfferRow& row : list.Rows()) {
-    if (row.ticked) list.SetResult(row.key, failedText + "：" + refusal);
+    if (row.ticked) list.SetResult(row.key, failedText + "：未登录门户网站");
   }
-  ctx.showStatus(failedText + "：" + refusal +
-                 (ctx.endpoints.PortalHost.empty() ? "" : "，请先在浏览器中登录门户网站"));
+  ctx.showStatus(failedText + "：未登录门户网站，请先在浏览器中登录门户网站");
   return true;
 }
 
@@ -137,19 +137,33 @@ bool WalkTickedRows(
 
 }  // namespace
 
+std::string PortalToolRefusal(const Endpoints& endpoints, PortalTool tool) {
+  switch (tool) {
+    case PortalTool::kPing:
+      return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain", "BaiduPingHost"});
+    case PortalTool::kInclusion:
+      return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain", "BaiduSearchHost"});
+    case PortalTool::kDelete:
+    case PortalTool::kRefresh:
+      break;
+  }
+  return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain"});
+}
+
 std::string OfferManageAddress(const Endpoints& endpoints, int page) {
-  return "http://" + endpoints.MarketplaceOfferHost +
-         "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage&page=" +
-         std::to_string(page);
+  return HttpAddress(endpoints.MarketplaceOfferHost,
+                     "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage&page=" +
+                         std::to_string(page));
 }
 
 std::string PortalMemberScript(const Endpoints& endpoints) {
-  return "http://" + endpoints.PortalHost + "/member/my022.php?";
+  return HttpAddress(endpoints.PortalHost, "/member/my022.php?");
 }
 
 std::string DeleteAddress(const Endpoints& endpoints, int comboIndex, std::string_view id) {
-  return PortalMemberScript(endpoints) + DeleteModule(comboIndex) +
-         "action=delete&itemid=" + EncodeId(id);
+  const std::string script = PortalMemberScript(endpoints);
+  if (script.empty()) return {};
+  return script + DeleteModule(comboIndex) + "action=delete&itemid=" + EncodeId(id);
 }
 
 std::string ProgressText(std::string_view doing, long long i, long long n, std::string_view unit) {
@@ -201,6 +215,7 @@ std::string DeleteModule(int comboIndex) {
 
 void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
                         const std::string& portalCookies, std::stop_token stop) {
+  if (RefuseWithoutSettings(ctx, PortalTool::kDelete)) return;
   if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
   const bool walked = WalkTickedRows(
       ctx, list, kDeleteDelay, "删除", "删除失败", stop,
@@ -222,6 +237,7 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
 
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop) {
+  if (RefuseWithoutSettings(ctx, PortalTool::kRefresh)) return;
   const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
   if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
   const bool walked = WalkTickedRows(
@@ -265,7 +281,8 @@ std::string PingOne(const ToolsContext& ctx, const std::string& endpoint, const 
 }  // namespace
 
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop) {
-  const std::string endpoint = "http://" + ctx.endpoints.BaiduPingHost + "/ping/RPC2";
+  if (RefuseWithoutSettings(ctx, PortalTool::kPing)) return;
+  const std::string endpoint = HttpAddress(ctx.endpoints.BaiduPingHost, "/ping/RPC2");
   const std::vector<std::uint64_t> keys = list.Keys();
   TickedProgress progress(list, "推送");
   for (std::uint64_t key : keys) {

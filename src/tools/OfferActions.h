@@ -32,6 +32,14 @@ struct ToolsContext {
   std::function<void(const std::string& text)> showStatus;  // status bar part 2
 };
 
+// The tools that need the portal. Each refuses to run while a setting it needs is empty: it
+// sends nothing and changes no row.
+enum class PortalTool { kDelete, kRefresh, kPing, kInclusion };
+
+// Why `tool` cannot run with these endpoints (MissingSettingsText of the portal host and domain,
+// and of the ping or search host for the ping and the inclusion query); empty when it can.
+[[nodiscard]] std::string PortalToolRefusal(const Endpoints& endpoints, PortalTool tool);
+
 // Time bound of one offer-management page request: a stalled server must not hold a collection.
 inline constexpr int kCollectTimeoutSeconds = 60;
 
@@ -39,13 +47,13 @@ inline constexpr int kCollectTimeoutSeconds = 60;
 // "/offer/manage.htm?show_type=valid&tracelog=work_1_m_orderManage"
 // + "&page=" + page.
 [[nodiscard]] std::string OfferManageAddress(const Endpoints& endpoints, int page);
-// "http://" + PortalHost + "/member/my022.php?"
+// "http://" + PortalHost + "/member/my022.php?"; empty without a portal host.
 [[nodiscard]] std::string PortalMemberScript(const Endpoints& endpoints);
 // The module part of the delete address from `供求信息_组合框`'s selected index.
 [[nodiscard]] std::string DeleteModule(int comboIndex);
 // The portal's delete address of one offer: PortalMemberScript + DeleteModule(comboIndex) +
 // "action=delete&itemid=" + ID (the ID percent-encoded, so an ID from a hostile page cannot add
-// query keys).
+// query keys); empty without a portal host.
 [[nodiscard]] std::string DeleteAddress(const Endpoints& endpoints, int comboIndex,
                                         std::string_view id);
 
@@ -81,8 +89,9 @@ CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::stri
 // (tools/PortalAnswer.h). Ends with "信息删除完毕！". When the portal answers with its login page,
 // the remaining ticked rows fail with the same reason without requests, and the status bar says
 // so instead. `stop` ends the walk early, the request in flight and the pause included (the
-// program is closing). Without portal cookies (or without a portal host) nothing is sent: every
-// ticked row shows "删除失败：" + why at once, and so does the status bar.
+// program is closing). With PortalToolRefusal the status bar says it and nothing else happens.
+// Without portal cookies nothing is sent: every ticked row shows "删除失败：" + why at once, and
+// so does the status bar.
 void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex,
                         const std::string& portalCookies, std::stop_token stop = {});
 
@@ -101,7 +110,7 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
 // row; status "正在推送第 i/n 条" for each ticked row. A ticked row shows "正在推送到百度..." and
 // then "推送百度成功" when the answer holds "<int>0</int>", else "推送百度失败". A row without an
 // http(s) page address is not sent and shows "推送百度失败：没有信息页面地址". Ends with
-// "信息全部推送完毕！". `stop` as for the delete.
+// "信息全部推送完毕！". `stop` and PortalToolRefusal as for the delete.
 void PingTickedOffers(const ToolsContext& ctx, OfferList& list, std::stop_token stop = {});
 
 }  // namespace orvanta

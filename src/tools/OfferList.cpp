@@ -20,7 +20,7 @@ std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers) {
       rows_.push_back(std::move(row));
     }
   }
-  if (added > 0) Notify({OfferListChange::kAppended, firstKey, added});
+  if (added > 0) observers_.Notify({OfferListChange::kAppended, firstKey, added});
   return added;
 }
 
@@ -73,7 +73,7 @@ bool OfferList::SetTicked(std::uint64_t key, bool ticked) {
     if (row->ticked == ticked) return true;
     row->ticked = ticked;
   }
-  Notify({OfferListChange::kCellsChanged, key, 1});
+  observers_.Notify({OfferListChange::kCellsChanged, key, 1});
   return true;
 }
 
@@ -84,7 +84,7 @@ bool OfferList::SetResult(std::uint64_t key, std::string result) {
     if (!row) return false;
     row->result = std::move(result);
   }
-  Notify({OfferListChange::kCellsChanged, key, 1});
+  observers_.Notify({OfferListChange::kCellsChanged, key, 1});
   return true;
 }
 
@@ -100,7 +100,7 @@ bool OfferList::Remove(std::uint64_t key) {
     // Rows behind the removed one move up by one; their keys stay.
     for (std::size_t i = index; i < rows_.size(); ++i) indexOf_[rows_[i].key] = i;
   }
-  Notify({OfferListChange::kRemoved, key, 1});
+  observers_.Notify({OfferListChange::kRemoved, key, 1});
   return true;
 }
 
@@ -109,7 +109,7 @@ void OfferList::TickAll() {
     std::lock_guard lock(mutex_);
     for (OfferRow& row : rows_) row.ticked = true;
   }
-  Notify({OfferListChange::kCellsChanged, 0, 0});
+  observers_.Notify({OfferListChange::kCellsChanged, 0, 0});
 }
 
 void OfferList::InvertTicks() {
@@ -117,7 +117,7 @@ void OfferList::InvertTicks() {
     std::lock_guard lock(mutex_);
     for (OfferRow& row : rows_) row.ticked = !row.ticked;
   }
-  Notify({OfferListChange::kCellsChanged, 0, 0});
+  observers_.Notify({OfferListChange::kCellsChanged, 0, 0});
 }
 
 void OfferList::Clear() {
@@ -127,23 +127,11 @@ void OfferList::Clear() {
     indexOf_.clear();
     ids_.clear();
   }
-  Notify({OfferListChange::kCleared, 0, 0});
+  observers_.Notify({OfferListChange::kCleared, 0, 0});
 }
 
-int OfferList::AddObserver(Observer observer) {
-  std::lock_guard lock(observerMutex_);
-  observers_.emplace_back(nextObserverId_, std::move(observer));
-  return nextObserverId_++;
-}
-
-void OfferList::RemoveObserver(int id) {
-  std::lock_guard lock(observerMutex_);
-  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void OfferList::Notify(const OfferListChange& change) {
-  std::lock_guard lock(observerMutex_);
-  for (const auto& [id, observer] : observers_) observer(change);
+ObserverHandle OfferList::AddObserver(Observer observer) {
+  return observers_.Add(std::move(observer));
 }
 
 }  // namespace orvanta

@@ -4,8 +4,7 @@
 // another worker is writing. An offer ID is listed at most once; `IsOfferListed` is a hash lookup.
 //
 // Observers hear of every change (see OfferListChange). They are called on the thread that made
-// the change, after the lock is released; keep them short and do not call back into the list's
-// observer functions from them.
+// the change, after the lock is released, as platform/ObserverList.h describes; keep them short.
 //
 // Thread-safety: every member may be called from any thread (one mutex inside).
 #pragma once
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ObserverList.h"
 #include "tools/OfferListParser.h"
 
 namespace orvanta {
@@ -70,12 +70,10 @@ class OfferList {
   void InvertTicks();  // `InvertOfferSelection`
   void Clear();        // `ClearOfferList`
 
-  int AddObserver(Observer observer);
-  // Blocks until a running notification has returned, so the observer's owner may go away after.
-  void RemoveObserver(int id);
+  // Subscribed while the handle lives; letting it go waits for a running call of the observer.
+  [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  void Notify(const OfferListChange& change);
   // REQUIRES: mutex_ held.
   OfferRow* FindLocked(std::uint64_t key);
 
@@ -85,9 +83,7 @@ class OfferList {
   std::unordered_set<std::string> ids_;                     // GUARDED_BY(mutex_)
   std::uint64_t nextKey_ = 1;                               // GUARDED_BY(mutex_)
 
-  std::mutex observerMutex_;                         // held while observers run
-  std::vector<std::pair<int, Observer>> observers_;  // GUARDED_BY(observerMutex_)
-  int nextObserverId_ = 1;                           // GUARDED_BY(observerMutex_)
+  ObserverList<OfferListChange> observers_;
 };
 
 }  // namespace orvanta

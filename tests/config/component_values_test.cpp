@@ -367,10 +367,10 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   sources.window.contentTreeIndex = 1;
   sources.accountCredentials = "seller,pw";
   sources.currentConfigName = "默认配置";
-  const std::string commentBefore = store.EffectiveValue("默认配置", "发布单选框组");
+  const std::string commentBefore = store.EffectiveValue("默认配置", "发布单选框组").Value();
 
   ASSERT_TRUE(SaveConfigurationValues(store, "默认配置", sources));
-  auto value = [&](const char* c) { return store.EffectiveValue("默认配置", c); };
+  auto value = [&](const char* c) { return store.EffectiveValue("默认配置", c).Value(); };
   EXPECT_EQ(value("标题列表框"), WriteTitleListValue(titles, ""));
   EXPECT_EQ(value("内容编辑框"),
             WriteContentValue(content.library.Items(), 1, ContentChoiceMode::k全部随机));
@@ -379,18 +379,18 @@ TEST(ConfigSave, WritesEveryComponentAndReloadsTheSameState) {
   EXPECT_EQ(ReadGeneratorValue(value("标题设置选项卡")).words.at(2), "c");
   EXPECT_EQ(ReadSourcesValue(value("段落设置选项卡")).sentences->text, "句子。\r\n");
   EXPECT_EQ(ReadLoginAccount(value("登录面板参数")), "seller");
-  EXPECT_EQ(store.ReadComponentValue("默认配置", "优化排名选项卡").组件对应值, "");
+  EXPECT_EQ(store.ReadComponentValue("默认配置", "优化排名选项卡")->组件对应值, "");
   // No library given for the publish types: what the configuration had is kept.
   EXPECT_EQ(value("发布单选框组"), commentBefore);
 
   // Save as: a new current configuration; the same name again is refused, nothing written.
-  InsertConfigResult second = SaveConfigurationValuesAs(store, "第二", sources);
-  ASSERT_TRUE(second.ok);
-  EXPECT_EQ(store.CurrentConfigId(), second.id);
-  EXPECT_EQ(store.EffectiveValue("第二", "标题列表框"), WriteTitleListValue(titles, ""));
-  EXPECT_FALSE(SaveConfigurationValuesAs(store, "第二", sources).ok);
-  EXPECT_EQ(store.ListConfigs().size(), 2u);
-  EXPECT_EQ(store.CurrentConfigId(), second.id);
+  DbResult<int> second = SaveConfigurationValuesAs(store, "第二", sources);
+  ASSERT_TRUE(second.HasValue());
+  EXPECT_EQ(store.CurrentConfigId().Value(), *second);
+  EXPECT_EQ(store.EffectiveValue("第二", "标题列表框").Value(), WriteTitleListValue(titles, ""));
+  EXPECT_TRUE(SaveConfigurationValuesAs(store, "第二", sources).IsFailed());
+  EXPECT_EQ(store.ListConfigs()->size(), 2u);
+  EXPECT_EQ(store.CurrentConfigId().Value(), *second);
 }
 
 }  // namespace

@@ -55,15 +55,16 @@ struct Generation {
 
 // The generation each generation-bearing component holds, read the way a load reads it.
 std::vector<std::string> StoredGenerations(ConfigStore& store) {
-  std::string titleText = store.EffectiveValue("默认配置", "标题列表框");
+  std::string titleText = store.EffectiveValue("默认配置", "标题列表框").Value();
   TitleList titles;
   LoadProgress progress;
   std::string field = LoadTitleListValue(titleText, titles, progress);
   std::string lastTitle = titles.Title(titles.RowCount() - 1);
-  auto inputs = ReadInputControlsValue(store.EffectiveValue("默认配置", "参数设置选项卡"));
+  auto inputs = ReadInputControlsValue(store.EffectiveValue("默认配置", "参数设置选项卡").Value());
   return {field, lastTitle.substr(0, lastTitle.find(' ')),
-          ReadIntervalValue(store.EffectiveValue("默认配置", "发布间隔编辑框组")).from.value_or(""),
-          ReadGeneratorValue(store.EffectiveValue("默认配置", "标题设置选项卡")).pattern,
+          ReadIntervalValue(store.EffectiveValue("默认配置", "发布间隔编辑框组").Value())
+              .from.value_or(""),
+          ReadGeneratorValue(store.EffectiveValue("默认配置", "标题设置选项卡").Value()).pattern,
           inputs && !inputs->empty() ? inputs->front().text : std::string()};
 }
 
@@ -112,11 +113,13 @@ TEST(ConfigStoreCrash, KilledMidSaveLeavesOneWholeGeneration) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     ConfigStore store(dir.Path());
-    ASSERT_TRUE(store.Open());
-    ASSERT_TRUE(store.Close());
+    ASSERT_EQ(store.Open().outcome, ConfigOpenReport::Outcome::kReady);
     ASSERT_EQ(testing::IntegrityCheck(dir.File("dat.db")), "ok");
-    SqlRows rows = store.Query("select 组件外键id值 from 配置项目表 where 配置_fk_id = 1");
-    ASSERT_EQ(rows.size(), static_cast<size_t>(kComponents));
+    auto items = Database::Open(dir.File("dat.db"), Database::Access::kReadOnly)
+                     .Value()
+                     .First("select count(*) from 配置项目表 where 配置_fk_id = 1", {},
+                            [](const DbRow& row) { return row.Int(0); });
+    ASSERT_EQ(items.Value(), kComponents);
     std::vector<std::string> generations = StoredGenerations(store);
     for (const std::string& g : generations)
       ASSERT_EQ(g, generations[0]) << "components of different saves, round " << round;

@@ -23,15 +23,15 @@ constexpr std::string_view kConfig = "默认配置";
 // Every component's stored value of a configuration, by component id.
 std::map<int, std::string> Values(ConfigStore& store, std::string_view config) {
   std::map<int, std::string> out;
-  for (const ComponentRow& c : store.ReadComponents()) {
-    out[c.组件id] = store.ReadComponentValue(config, c.组件名称).组件对应值;
+  for (const ComponentRow& c : store.ReadComponents().Value()) {
+    out[c.组件id] = store.ReadComponentValue(config, c.组件名称)->组件对应值;
   }
   return out;
 }
 
 std::vector<ComponentValue> NewValues(ConfigStore& store, size_t length) {
   std::vector<ComponentValue> values;
-  for (const ComponentRow& c : store.ReadComponents()) {
+  for (const ComponentRow& c : store.ReadComponents().Value()) {
     values.push_back({c.组件id, "<data>新值 " + std::to_string(c.组件id) +
                                     std::string(length, 'x') + "</data>"});
   }
@@ -43,15 +43,15 @@ class ConfigFaults : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(testing::BuildDemoDatabase(dir.Path()));
     oldValues = Values(store, kConfig);
-    oldConfigs = store.ListConfigs().size();
+    oldConfigs = store.ListConfigs()->size();
     ASSERT_EQ(oldValues.size(), 11u);
   }
   // The database as it was before the faulted operation, whole and usable.
   void ExpectUnchanged() {
     EXPECT_EQ(testing::IntegrityCheck(store.DatabasePath()), "ok");
     EXPECT_TRUE(Values(store, kConfig) == oldValues) << "a failed save changed stored values";
-    EXPECT_EQ(store.ListConfigs().size(), oldConfigs);
-    EXPECT_EQ(store.ConfigIdByName("另存的配置"), 0);
+    EXPECT_EQ(store.ListConfigs()->size(), oldConfigs);
+    EXPECT_TRUE(store.ConfigIdByName("另存的配置").IsMissing());
   }
 
   testing::TempDir dir;
@@ -61,20 +61,20 @@ class ConfigFaults : public ::testing::Test {
 };
 
 TEST_F(ConfigFaults, AWriteProtectedDatabaseRefusesEveryWriteAndStaysReadable) {
-  const int current = store.CurrentConfigId();
+  const int current = store.CurrentConfigId().Value();
   {
     testing::FaultVfs vfs;
     vfs.SetReadOnly(true);
     EXPECT_FALSE(store.UpdateConfigValues(kConfig, NewValues(store, 10)));
-    EXPECT_FALSE(store.InsertConfig("另存的配置", NewValues(store, 10)).ok);
+    EXPECT_TRUE(store.InsertConfig("另存的配置", NewValues(store, 10)).IsFailed());
     EXPECT_FALSE(store.MarkCurrentConfig(current + 1));
     EXPECT_FALSE(store.DeleteConfig(current + 1));
     // Reading goes on: the program can still load its configurations.
     EXPECT_TRUE(Values(store, kConfig) == oldValues);
-    EXPECT_EQ(store.CurrentConfigId(), current);
+    EXPECT_EQ(store.CurrentConfigId().Value(), current);
   }
   ExpectUnchanged();
-  EXPECT_EQ(store.CurrentConfigId(), current);
+  EXPECT_EQ(store.CurrentConfigId().Value(), current);
   EXPECT_TRUE(store.UpdateConfigValues(kConfig, NewValues(store, 10)));
 }
 
@@ -85,8 +85,9 @@ TEST_F(ConfigFaults, ADiskFillingAtAnyWriteOfASaveLeavesTheOldValues) {
     const char* name;
     std::function<bool()> save;
   } operations[] = {
-      {"save", [&] { return store.UpdateConfigValues(kConfig, NewValues(store, 3000)); }},
-      {"save as", [&] { return store.InsertConfig("另存的配置", NewValues(store, 3000)).ok; }},
+      {"save", [&] { return store.UpdateConfigValues(kConfig, NewValues(store, 3000)).IsOk(); }},
+      {"save as",
+       [&] { return store.InsertConfig("另存的配置", NewValues(store, 3000)).HasValue(); }},
   };
   for (const auto& op : operations) {
     SCOPED_TRACE(op.name);
@@ -124,9 +125,9 @@ TEST_F(ConfigFaults, AFileSizeLimitFailsTheSaveCleanly) {
     rlimit limit{size, size};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
     ConfigStore childStore(dir.Path());
-    const bool saved = childStore.UpdateConfigValues(kConfig, NewValues(childStore, 200000));
+    const bool saved = childStore.UpdateConfigValues(kConfig, NewValues(childStore, 200000)).IsOk();
     // Still alive and able to read after the failure.
-    const bool reads = childStore.CurrentConfigId() > 0;
+    const bool reads = childStore.CurrentConfigId().HasValue();
     _exit(saved ? 1 : reads ? 0 : 2);
   }
   int status = 0;

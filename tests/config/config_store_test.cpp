@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "config/ConfigStore.h"
+#include "platform/Database.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 
 namespace orvanta {
@@ -30,23 +32,26 @@ class ConfigStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(BuildDemoDatabase(dir_.Path()));
-    components_ = store_.ReadComponents();
+    components_ = store_.ReadComponents().Value();
     ASSERT_EQ(components_.size(), 11u);
   }
 
   std::int64_t Count(const std::string& table) {
-    SqlRows rows = store_.Query("select count(*) as n from " + table);
-    return rows.empty() ? -1 : rows.front().Int("n");
+    return testing::QueryNumber(store_.DatabasePath(), "select count(*) from " + table);
+  }
+  void Execute(const std::string& sql) {
+    ASSERT_TRUE(testing::ExecuteSql(store_.DatabasePath(), sql)) << sql;
   }
 
   // Every stored value of a configuration, by component id.
   std::map<int, std::string> StoredValues(int configId) {
     std::map<int, std::string> out;
-    for (const SqlRow& row :
-         store_.Query("select 组件外键id值, 组件对应值 from 配置项目表 where 配置_fk_id = ?",
-                      {std::int64_t{configId}})) {
-      out[static_cast<int>(row.Int("组件外键id值"))] = row.Text("组件对应值");
-    }
+    EXPECT_TRUE(Database::Open(store_.DatabasePath(), Database::Access::kReadOnly)
+                    .Value()
+                    .ForEach("select 组件外键id值, 组件对应值 from 配置项目表 where 配置_fk_id = ?",
+                             {configId}, [&out](const DbRow& row) {
+                               out[static_cast<int>(row.Int(0))] = row.Text(1);
+                             }));
     return out;
   }
 
@@ -60,15 +65,14 @@ TEST_F(ConfigStoreTest, ShipsElevenComponentsAndACurrentDefaultConfiguration) {
                          "段落设置选项卡", "参数设置选项卡", "发布单选框组",     "标题设置选项卡",
                          "登录面板参数",   "优化排名选项卡", "附加标签"};
   for (size_t i = 0; i < 11; ++i) EXPECT_EQ(components_[i].组件名称, names[i]);
-  int current = store_.CurrentConfigId();
-  EXPECT_NE(current, 0);
-  std::vector<ConfigRow> configs = store_.ListConfigs();
+  int current = store_.CurrentConfigId().Value();
+  std::vector<ConfigRow> configs = store_.ListConfigs().Value();
   ASSERT_EQ(configs.size(), 1u);
   EXPECT_EQ(configs[0].配置名称, "默认配置");
   EXPECT_EQ(configs[0].id, current);
   EXPECT_EQ(configs[0].是否当前配置, 1);
   for (const ComponentRow& c : components_) {
-    auto stored = store_.ReadComponentValue("默认配置", c.组件名称);
+    auto stored = store_.ReadComponentValue("默认配置", c.组件名称).Value();
     EXPECT_EQ(stored.组件对应值, c.组件模板) << c.组件名称;
     EXPECT_EQ(stored.组件模板, c.组件模板) << c.组件名称;
   }
@@ -79,142 +83,134 @@ TEST_F(ConfigStoreTest, NamesWithQuotesPercentSignsAndSqlAreStoredAndFoundIntact
       "卖家's 配置", "100%", "a%' or '1'='1", "'); drop table 配置名称表; --", "名\"字\"", "_",
   };
   for (const std::string& name : names) {
-    InsertConfigResult inserted = store_.InsertConfig(name, ValuesFor(components_, name));
-    ASSERT_TRUE(inserted.ok) << name;
-    EXPECT_EQ(store_.ConfigIdByName(name), inserted.id) << name;
-    std::vector<ConfigRow> one = store_.ListConfigs(inserted.id);
+    DbResult<int> inserted = store_.InsertConfig(name, ValuesFor(components_, name));
+    ASSERT_TRUE(inserted.HasValue()) << name << ": " << inserted.Error().message;
+    EXPECT_EQ(store_.ConfigIdByName(name).Value(), *inserted) << name;
+    std::vector<ConfigRow> one = store_.ListConfigs(*inserted).Value();
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].配置名称, name);
-    EXPECT_EQ(store_.EffectiveValue(name, "标题列表框"), "<data>" + name + "-1</data>");
+    EXPECT_EQ(store_.EffectiveValue(name, "标题列表框").Value(), "<data>" + name + "-1</data>");
   }
   // No pattern matching, no injected statement.
-  EXPECT_EQ(store_.ConfigIdByName("%"), 0);
-  EXPECT_EQ(store_.ConfigIdByName("a%"), 0);
-  EXPECT_EQ(store_.ListConfigs().size(), 1u + std::size(names));
-  EXPECT_EQ(store_.ReadComponents().size(), 11u);
+  EXPECT_TRUE(store_.ConfigIdByName("%").IsMissing());
+  EXPECT_TRUE(store_.ConfigIdByName("a%").IsMissing());
+  EXPECT_EQ(store_.ListConfigs()->size(), 1u + std::size(names));
+  EXPECT_EQ(store_.ReadComponents()->size(), 11u);
 }
 
-TEST_F(ConfigStoreTest, InsertConfigOfAnExistingNameChangesNothing) {
+TEST_F(ConfigStoreTest, RefusalsSayWhyAndChangeNothing) {
   auto names = Count("配置名称表"), items = Count("配置项目表");
-  InsertConfigResult r = store_.InsertConfig("默认配置", ValuesFor(components_, "dup"));
-  EXPECT_FALSE(r.ok);
+  DbResult<int> duplicate = store_.InsertConfig("默认配置", ValuesFor(components_, "dup"));
+  ASSERT_TRUE(duplicate.IsFailed());
+  EXPECT_EQ(duplicate.Error().code, DbError::kRefused);
+  EXPECT_NE(duplicate.Error().message.find("已存在"), std::string::npos);
+
+  DbStatus current = store_.DeleteConfig(store_.CurrentConfigId().Value());
+  ASSERT_FALSE(current);
+  EXPECT_EQ(current.Error().code, DbError::kRefused);
+
+  // Saving into a configuration that does not exist is a refusal, not a silent success.
+  DbStatus gone = store_.UpdateConfigValues("没有", ValuesFor(components_, "x"));
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.Error().code, DbError::kRefused);
+
   EXPECT_EQ(Count("配置名称表"), names);
   EXPECT_EQ(Count("配置项目表"), items);
 }
 
 TEST_F(ConfigStoreTest, InsertConfigWhoseThirdItemFailsLeavesNoTrace) {
-  ASSERT_TRUE(store_.Execute(
+  Execute(
       "create trigger third_fails before insert on 配置项目表 "
       "when (select count(*) from 配置项目表 where 配置_fk_id = new.配置_fk_id) >= 2 "
-      "begin select raise(abort, 'full'); end"));
+      "begin select raise(abort, 'full'); end");
   auto names = Count("配置名称表"), items = Count("配置项目表");
-  InsertConfigResult r = store_.InsertConfig("新配置", ValuesFor(components_, "x"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(store_.ConfigIdByName("新配置"), 0);
+  DbResult<int> r = store_.InsertConfig("新配置", ValuesFor(components_, "x"), true);
+  ASSERT_TRUE(r.IsFailed());
+  EXPECT_EQ(r.Error().message, "full");  // SQLite's own message reaches the caller
+  EXPECT_TRUE(store_.ConfigIdByName("新配置").IsMissing());
   EXPECT_EQ(Count("配置名称表"), names);
   EXPECT_EQ(Count("配置项目表"), items);
+  EXPECT_EQ(store_.CurrentConfigId().Value(), 1);  // the mark did not move either
 }
 
-TEST_F(ConfigStoreTest, DeleteRefusesTheCurrentConfigurationAndRemovesOthersWhole) {
-  int current = store_.CurrentConfigId();
+TEST_F(ConfigStoreTest, DeleteRemovesAConfigurationWhole) {
   auto names = Count("配置名称表"), items = Count("配置项目表");
-  EXPECT_FALSE(store_.DeleteConfig(current));
+  DbResult<int> other = store_.InsertConfig("其他", ValuesFor(components_, "o"));
+  ASSERT_TRUE(other.HasValue());
+  EXPECT_TRUE(store_.DeleteConfig(*other));
   EXPECT_EQ(Count("配置名称表"), names);
   EXPECT_EQ(Count("配置项目表"), items);
-
-  InsertConfigResult other = store_.InsertConfig("其他", ValuesFor(components_, "o"));
-  ASSERT_TRUE(other.ok);
-  EXPECT_TRUE(store_.DeleteConfig(other.id));
-  EXPECT_EQ(Count("配置名称表"), names);
-  EXPECT_EQ(Count("配置项目表"), items);
-  EXPECT_TRUE(StoredValues(other.id).empty());
+  EXPECT_TRUE(StoredValues(*other).empty());
+  EXPECT_TRUE(store_.DeleteConfig(*other));  // already gone: nothing to do
 }
 
 TEST_F(ConfigStoreTest, MarkCurrentConfigMovesTheSingleMark) {
-  InsertConfigResult other = store_.InsertConfig("其他", ValuesFor(components_, "o"));
-  ASSERT_TRUE(other.ok);
-  EXPECT_EQ(store_.ListConfigs(other.id).at(0).是否当前配置, 0);  // a new row is not current
-  EXPECT_TRUE(store_.MarkCurrentConfig(other.id));
-  EXPECT_EQ(store_.CurrentConfigId(), other.id);
+  DbResult<int> other = store_.InsertConfig("其他", ValuesFor(components_, "o"));
+  ASSERT_TRUE(other.HasValue());
+  EXPECT_EQ(store_.ListConfigs(*other)->at(0).是否当前配置, 0);  // a new row is not current
+  EXPECT_TRUE(store_.MarkCurrentConfig(*other));
+  EXPECT_EQ(store_.CurrentConfigId().Value(), *other);
   EXPECT_EQ(Count("配置名称表 where 是否当前配置 = 1"), 1);
+  // Save-as marks in the same transaction.
+  DbResult<int> third = store_.InsertConfig("第三", ValuesFor(components_, "t"), true);
+  ASSERT_TRUE(third.HasValue());
+  EXPECT_EQ(store_.CurrentConfigId().Value(), *third);
   // Marking an id that does not exist leaves no configuration current.
   EXPECT_TRUE(store_.MarkCurrentConfig(999));
-  EXPECT_EQ(store_.CurrentConfigId(), 0);
+  EXPECT_TRUE(store_.CurrentConfigId().IsMissing());
 }
 
 TEST_F(ConfigStoreTest, EffectiveValueFallsBackToTheTemplate) {
-  const std::string titlesTemplate = store_.ReadComponentTemplate("标题列表框");
+  const std::string titlesTemplate = store_.ReadComponentTemplate("标题列表框").Value();
   ASSERT_FALSE(titlesTemplate.empty());
   // A configuration with an item row for the title list only.
-  InsertConfigResult partial = store_.InsertConfig("部分", {{1, "<data>mine</data>"}});
-  ASSERT_TRUE(partial.ok);
-  EXPECT_EQ(store_.EffectiveValue("部分", "标题列表框"), "<data>mine</data>");
-  auto missing = store_.ReadComponentValue("部分", "附加标签");
-  EXPECT_EQ(missing.组件对应值, "");
-  EXPECT_EQ(missing.组件模板, "");
-  EXPECT_EQ(store_.EffectiveValue("部分", "附加标签"), store_.ReadComponentTemplate("附加标签"));
+  DbResult<int> partial = store_.InsertConfig("部分", {{1, "<data>mine</data>"}});
+  ASSERT_TRUE(partial.HasValue());
+  EXPECT_EQ(store_.EffectiveValue("部分", "标题列表框").Value(), "<data>mine</data>");
+  EXPECT_TRUE(store_.ReadComponentValue("部分", "附加标签").IsMissing());
+  EXPECT_EQ(store_.EffectiveValue("部分", "附加标签").Value(),
+            store_.ReadComponentTemplate("附加标签").Value());
   // No configuration at all, or an unknown one.
-  EXPECT_EQ(store_.EffectiveValue("", "标题列表框"), titlesTemplate);
-  EXPECT_EQ(store_.EffectiveValue("没有", "标题列表框"), titlesTemplate);
+  EXPECT_EQ(store_.EffectiveValue("", "标题列表框").Value(), titlesTemplate);
+  EXPECT_EQ(store_.EffectiveValue("没有", "标题列表框").Value(), titlesTemplate);
   // An empty stored value gives the template too.
   ASSERT_TRUE(store_.UpdateConfigValues("部分", {{1, ""}}));
-  EXPECT_EQ(store_.EffectiveValue("部分", "标题列表框"), titlesTemplate);
+  EXPECT_EQ(store_.EffectiveValue("部分", "标题列表框").Value(), titlesTemplate);
   // An update of a component without an item row succeeds and creates nothing.
   EXPECT_TRUE(store_.UpdateConfigValues("部分", {{11, "<data>x</data>"}}));
-  EXPECT_EQ(StoredValues(partial.id).size(), 1u);
-  EXPECT_EQ(store_.ReadComponentTemplate("没有这个组件"), "");
+  EXPECT_EQ(StoredValues(*partial).size(), 1u);
+  EXPECT_TRUE(store_.ReadComponentTemplate("没有这个组件").IsMissing());
+  EXPECT_TRUE(store_.EffectiveValue("默认配置", "没有这个组件").IsMissing());
 }
 
 TEST_F(ConfigStoreTest, AComponentWithAnEmptyTemplateNeverShowsItsStoredValue) {
-  ASSERT_EQ(store_.ReadComponentTemplate("优化排名选项卡"), "");
+  ASSERT_EQ(store_.ReadComponentTemplate("优化排名选项卡").Value(), "");
   ASSERT_TRUE(store_.UpdateConfigValues("默认配置", {{10, "<data>stored</data>"}}));
-  EXPECT_EQ(store_.ReadComponentValue("默认配置", "优化排名选项卡").组件对应值,
+  EXPECT_EQ(store_.ReadComponentValue("默认配置", "优化排名选项卡")->组件对应值,
             "<data>stored</data>");
-  EXPECT_EQ(store_.EffectiveValue("默认配置", "优化排名选项卡"), "");
+  EXPECT_EQ(store_.EffectiveValue("默认配置", "优化排名选项卡").Value(), "");
 }
 
-TEST_F(ConfigStoreTest, CurrentConfigIdIsZeroWhenNothingIsMarked) {
-  ASSERT_TRUE(store_.Execute("update 配置名称表 set 是否当前配置 = 0"));
-  EXPECT_EQ(store_.CurrentConfigId(), 0);
-  ASSERT_TRUE(store_.Execute("update 配置名称表 set 是否当前配置 = null"));
-  EXPECT_EQ(store_.CurrentConfigId(), 0);
+TEST_F(ConfigStoreTest, NoConfigurationIsCurrentWhenNothingIsMarked) {
+  Execute("update 配置名称表 set 是否当前配置 = 0");
+  EXPECT_TRUE(store_.CurrentConfigId().IsMissing());
+  Execute("update 配置名称表 set 是否当前配置 = null");
+  EXPECT_TRUE(store_.CurrentConfigId().IsMissing());
 }
 
 TEST_F(ConfigStoreTest, UpdateConfigValuesIsAllOrNothing) {
-  int id = store_.CurrentConfigId();
+  int id = store_.CurrentConfigId().Value();
   std::map<int, std::string> before = StoredValues(id);
   ASSERT_EQ(before.size(), 11u);
-  ASSERT_TRUE(store_.Execute(
+  Execute(
       "create trigger third_fails before update on 配置项目表 when new.组件外键id值 = 3 "
-      "begin select raise(abort, 'no'); end"));
+      "begin select raise(abort, 'no'); end");
   EXPECT_FALSE(store_.UpdateConfigValues("默认配置", ValuesFor(components_, "new")));
   EXPECT_EQ(StoredValues(id), before);
 
-  ASSERT_TRUE(store_.Execute("drop trigger third_fails"));
+  Execute("drop trigger third_fails");
   EXPECT_TRUE(store_.UpdateConfigValues("默认配置", ValuesFor(components_, "new")));
   EXPECT_EQ(StoredValues(id).at(3), "<data>new-3</data>");
-  // Saving into a configuration that does not exist is a failure, not a silent success.
-  EXPECT_FALSE(store_.UpdateConfigValues("没有", ValuesFor(components_, "x")));
-}
-
-TEST_F(ConfigStoreTest, LowLevelStatementsBindValuesAndRunOneStatementOnly) {
-  ASSERT_TRUE(store_.BeginTransaction("一个事务"));
-  ASSERT_TRUE(store_.Execute("insert into 配置名称表 (配置名称) values (?)", {"临时"}));
-  std::int64_t id = store_.LastInsertId();
-  EXPECT_GT(id, 0);
-  SqlRows rows = store_.Query("select id, 配置名称 from 配置名称表 where id = ?", {id});
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Text("配置名称"), "临时");
-  EXPECT_EQ(rows[0].Text("没有"), "");
-  ASSERT_TRUE(store_.RollbackTransaction("一个事务"));
-  EXPECT_EQ(store_.ConfigIdByName("临时"), 0);
-
-  EXPECT_FALSE(store_.Execute("update 配置名称表 set 是否当前配置 = 0; drop table 配置项目表"));
-  EXPECT_EQ(store_.CurrentConfigId(), 1);
-  EXPECT_FALSE(store_.Execute("select ?", {}));  // a parameter left unbound
-  EXPECT_TRUE(store_.Query("select * from 没有的表").empty());
-  EXPECT_TRUE(store_.Close());
-  EXPECT_EQ(store_.LastInsertId(), 0);
 }
 
 TEST_F(ConfigStoreTest, AnotherConnectionsWriteIsWaitedForNotFailed) {
@@ -230,36 +226,35 @@ TEST_F(ConfigStoreTest, AnotherConnectionsWriteIsWaitedForNotFailed) {
   EXPECT_TRUE(store_.UpdateConfigValues("默认配置", ValuesFor(components_, "later")));
   release.join();
   sqlite3_close(other);
-  EXPECT_EQ(store_.EffectiveValue("默认配置", "附加标签"), "<data>later-11</data>");
+  EXPECT_EQ(store_.EffectiveValue("默认配置", "附加标签").Value(), "<data>later-11</data>");
 }
 
-// Without a usable database every operation fails quietly and nothing is created.
+// Without a usable database every operation fails (never "nothing there") and nothing is created.
 void ExpectEverythingFails(ConfigStore& store) {
-  EXPECT_FALSE(store.Open());
-  EXPECT_TRUE(store.Query("select * from 配置名称表").empty());
-  EXPECT_FALSE(store.Execute("update 配置名称表 set 是否当前配置 = 0"));
-  EXPECT_FALSE(store.BeginTransaction());
-  EXPECT_TRUE(store.ReadComponents().empty());
-  EXPECT_EQ(store.EffectiveValue("默认配置", "标题列表框"), "");
-  EXPECT_EQ(store.ReadComponentTemplate("标题列表框"), "");
-  EXPECT_EQ(store.CurrentConfigId(), 0);
-  EXPECT_EQ(store.ConfigIdByName("默认配置"), 0);
-  EXPECT_TRUE(store.ListConfigs().empty());
+  EXPECT_TRUE(store.ReadComponents().IsFailed());
+  EXPECT_TRUE(store.ReadComponentValue("默认配置", "标题列表框").IsFailed());
+  EXPECT_TRUE(store.EffectiveValue("默认配置", "标题列表框").IsFailed());
+  EXPECT_TRUE(store.ReadComponentTemplate("标题列表框").IsFailed());
+  EXPECT_TRUE(store.CurrentConfigId().IsFailed());
+  EXPECT_TRUE(store.ConfigIdByName("默认配置").IsFailed());
+  EXPECT_TRUE(store.ListConfigs().IsFailed());
   EXPECT_FALSE(store.MarkCurrentConfig(1));
   EXPECT_FALSE(store.UpdateConfigValues("默认配置", {{1, "x"}}));
-  EXPECT_FALSE(store.InsertConfig("新", {{1, "x"}}).ok);
+  EXPECT_TRUE(store.InsertConfig("新", {{1, "x"}}).IsFailed());
   EXPECT_FALSE(store.DeleteConfig(1));
-  EXPECT_TRUE(store.Close());
 }
 
-TEST(ConfigStoreWithoutDatabase, AMissingFileIsNeverCreated) {
+TEST(ConfigStoreWithoutDatabase, AMissingFileFailsEveryOperationAndIsNeverCreated) {
   TempDir dir;
   ConfigStore store(dir.Path());
+  ConfigOpenReport opened = store.Open();
+  EXPECT_EQ(opened.outcome, ConfigOpenReport::Outcome::kMissing);
+  EXPECT_NE(opened.message.find("找不到配置数据库"), std::string::npos);
   ExpectEverythingFails(store);
   EXPECT_FALSE(std::filesystem::exists(dir.File("dat.db")));
 }
 
-TEST(ConfigStoreWithoutDatabase, ACorruptFileFailsQuietlyAndStaysAsItWas) {
+TEST(ConfigStoreWithoutDatabase, ACorruptFileFailsEveryOperationAndStaysAsItWas) {
   TempDir dir;
   ASSERT_TRUE(BuildDemoDatabase(dir.Path()));
   const std::string good = ReadFileBytes(dir.File("dat.db"));
@@ -270,12 +265,16 @@ TEST(ConfigStoreWithoutDatabase, ACorruptFileFailsQuietlyAndStaysAsItWas) {
   for (const std::string& bytes : corrupt) {
     dir.Write("dat.db", bytes);
     ConfigStore store(dir.Path());
+    ConfigOpenReport opened = store.Open();
+    EXPECT_EQ(opened.outcome, ConfigOpenReport::Outcome::kBroken);
+    EXPECT_FALSE(opened.message.empty());
     ExpectEverythingFails(store);
     EXPECT_EQ(ReadFileBytes(dir.File("dat.db")), bytes);
   }
   // A real database cut short: whatever is read, nothing crashes.
   dir.Write("dat.db", good.substr(0, good.size() / 2));
   ConfigStore store(dir.Path());
+  (void)store.Open();
   (void)store.ReadComponents();
   (void)store.EffectiveValue("默认配置", "标题列表框");
   (void)store.UpdateConfigValues("默认配置", {{1, "x"}});

@@ -36,19 +36,20 @@ TEST_F(DemoDatabaseTest, FirstStartCopiesLaterStartsKeepTheCopyAndTheShippedFile
   // A demo session saves into its copy.
   {
     ConfigStore demo(DemoDir());
-    ASSERT_TRUE(demo.Open());
-    ASSERT_TRUE(demo.InsertConfig("演示保存", {}).ok);
+    ASSERT_EQ(demo.Open().outcome, ConfigOpenReport::Outcome::kReady);
+    ASSERT_TRUE(demo.InsertConfig("演示保存", {}).HasValue());
   }
   DemoDatabaseResult second = PrepareDemoDatabase(shipped_.Path(), DemoDir());
   ASSERT_TRUE(second.ok);
   EXPECT_FALSE(second.copied);
   ConfigStore again(DemoDir());
-  EXPECT_NE(again.ConfigIdByName("演示保存"), 0) << "the second demo run lost the first one's data";
+  EXPECT_TRUE(again.ConfigIdByName("演示保存").HasValue())
+      << "the second demo run lost the first one's data";
 
   EXPECT_EQ(ReadFileBytes(shippedFile), shippedBytes);
   EXPECT_EQ(fs::last_write_time(shippedFile), shippedTime);
   ConfigStore real(shipped_.Path());
-  EXPECT_EQ(real.ConfigIdByName("演示保存"), 0);
+  EXPECT_TRUE(real.ConfigIdByName("演示保存").IsMissing());
   // No temporary file is left behind.
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(DemoDir())) ++files;

@@ -21,14 +21,14 @@ class TemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(testing::BuildDemoDatabase(dir_.Path())); }
   ValueTextReader Read(const char* component) {
-    return ValueTextReader(store_.EffectiveValue("", component));
+    return ValueTextReader(store_.EffectiveValue("", component).Value());
   }
   testing::TempDir dir_;
   ConfigStore store_{dir_.Path()};
 };
 
 TEST_F(TemplatesTest, EveryTemplateIsInItsStoredForm) {
-  for (const ComponentRow& c : store_.ReadComponents()) {
+  for (const ComponentRow& c : store_.ReadComponents().Value()) {
     SCOPED_TRACE(c.组件名称);
     const std::string& t = c.组件模板;
     if (c.组件名称 == "优化排名选项卡") {
@@ -112,7 +112,7 @@ TEST_F(TemplatesTest, DescriptionsUseEveryPlaceholderAndTheShippedLabels) {
 // expanded as a publication expands them (pools and labels read as a load reads them), must
 // read cleanly, and no text may advertise anybody's contact details.
 TEST_F(TemplatesTest, SampleTextsPublishCleanlyAndNameNoStranger) {
-  SourcesValue sources = ReadSourcesValue(store_.EffectiveValue("", "段落设置选项卡"));
+  SourcesValue sources = ReadSourcesValue(store_.EffectiveValue("", "段落设置选项卡").Value());
   ASSERT_TRUE(sources.sentences && sources.paragraphs);
   TextPool sentences(TextPool::Kind::kSentences);
   TextPool paragraphs(TextPool::Kind::kParagraphs);
@@ -120,12 +120,12 @@ TEST_F(TemplatesTest, SampleTextsPublishCleanlyAndNameNoStranger) {
   paragraphs.SetText(sources.paragraphs->text);
   LabelList labels;
   std::vector<std::string> texts{sources.sentences->text, sources.paragraphs->text};
-  for (const auto& [name, text] : ReadLabelsValue(store_.EffectiveValue("", "附加标签"))) {
+  for (const auto& [name, text] : ReadLabelsValue(store_.EffectiveValue("", "附加标签").Value())) {
     ASSERT_GT(labels.AddLabel(name, text), 0) << name;
     texts.push_back(text);
   }
   const ExpansionSources src{sentences, paragraphs, labels, nullptr};
-  ContentValue content = ReadContentValue(store_.EffectiveValue("", "内容编辑框"));
+  ContentValue content = ReadContentValue(store_.EffectiveValue("", "内容编辑框").Value());
   ASSERT_EQ(content.entries.size(), 2u);
   for (const ContentValue::Entry& entry : content.entries) {
     texts.push_back(entry.text);
@@ -141,7 +141,8 @@ TEST_F(TemplatesTest, SampleTextsPublishCleanlyAndNameNoStranger) {
   for (int i = 1, n = titles.ChildCount("@1/"); i <= n; ++i) {
     texts.push_back(UnescapeMarkup(titles.Text("@1/@" + std::to_string(i) + "/biaoti")));
   }
-  GeneratorValue generator = ReadGeneratorValue(store_.EffectiveValue("", "标题设置选项卡"));
+  GeneratorValue generator =
+      ReadGeneratorValue(store_.EffectiveValue("", "标题设置选项卡").Value());
   texts.push_back(generator.pattern);
   for (const std::string& words : generator.words) texts.push_back(words);
 
@@ -198,7 +199,7 @@ TEST_F(TemplatesTest, SourcesImagesPublishTypesAndLogin) {
 
   // The parameter page's value is read by a strict XML parser.
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(store_.EffectiveValue("", "参数设置选项卡").c_str()));
+  ASSERT_TRUE(doc.load_string(store_.EffectiveValue("", "参数设置选项卡").Value().c_str()));
   EXPECT_TRUE(doc.child("data").child("tab"));
 }
 

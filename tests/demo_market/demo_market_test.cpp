@@ -12,6 +12,9 @@
 #include "demo_market/DemoMarket.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
+#include "publish/JournalEntry.h"
+#include "publish/OfferComposer.h"
+#include "tools/OfferListParser.h"
 
 namespace orvanta::demo {
 namespace {
@@ -343,6 +346,33 @@ TEST_F(DemoMarketTest, ManageRowsMatchTheCollectionPatternsAcrossPages) {
   EXPECT_EQ(refresh->status, 200);
   EXPECT_NE(GbkToUtf8(refresh->body).find("alert('信息不存在或已被删除');history.back();"),
             std::string::npos);
+}
+
+TEST_F(DemoMarketTest, AReceivedOfferIsListedUnderTheIdItsAnswerNamesUntilDropped) {
+  const std::string session = LogIn();
+  auto posted =
+      Post(hosts.MarketplaceOfferHost, "/offer/post/fill_product_info.htm",
+           "subject=" + FormEncode("螺丝 M6") + "&details=d&pictureUrl=http://i/a.jpg&", session);
+  ASSERT_TRUE(posted);
+  const std::string id = ReadOfferId(GbkToUtf8(posted->body));
+  ASSERT_FALSE(id.empty());
+  const auto listed = [&] {
+    auto page = Get(hosts.MarketplaceOfferHost, kManage, session);
+    return page ? ParseOfferPageGbk(page->body) : std::vector<ParsedOffer>();
+  };
+  std::vector<ParsedOffer> offers = listed();
+  ASSERT_FALSE(offers.empty());
+  EXPECT_EQ(offers[0].id, id);
+  EXPECT_EQ(offers[0].title, "螺丝 M6");
+
+  EXPECT_TRUE(market.DropOffer(id));
+  offers = listed();
+  EXPECT_EQ(offers.size(), 20u);  // the next offer moved up, the list still reads
+  for (const ParsedOffer& offer : offers) EXPECT_NE(offer.id, id);
+  auto detail = Get(hosts.MarketplaceOfferHost, "/offer/detail.htm?offerId=" + id, session);
+  ASSERT_TRUE(detail);
+  EXPECT_NE(GbkToUtf8(detail->body).find("该信息不存在或已删除"), std::string::npos);
+  EXPECT_FALSE(market.DropOffer(id));
 }
 
 TEST_F(DemoMarketTest, AlbumImagesNeedTheSessionToken) {

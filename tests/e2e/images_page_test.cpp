@@ -28,7 +28,7 @@
 #include "images/ui/PicturePage.h"
 #include "market/ui/Browser.h"
 #include "market/ui/MarketUi.h"
-#include "platform/HttpClient.h"
+#include "support/DemoLogin.h"
 #include "support/TempDir.h"
 
 using namespace orvanta;
@@ -103,14 +103,7 @@ class ImagesPageTest : public QObject {
     Find<QPushButton>("单张添加图片_按钮")->click();
   }
   void LogIn() {
-    HttpClient client(state_->endpoints, state_->sessionCookie);
-    HttpRequestOptions login;
-    login.url = "http://" + state_->endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-    login.method = HttpMethod::Post;
-    login.body =
-        std::string("TPL_username=") + demo::kDemoAccount + "&TPL_password=" + demo::kDemoPassword;
-    login.useSession = true;
-    QVERIFY(client.Request(login).Ok());
+    QVERIFY(orvanta::testing::LogInToDemo(state_->endpoints, state_->sessionCookie));
   }
   void Sync(int albumIndex) {
     Find<QComboBox>("组合框2")->setCurrentIndex(albumIndex);
@@ -127,14 +120,12 @@ class ImagesPageTest : public QObject {
  private slots:
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = std::make_unique<AppState>();
+    state_ = orvanta::testing::DemoState(*gMarket);
     state_->ProgramDirectory = ORVANTA_BIN_DIR;
-    state_->endpoints = demo::DemoEndpoints(*gMarket);
-    state_->load.ConfigLoadFinished = true;
     (void)state_->imageLibrary.Replace({"我的图片", "", "1", "3"}, {});
-    window_ = std::make_unique<MainWindow>(*state_);
-    new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
-    PopulatePages(*window_, *state_);
+    MarketUi* market = nullptr;
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market);
+    PopulatePages(*window_, *state_, market);
     page_ = window_->findChild<ImagePage*>();
     QVERIFY(page_);
     QCOMPARE(page_->Pictures().View()->objectName(), QStringLiteral("互联网浏览器1"));

@@ -232,7 +232,7 @@ class MarketBrowserTest : public QObject {
     QVERIFY2(html.contains(QStringLiteral("\"quoted\" 'single' back\\slash\nline")),
              qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("\");window.top.ran=2;(\"")));
-    QTest::qWait(200);
+    QTest::qWait(200);  // checks that nothing runs meanwhile: no script of the text may execute
     QCOMPARE(Eval(doc, "window.ran").toInt(), 0);
   }
 
@@ -276,7 +276,9 @@ throw new Error('broken page');
                                           server_.Url("/stall", "localhost").toStdString() +
                                           "\"></iframe></body></html>");
     NavigateBrowser(*browser_, server_.Url("/stalled-frame"));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Eval(BrowserDocument(*browser_), "document.getElementsByTagName('iframe').length").toInt(),
+        1, 10000);
     DocumentHandle top = BrowserDocument(*browser_);
     DocumentHandle ghost = top;
     ghost.frames = {0};
@@ -311,21 +313,20 @@ int CookiePhase(int argc, char** argv, const QString& phase, const QString& fold
     server.SetPage("/read", "<html><body>read</body></html>");
     const bool set = phase == QLatin1String("set");
     NavigateBrowser(browser, server.Url(set ? "/set" : "/read"));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15000 && result != 0) {
-      QTest::qWait(100);
-      if (set) {
-        if (profile.ReadBrowserCookies("127.0.0.1").find("keep=1") != std::string::npos) result = 0;
-      } else if (!browser.Loading()) {
-        auto cookie = Await<QVariant>(
-            [&](auto done) { EvalPageScript(BrowserDocument(browser), "document.cookie", done); });
-        // The page sends it, and the program's own cookie reads see it too.
-        if (cookie && cookie->toString().contains(QStringLiteral("keep=1")) &&
-            profile.ReadBrowserCookies("127.0.0.1").find("keep=1") != std::string::npos)
-          result = 0;
-      }
-    }
+    const bool found = orvanta::testing::WaitUntil(
+        [&] {
+          if (profile.ReadBrowserCookies("127.0.0.1").find("keep=1") == std::string::npos)
+            return false;
+          if (set) return true;
+          // The program's own cookie reads see it; the page must send it too.
+          if (browser.Loading()) return false;
+          auto cookie = Await<QVariant>([&](auto done) {
+            EvalPageScript(BrowserDocument(browser), "document.cookie", done);
+          });
+          return cookie && cookie->toString().contains(QStringLiteral("keep=1"));
+        },
+        15000);
+    result = found ? 0 : 1;
   }
   return result;
 }

@@ -100,8 +100,8 @@ class MarketCaptureTest : public QObject {
     // GBK: "这里是标题" percent-encoded.
     QVERIFY2(body.find("subject=%D5%E2%C0%EF%CA%C7%B1%EA%CC%E2") != std::string::npos,
              body.c_str());
-    QTest::qWait(500);
-    QVERIFY(OfferPosts().empty());  // the form never left
+    QTest::qWait(500);  // checks that the form never leaves meanwhile
+    QVERIFY(OfferPosts().empty());
     QCOMPARE(CurrentAddress(*browser_), QString::fromStdString(endpoints_.OfferFormAddress()));
 
     // The same form submitted with the capture off: the server gets the same bytes.

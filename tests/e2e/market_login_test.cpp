@@ -20,7 +20,6 @@
 #include "market/ui/LoginFrame.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
-#include "market/ui/PasswordVault.h"
 #include "platform/HttpClient.h"
 #include <QWebEngineProfile>
 #include "support/TempDir.h"
@@ -50,22 +49,12 @@ class MarketLoginTest : public QObject {
   // The login frame's document once its automation script answers.
   DocumentHandle LoginFrame() {
     DocumentHandle frame;
-    auto ready = [&] {
-      auto el = Await<ElementHandle>(
-          [&](auto done) { ElementByTag(BrowserDocument(browser()), "iframe", 0, done); });
-      if (!el) return false;
-      auto doc = Await<DocumentHandle>([&](auto done) {
-        IframeDocument(
-            *el, [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
-      });
-      if (!doc || doc->Empty()) return false;
-      auto user =
-          Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
-      if (!user || user->Empty()) return false;
-      frame = *doc;
-      return true;
-    };
-    for (int i = 0; i < 60 && !ready(); ++i) QTest::qWait(250);
+    (void)orvanta::testing::WaitUntil(
+        [&] {
+          frame = orvanta::testing::LoginFrameDocument(browser());
+          return !frame.Empty();
+        },
+        15000);
     return frame;
   }
   QString FrameEval(const DocumentHandle& frame, const char* expr) {
@@ -105,15 +94,9 @@ class MarketLoginTest : public QObject {
  private slots:
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = std::make_unique<AppState>();
-    state_->endpoints = demo::DemoEndpoints(*gMarket);
-    state_->load.ConfigLoadFinished = true;
-    window_ = std::make_unique<MainWindow>(*state_);
-    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
-    market_->SetDetectIntervalMs(200);
-    market_->SetPasswordVault(std::make_shared<NoVault>());
-    BuildParameterPage(*window_, *state_);
-    window_->SetLoginRequestedHook([this] { market_->OpenLoginWindow(false); });
+    state_ = orvanta::testing::DemoState(*gMarket);
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    (void)BuildParameterPage(*market_, *window_->PageWidget(Page::k参数设置));
     window_->resize(1000, 700);
     window_->show();
   }
@@ -122,7 +105,8 @@ class MarketLoginTest : public QObject {
   }
 
   void parameterPageHoldsTheCanvasControls() {
-    QWidget* canvas = window_->Page(5)->findChild<QWidget*>(QStringLiteral("画板1"));
+    QWidget* canvas =
+        window_->PageWidget(Page::k参数设置)->findChild<QWidget*>(QStringLiteral("画板1"));
     QVERIFY(canvas);
     QCOMPARE(market_->OfferBrowser()->parentWidget(), canvas);
     for (const char* name :
@@ -161,7 +145,7 @@ class MarketLoginTest : public QObject {
       QVERIFY(Find<QPushButton>(login, "登录_按钮")->isEnabled());
       QVERIFY(!state_->market.login.LoginInProgress());
     }
-    QTest::qWait(500);
+    QTest::qWait(500);  // checks that no login form is sent meanwhile
     QCOMPARE(LoginChecks(), checksBefore);
     QCOMPARE(FrameEval(LoginFrame(), "document.getElementById('TPL_username_1').value"), QString());
 
@@ -288,7 +272,7 @@ class MarketLoginTest : public QObject {
     Find<QPushButton>(login, "取消_按钮")->click();
     QTRY_VERIFY(guard.isNull());
     QVERIFY(!state_->market.login.LoginInProgress());
-    QTest::qWait(2500);  // the abandoned detection reports nothing
+    QTest::qWait(2500);  // checks that the abandoned detection reports nothing meanwhile
     QVERIFY(!IsLoggedIn(state_->market.login, state_->sessionCookie));
   }
 };

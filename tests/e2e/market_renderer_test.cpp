@@ -47,11 +47,8 @@ class MarketRendererTest : public QObject {
  private slots:
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = std::make_unique<AppState>();
-    state_->endpoints = demo::DemoEndpoints(*gMarket);
-    state_->load.ConfigLoadFinished = true;
-    window_ = std::make_unique<MainWindow>(*state_);
-    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
+    state_ = orvanta::testing::DemoState(*gMarket);
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
     window_->resize(1000, 700);
     window_->show();
   }

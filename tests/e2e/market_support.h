@@ -1,5 +1,6 @@
-// Helpers of the marketplace browser tests: a tiny loopback page server, a browser profile in a
-// temporary folder, and waiting for the answer of an asynchronous browser operation.
+// Helpers of the marketplace browser tests: a tiny loopback page server, the main window against
+// the demo marketplace, waiting for the answer of an asynchronous browser operation, and the demo
+// account's login through the program's login window.
 #pragma once
 
 #include <httplib.h>
@@ -8,6 +9,9 @@
 #include <QStandardPaths>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -19,7 +23,15 @@
 #include <thread>
 
 #include "demo_market/DemoMarket.h"
+#include "market/ui/BrowserOps.h"
 #include "market/ui/DemoHostMapping.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace orvanta::testing {
 
@@ -38,6 +50,29 @@ int RunAgainstDemoMarket(int argc, char** argv, demo::DemoMarket*& market) {
   int result = QTest::qExec(&test, argc, argv);
   market = nullptr;
   return result;
+}
+
+// The process-wide state of a window test against `market`: every endpoint aimed at it, and no
+// configuration load to wait for. The test adds what its pages should find before building them.
+inline std::unique_ptr<AppState> DemoState(const demo::DemoMarket& market) {
+  auto state = std::make_unique<AppState>();
+  state->endpoints = demo::DemoEndpoints(market);
+  state->load.ConfigLoadFinished = true;
+  return state;
+}
+
+// The main window over `state` with its marketplace part wired as the program wires it (header
+// object 8 opens the login window), its browser profile in `profileDir`, no keyring, and a quick
+// login detection. The pages are the test's to build; `market` receives what they need.
+inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const TempDir& profileDir,
+                                                      ui::MarketUi** market = nullptr) {
+  auto window = std::make_unique<ui::MainWindow>(state);
+  auto* marketUi = new ui::MarketUi(*window, state, QString::fromStdString(profileDir.Path()));
+  marketUi->SetPasswordVault(std::make_shared<ui::NoVault>());
+  marketUi->SetDetectIntervalMs(200);
+  window->SetLoginRequestedHook([marketUi] { marketUi->OpenLoginWindow(false); });
+  if (market) *market = marketUi;
+  return window;
 }
 
 // Serves fixed pages on 127.0.0.1 (reachable as "localhost" too, a second site). "/stall" sends a
@@ -109,11 +144,7 @@ std::optional<T> Await(const std::function<void(std::function<void(T)>)>& start,
                        int timeoutMs = 10000) {
   auto result = std::make_shared<std::optional<T>>();
   start([result](T value) { *result = std::move(value); });
-  QElapsedTimer clock;
-  clock.start();
-  while (!result->has_value() && clock.elapsed() < timeoutMs) {
-    QTest::qWait(10);
-  }
+  (void)WaitUntil([&] { return result->has_value(); }, timeoutMs);
   return *result;
 }
 
@@ -124,6 +155,44 @@ W* RequireChild(const QObject& root, const char* name) {
   W* w = root.findChild<W*>(QString::fromUtf8(name));
   if (!w) qFatal("missing control %s", name);
   return w;
+}
+
+// The document of the login page's frame in `browser`, once the frame's automation script
+// answers with its account field; empty before.
+inline ui::DocumentHandle LoginFrameDocument(ui::Browser& browser) {
+  auto frame = Await<ui::ElementHandle>(
+      [&](auto done) { ui::ElementByTag(ui::BrowserDocument(browser), "iframe", 0, done); });
+  if (!frame || frame->Empty()) return {};
+  auto document = Await<ui::DocumentHandle>([&](auto done) {
+    ui::IframeDocument(*frame, [done](bool ok, const ui::DocumentHandle& d) {
+      done(ok ? d : ui::DocumentHandle{});
+    });
+  });
+  if (!document || document->Empty()) return {};
+  auto account = Await<ui::ElementHandle>(
+      [&](auto done) { ui::ElementById(*document, "TPL_username_1", done); });
+  return account && !account->Empty() ? *document : ui::DocumentHandle{};
+}
+
+// Logs in with the demo account the seller's way, through the open login window `login` over the
+// login page in `browser`: waits until both are ready, types the account and the password,
+// presses 登录 and waits until the window closes itself after the confirmed login. An error text,
+// empty on success. Usable outside a test function (it returns instead of failing the test).
+inline QString LogInThroughWindow(ui::LoginWindow& login, ui::Browser& browser) {
+  auto* account = login.findChild<QLineEdit*>(QStringLiteral("账户_编辑框"));
+  if (!account) return QStringLiteral("the login window has no 账户_编辑框");
+  if (!WaitUntil([&] { return account->isEnabled(); }, 20000))
+    return QStringLiteral("the login window stays busy");
+  if (!WaitUntil([&] { return !LoginFrameDocument(browser).Empty(); }, 30000))
+    return QStringLiteral("the demo login page did not load");
+  account->setText(QString::fromUtf8(demo::kDemoAccount));
+  login.findChild<QLineEdit*>(QStringLiteral("密码_编辑框"))
+      ->setText(QString::fromUtf8(demo::kDemoPassword));
+  QPointer<ui::LoginWindow> guard(&login);
+  login.findChild<QPushButton*>(QStringLiteral("登录_按钮"))->click();
+  if (!WaitUntil([&] { return guard.isNull(); }, 60000))
+    return QStringLiteral("login: ") + login.StatusText();
+  return {};
 }
 
 }  // namespace orvanta::testing

@@ -37,21 +37,12 @@
 
 using namespace orvanta;
 using namespace orvanta::ui;
-using orvanta::testing::Await;
+using orvanta::testing::LogInThroughWindow;
+using orvanta::testing::WaitUntil;
 
 namespace {
 
 const char kRealCookieValue[] = "real-session-of-the-seller";
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 MainWindow* ShownMainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -59,24 +50,10 @@ MainWindow* ShownMainWindow() {
   return nullptr;
 }
 
-// True once the login page's frame answers with its account field.
-bool LoginFrameReady(Browser& browser) {
-  auto frame = Await<ElementHandle>(
-      [&](auto done) { ElementByTag(BrowserDocument(browser), "iframe", 0, done); });
-  if (!frame || frame->Empty()) return false;
-  auto doc = Await<DocumentHandle>([&](auto done) {
-    IframeDocument(*frame,
-                   [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
-  });
-  if (!doc || doc->Empty()) return false;
-  auto user = Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
-  return user && !user->Empty();
-}
-
 // The real run: stores a persistent marketplace session cookie in its profile. Returns an error
 // text, empty on success.
 QString RealSession(MainWindow& w) {
-  MarketUi* market = MarketUi::Of(w);
+  auto* market = w.findChild<MarketUi*>(QStringLiteral("MarketUi"));
   if (!market) return "no MarketUi";
   // The cookie store works once the browser engine has a page.
   NavigateBrowser(*market->OfferBrowser(), QStringLiteral("about:blank"));
@@ -101,7 +78,7 @@ QString RealSession(MainWindow& w) {
 // The demo run: marked as the demo, logs in, saves, logs out.
 QString DemoSession(MainWindow& w) {
   AppState& state = w.State();
-  MarketUi* market = MarketUi::Of(w);
+  auto* market = w.findChild<MarketUi*>(QStringLiteral("MarketUi"));
   if (!market) return "no MarketUi";
   if (!w.windowTitle().contains(QStringLiteral("演示模式"))) return "caption: " + w.windowTitle();
   if (!w.findChild<QLabel*>(QStringLiteral("演示模式_标签")))
@@ -113,28 +90,27 @@ QString DemoSession(MainWindow& w) {
   w.PressHeaderObject(8);
   LoginWindow* login = market->CurrentLoginWindow();
   if (!login) return "no login window";
-  auto* account = login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"));
-  if (!WaitUntil([&] { return account->isEnabled(); }, 20000)) return "login window stays busy";
-  if (!WaitUntil([&] { return LoginFrameReady(*market->OfferBrowser()); }, 30000))
-    return "the demo login page did not load";
-  account->setText("demo");
-  login->findChild<QLineEdit*>(QStringLiteral("密码_编辑框"))->setText(demo::kDemoPassword);
-  QPointer<LoginWindow> guard(login);
-  login->findChild<QPushButton*>(QStringLiteral("登录_按钮"))->click();
-  if (!WaitUntil([&] { return guard.isNull(); }, 40000)) return "login: " + login->StatusText();
+  if (QString failure = LogInThroughWindow(*login, *market->OfferBrowser()); !failure.isEmpty())
+    return failure;
   if (!IsLoggedIn(state.market.login, state.sessionCookie)) return "not logged in";
   if (market->Profile().ReadBrowserCookies("www.1688.com").find("cookie2=") == std::string::npos)
     return "the demo login set no cookie2";
 
   // A save of the demo session goes into the demo's database.
-  if (!state.configStore->InsertConfig("演示会话保存", {}).ok) return "the save failed";
+  if (!state.configStore->InsertConfig("演示会话保存", {}).HasValue()) return "the save failed";
 
   login = market->OpenLoginWindow(true);
-  guard = login;
+  QPointer<LoginWindow> guard(login);
+  // The program must not end before the browser's store has taken the logout's expiry.
+  bool sessionCookieRemoved = false;
+  QObject listening;  // ends the connection with this function
+  QObject::connect(market->Profile().Profile()->cookieStore(),
+                   &QWebEngineCookieStore::cookieRemoved, &listening,
+                   [&](const QNetworkCookie& c) { sessionCookieRemoved |= c.name() == "cookie2"; });
   login->findChild<QPushButton*>(QStringLiteral("注销_按钮"))->click();
   if (!WaitUntil([&] { return guard.isNull(); }, 20000)) return "logout did not finish";
-  // Let the cookie store write the expiry before the program ends.
-  QTest::qWait(500);
+  if (!WaitUntil([&] { return sessionCookieRemoved; }, 20000))
+    return "the logout's expiry never reached the browser's cookie store";
   return {};
 }
 
@@ -156,8 +132,8 @@ QString UpdateSession() {
   prompt->findChild<QPushButton*>(QStringLiteral("按钮稍后更新"))->click();
   if (!WaitUntil([] { return ShownMainWindow() != nullptr; }, 30000))
     return "start-up did not go on after 稍后更新";
-  auto* captcha =
-      ShownMainWindow()->Page(0)->findChild<QWidget*>(QStringLiteral("验证码识别区_分组框"));
+  auto* captcha = ShownMainWindow()->PageWidget(Page::k发布信息)->findChild<QWidget*>(
+      QStringLiteral("验证码识别区_分组框"));
   if (!captcha || !captcha->isVisible() || captcha->isEnabled())
     return "no disabled captcha area on the publishing page";
   return {};
@@ -249,10 +225,10 @@ class ProgramRunTest : public QObject {
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), realDbBytes);
     QCOMPARE(QFileInfo(realDb).lastModified(), realDbTime);
-    QCOMPARE(ConfigStore(program.path().toStdString()).ConfigIdByName("演示会话保存"), 0);
+    QVERIFY(ConfigStore(program.path().toStdString()).ConfigIdByName("演示会话保存").IsMissing());
     // The demo's own folder holds its database (with the save) and its browser profile.
     const QString demoDir = home.path() + "/Orvanta/demo";
-    QVERIFY(ConfigStore(demoDir.toStdString()).ConfigIdByName("演示会话保存") != 0);
+    QVERIFY(ConfigStore(demoDir.toStdString()).ConfigIdByName("演示会话保存").HasValue());
     QVERIFY(QFileInfo::exists(demoDir + "/browser"));
     for (const BrowserCookie& c : StoredCookies(demoDir + "/browser"))
       QVERIFY2(c.value != kRealCookieValue, "the real cookie reached the demo profile");

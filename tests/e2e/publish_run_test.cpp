@@ -32,7 +32,6 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
-#include "market/ui/PasswordVault.h"
 #include "publish/ui/PublishRun.h"
 #include "support/TempDir.h"
 
@@ -86,23 +85,11 @@ class PublishRunTest : public QObject {
   std::unique_ptr<MainWindow> window_;
   MarketUi* market_ = nullptr;
   PublishRun* run_ = nullptr;
+  WindowParts parts_;
 
   template <class W>
   W* Find(const char* name) {
     return orvanta::testing::RequireChild<W>(*window_, name);
-  }
-  bool LoginFrameReady() {
-    auto el = Await<ElementHandle>([&](auto done) {
-      ElementByTag(BrowserDocument(*market_->OfferBrowser()), "iframe", 0, done);
-    });
-    if (!el || el->Empty()) return false;
-    auto doc = Await<DocumentHandle>([&](auto done) {
-      IframeDocument(*el,
-                     [done](bool ok, const DocumentHandle& d) { done(ok ? d : DocumentHandle{}); });
-    });
-    if (!doc || doc->Empty()) return false;
-    auto user = Await<ElementHandle>([&](auto done) { ElementById(*doc, "TPL_username_1", done); });
-    return user && !user->Empty();
   }
   void ResetRows(int n) {
     state_->titleList.Clear();
@@ -130,12 +117,10 @@ class PublishRunTest : public QObject {
  private slots:
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = std::make_unique<AppState>();
-    state_->endpoints = demo::DemoEndpoints(*gMarket);
-    state_->load.ConfigLoadFinished = true;
+    state_ = orvanta::testing::DemoState(*gMarket);
     QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
     state_->configStore = std::make_unique<ConfigStore>(dir_->Path());
-    QVERIFY(state_->configStore->Open());
+    QVERIFY(state_->configStore->Open().message.empty());
     state_->SetCurrentConfigName("默认配置");
     const std::string form = state_->endpoints.OfferFormAddress();
     PublishType type;
@@ -147,16 +132,12 @@ class PublishRunTest : public QObject {
     other.发布类型标题 = "求购信息";
     other.是否禁用 = "true";
     state_->publishTypes.ReplaceAll({type, other});
-    window_ = std::make_unique<MainWindow>(*state_);
-    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
-    market_->SetDetectIntervalMs(200);
-    market_->SetPasswordVault(std::make_shared<NoVault>());
-    PopulatePages(*window_, *state_);
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    parts_ = PopulatePages(*window_, *state_, market_);
     // The content page starts from an empty library (a configuration load fills it).
     (void)state_->content.library.AddContent("html", "说明",
                                              "<p>【插入标题】详细说明：\"现货\" & 批发</p>", 1);
-    window_->SetLoginRequestedHook([this] { market_->OpenLoginWindow(false); });
-    run_ = PublishRun::Of(*window_);
+    run_ = parts_.run;
     QVERIFY(run_);
     run_->SetPeriodDivisor(100);
     ImageLibrarySettings pictures;
@@ -198,13 +179,9 @@ class PublishRunTest : public QObject {
 
     // Log in with the demo account; the browser then shows the offer form.
     window_->PressHeaderObject(8);
-    QTRY_VERIFY_WITH_TIMEOUT(LoginFrameReady(), 30000);
-    QTRY_VERIFY(login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"))->isEnabled());
-    login->findChild<QLineEdit*>(QStringLiteral("账户_编辑框"))->setText(demo::kDemoAccount);
-    login->findChild<QLineEdit*>(QStringLiteral("密码_编辑框"))->setText(demo::kDemoPassword);
-    QPointer<LoginWindow> guard(login);
-    login->findChild<QPushButton*>(QStringLiteral("登录_按钮"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 60000);
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
                               QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
@@ -378,7 +355,7 @@ class PublishRunTest : public QObject {
     Find<QPushButton>("发布信息_按钮")->click();
     QTRY_COMPARE_WITH_TIMEOUT(state_->titleList.Row(0)->status, std::string("正在发布"), 30000);
 
-    QSignalSpy saved(ConfigUi::Of(*window_), &ConfigUi::saveFinished);
+    QSignalSpy saved(parts_.config, &ConfigUi::saveFinished);
     Find<QPushButton>("保存配置_按钮")->click();
     QVERIFY(!run_->Scheduler().Running());
     QVERIFY(saved.wait(60000));
@@ -389,8 +366,8 @@ class PublishRunTest : public QObject {
     // The stored list: every row, and each status as the run left it.
     TitleList stored;
     LoadProgress progress;
-    (void)LoadTitleListValue(state_->configStore->EffectiveValue("默认配置", "标题列表框"), stored,
-                             progress, TitleListLoad{});
+    (void)LoadTitleListValue(state_->configStore->EffectiveValue("默认配置", "标题列表框").Value(),
+                             stored, progress, TitleListLoad{});
     QCOMPARE(stored.RowCount(), size_t(1000000));
     auto statuses = [](const TitleList& list) {
       std::vector<std::pair<size_t, std::string>> out;

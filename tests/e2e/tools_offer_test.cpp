@@ -32,8 +32,8 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
-#include "market/ui/PasswordVault.h"
 #include "platform/HttpClient.h"
+#include "support/DemoLogin.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "tools/ui/InclusionPanel.h"
@@ -127,14 +127,9 @@ class ToolsOfferTest : public QObject {
   // Logs the marketplace session in over HTTP (the browser login has tests of its own) and
   // publishes `extra` more offers.
   void LogInAndPublish(int extra) {
+    QVERIFY(orvanta::testing::LogInToDemo(state_->endpoints, state_->sessionCookie,
+                                          &state_->market.login));
     HttpClient client(state_->endpoints, state_->sessionCookie);
-    HttpRequestOptions login;
-    login.url = "http://" + state_->endpoints.MarketplaceMemberHost + "/member/login_check.htm";
-    login.method = HttpMethod::Post;
-    login.body = "TPL_username=demo&TPL_password=demo123";
-    login.useSession = true;
-    QVERIFY(client.Request(login).Ok());
-    state_->market.login.SetLoginConfirmed(true);
     for (int i = 0; i < extra; ++i) {
       HttpRequestOptions post;
       post.url = state_->endpoints.OfferFormAddress();
@@ -149,14 +144,10 @@ class ToolsOfferTest : public QObject {
   // each (a repeat counts once), until the worker has ended with `last`.
   QStringList StatusesThroughPauses(const QString& last) {
     QStringList seen;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-      if (!gate_.Holding() && Status() != last) {
-        QTest::qWait(5);
-        continue;
-      }
-      QTest::qWait(30);  // the texts the worker sent before its pause reach the window
+    while (orvanta::testing::WaitUntil([&] { return gate_.Holding() || Status() == last; },
+                                       60000)) {
+      // The texts the worker sent before its pause wait in the event queue: deliver them.
+      QCoreApplication::sendPostedEvents();
       if (seen.isEmpty() || seen.back() != Status()) seen << Status();
       if (!gate_.Holding()) return seen;
       gate_.Pass();
@@ -177,13 +168,9 @@ class ToolsOfferTest : public QObject {
  private slots:
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = std::make_unique<AppState>();
-    state_->endpoints = demo::DemoEndpoints(*gMarket);
-    state_->load.ConfigLoadFinished = true;
-    window_ = std::make_unique<MainWindow>(*state_);
-    market_ = new MarketUi(*window_, *state_, QString::fromStdString(dir_->Path()));
-    market_->SetPasswordVault(std::make_shared<NoVault>());
-    PopulatePages(*window_, *state_);
+    state_ = orvanta::testing::DemoState(*gMarket);
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    PopulatePages(*window_, *state_, market_);
     window_->show();  // at its default size
     panel_ = window_->findChild<OfferManagePanel*>();
     QVERIFY(panel_);
@@ -318,7 +305,7 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("请先勾选要从服务器删除的信息。")});
     QCOMPARE(Offers()->rowCount(), 60);
-    QTest::qWait(300);
+    QTest::qWait(300);  // checks that nothing is sent meanwhile
     for (const demo::RecordedRequest& r : gMarket->Requests()) {
       QVERIFY2(r.path != "/member/my022.php", r.query.c_str());
     }
@@ -368,7 +355,7 @@ class ToolsOfferTest : public QObject {
     Button("从服务器删除_按钮")->click();
     QCOMPARE(ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("确定要从服务器删除选中的 3 条信息吗？")});
-    QTest::qWait(300);
+    QTest::qWait(300);  // checks that "否" starts nothing meanwhile
     QCOMPARE(Offers()->rowCount(), 60);
     QCOMPARE(Cell(3, 1), gone1);
     QCOMPARE(Cell(3, 5), QStringLiteral("删除失败：未登录门户网站"));
@@ -470,7 +457,7 @@ class ToolsOfferTest : public QObject {
     QVERIFY(Button("开始采集_按钮")->isEnabled());
     QVERIFY(!Button("停止采集_按钮")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("停止采集信息！"), 10000);
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // checks that no further page is collected meanwhile
     QVERIFY(Offers()->rowCount() <= 40);
     QVERIFY(Status() != QStringLiteral("信息采集完毕!"));
     gMarket->SetFault("/offer/manage.htm", {});

@@ -11,6 +11,7 @@
 #include "config/LibraryValues.h"
 #include "config/LoadProgress.h"
 #include "config/TitleListValue.h"
+#include "config/ValueText.h"
 #include "platform/TextUtil.h"
 #include "titles/TitleList.h"
 
@@ -36,9 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)orvanta::ReadImageLibraryValue(stored);
   bool readable = false;
   (void)orvanta::ReadLoginAccount(stored, &readable);
+  // The password half of the credentials never reaches the stored text. It may still appear
+  // there legitimately: as the account itself, in the stored text, or spelled with entities there
+  // (the XML writer puts entity-spelled characters back as themselves).
   const std::string login = orvanta::WriteLoginPanelValue(stored, std::string(f[1]) + ",secret");
   FUZZ_CHECK(login.find("secret") == std::string::npos ||
-             stored.find("secret") != std::string_view::npos);
+             stored.find("secret") != std::string_view::npos ||
+             stored.find('&') != std::string_view::npos ||
+             f[1].find("secret") != std::string_view::npos);
+  if (!login.empty()) {
+    orvanta::ValueTextReader written{login};
+    FUZZ_CHECK(!written.IsParsed() || written.Attribute("@1/password", "value").empty() ||
+               login == stored);
+  }
   {
     orvanta::TitleList titles;
     orvanta::LoadProgress progress;

@@ -12,12 +12,10 @@ namespace orvanta {
 namespace {
 
 TEST(AlbumSyncFaults, EveryFailedRequestGivesItsOutcome) {
-  demo::DemoMarket market;
-  ASSERT_TRUE(market.Start());
-  const Endpoints endpoints = demo::DemoEndpoints(market);
-  SessionCookie session;
-  HttpClient client(endpoints, session);
-  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
+  testing::DemoSession site;
+  ASSERT_TRUE(site.Start());
+  auto& [market, endpoints, session] = site;
+  HttpClient client = site.Client();
 
   using F = demo::Fault;
   struct Case {

@@ -14,7 +14,7 @@ TEST(ImageLibraryConcurrency, ChoosingWhileTheLibraryChanges) {
   ImageLibrary lib;
   lib.SetSettings({"t", "", "1", "3"});
   std::atomic<int> heard{0};
-  lib.AddObserver([&](const ImageLibraryChange&) { heard.fetch_add(1); });
+  ObserverHandle observer = lib.AddObserver([&](const ImageLibraryChange&) { heard.fetch_add(1); });
   std::atomic<bool> stop{false};
   std::vector<std::thread> readers;
   for (int i = 0; i < 3; ++i) {

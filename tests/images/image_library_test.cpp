@@ -268,7 +268,7 @@ TEST(ImageLibrary, ReplaceAndSnapshot) {
 TEST(ImageLibrary, ObserversHearChangesAfterTheLockIsReleased) {
   ImageLibrary lib;
   std::vector<ImageLibraryChange::Kind> heard;
-  int id = lib.AddObserver([&](const ImageLibraryChange& c) {
+  ObserverHandle observer = lib.AddObserver([&](const ImageLibraryChange& c) {
     heard.push_back(c.kind);
     (void)lib.Snapshot();  // reading from an observer must not deadlock
   });
@@ -276,7 +276,7 @@ TEST(ImageLibrary, ObserversHearChangesAfterTheLockIsReleased) {
   lib.AddImages(g, {"a"});
   lib.AddImages(g, {});  // nothing added, nothing heard
   (void)lib.Replace({}, {});
-  lib.RemoveObserver(id);
+  observer.Reset();
   (void)lib.AddGroup();
   using C = ImageLibraryChange;
   EXPECT_EQ(heard, (std::vector<C::Kind>{C::kGroupAdded, C::kCurrentGroup, C::kImagesAdded,

@@ -35,12 +35,10 @@ size_t AcceptedOffers(const demo::DemoMarket& market, const std::string& title) 
 }
 
 TEST(PublishFaults, EveryFailedSubmissionEndsItsRowAndTheOfferComesOnce) {
-  demo::DemoMarket market;
-  ASSERT_TRUE(market.Start());
-  const Endpoints endpoints = demo::DemoEndpoints(market);
-  SessionCookie session;
-  HttpClient client(endpoints, session);
-  ASSERT_TRUE(testing::LogInToDemo(client, endpoints).Ok());
+  testing::DemoSession site;
+  ASSERT_TRUE(site.Start());
+  auto& [market, endpoints, session] = site;
+  HttpClient client = site.Client();
 
   PublishTypeList types;
   PublishType type;

@@ -45,7 +45,7 @@ TEST(PublishTypeList, FieldsByTheirNamesAndNothingElse) {
 TEST(PublishTypeList, AtMostFourAndTheCheckedOneIsCurrent) {
   PublishTypeList list;
   int changes = 0;
-  list.AddObserver([&] { ++changes; });
+  ObserverHandle observer = list.AddObserver([&] { ++changes; });
   list.ReplaceAll({Type("a"), Type("b", "true"), Type("c"), Type("d"), Type("e", "true")});
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(list.Size(), 4u);

@@ -1,5 +1,6 @@
-// One publication against a fake transport: what is posted, what the row reads afterwards, and
-// that a row whose answer never came is looked up before it is posted again.
+// One publication against a fake transport: what is posted, what the row reads afterwards, what
+// the journal hears, and that a row whose answer never came is looked up before it is posted
+// again.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "publish/OfferLookup.h"
 #include "publish/PublishTypes.h"
 #include "publish/PublishWorker.h"
+#include "support/FakeClock.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -21,8 +23,11 @@ class FakeTransport final : public HttpTransport {
   HttpResponse Request(const HttpRequestOptions& options) const override {
     std::lock_guard lock(mutex);
     requests.push_back(options);
+    if (clock) clock->Advance(takes);
     return answer;
   }
+  testing::FakeClock* clock = nullptr;
+  std::chrono::milliseconds takes{0};
   mutable std::mutex mutex;
   mutable std::vector<HttpRequestOptions> requests;
   HttpResponse answer;
@@ -30,11 +35,11 @@ class FakeTransport final : public HttpTransport {
 
 class FakeLookup final : public OfferLookup {
  public:
-  std::optional<bool> TitleListed(const std::string& title) const override {
+  std::optional<OfferListing> FindTitle(const std::string& title) const override {
     asked.push_back(title);
     return listed;
   }
-  std::optional<bool> listed = false;
+  std::optional<OfferListing> listed = OfferListing{};
   mutable std::vector<std::string> asked;
 };
 
@@ -53,9 +58,16 @@ struct Publication {
     transport.answer.status = 200;
     transport.answer.body =
         Utf8ToGbk("<h2>恭喜您，信息发布成功</h2>");  // as the marketplace sends it
+    transport.clock = &clock;
   }
   PublishContext Context() {
-    return {titles, types, content, captured, transport, [this] { return pictures; }, &lookup, 0};
+    PublishContext context{
+        titles, types, content, captured, transport, [this] { return pictures; }, &lookup, 0};
+    context.journal = [this](const JournalEntry& entry) { journal.push_back(entry); };
+    context.configurationName = "默认配置";
+    context.account = "demo";
+    context.clock = &clock;
+    return context;
   }
   PublishOutcome Publish(size_t row, bool check = false) {
     PublishJob job{1, row, titles.Title(row), check, 0};
@@ -69,6 +81,8 @@ struct Publication {
   FakeTransport transport;
   FakeLookup lookup;
   std::vector<std::string> pictures{"http://img/1.jpg"};
+  testing::FakeClock clock;
+  std::vector<JournalEntry> journal;
 };
 
 class Worker : public ::testing::Test, public Publication {};
@@ -166,6 +180,15 @@ TEST_F(Worker, FailuresWriteTheirReason) {
     EXPECT_EQ(w.Publish(0), c.outcome);
     EXPECT_EQ(w.titles.Row(0)->status, c.status);
     EXPECT_EQ(w.transport.requests.size(), c.posted ? 1u : 0u);
+    // Every end is journaled once, with the row's reason and the status of any answer.
+    ASSERT_EQ(w.journal.size(), 1u);
+    const JournalEntry& entry = w.journal[0];
+    EXPECT_EQ(entry.outcome, c.outcome == PublishOutcome::kFailed ? JournalOutcome::kFailed
+                                                                  : JournalOutcome::kUncertain);
+    EXPECT_EQ("发布失败[原因]:" + entry.reason, c.status);
+    EXPECT_EQ(entry.httpStatus, c.posted ? w.transport.answer.status : 0);
+    EXPECT_EQ(entry.offerId, "");
+    EXPECT_EQ(entry.answerExcerpt, DecodeTextFile(c.posted ? w.transport.answer.body : ""));
   }
 }
 
@@ -180,7 +203,7 @@ TEST_F(Worker, EmptySuccessTextAcceptsAnyAnswer) {
 }
 
 TEST_F(Worker, AnOfferThatMayExistIsLookedUpAndNeverPostedTwice) {
-  lookup.listed = true;
+  lookup.listed = OfferListing{true, "580000046"};
   EXPECT_EQ(Publish(0, true), PublishOutcome::kSuccess);
   EXPECT_EQ(lookup.asked, (std::vector<std::string>{"first title"}));
   EXPECT_TRUE(transport.requests.empty());
@@ -190,9 +213,51 @@ TEST_F(Worker, AnOfferThatMayExistIsLookedUpAndNeverPostedTwice) {
   EXPECT_EQ(Publish(1, true), PublishOutcome::kUncertain);
   EXPECT_TRUE(transport.requests.empty());
 
-  lookup.listed = false;
+  lookup.listed = OfferListing{};
   EXPECT_EQ(Publish(1, true), PublishOutcome::kSuccess);
   EXPECT_EQ(transport.requests.size(), 1u);
+
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0].outcome, JournalOutcome::kConfirmedOnList);
+  EXPECT_EQ(journal[0].offerId, "580000046");
+  EXPECT_EQ(journal[0].httpStatus, 0);
+  EXPECT_EQ(journal[1].outcome, JournalOutcome::kUncertain);
+  EXPECT_EQ(journal[1].reason, "未知！(信息列表无法核对)");
+  EXPECT_EQ(journal[2].outcome, JournalOutcome::kSucceeded);  // posted after all
+  EXPECT_EQ(journal[2].httpStatus, 200);
+}
+
+TEST_F(Worker, ASuccessIsJournaledWithWhatTheSellerLooksBackFor) {
+  clock.SetLocalTime(9, 30);
+  const auto startedUtc =
+      std::chrono::duration_cast<std::chrono::seconds>(clock.WallNow().time_since_epoch());
+  transport.takes = std::chrono::milliseconds(1234);
+  const std::string answer =
+      "<h2>恭喜您，信息发布成功</h2>\n<p>信息编号：580000046，审核通过后即可展示。</p>";
+  transport.answer.body = Utf8ToGbk(answer);
+  EXPECT_EQ(Publish(1), PublishOutcome::kSuccess);
+  ASSERT_EQ(journal.size(), 1u);
+  JournalEntry want;
+  want.timeUtc = startedUtc.count();
+  want.configuration = "默认配置";
+  want.account = "demo";
+  want.rowNumber = titles.Row(1)->number;
+  want.title = "second title";
+  want.publishType = "供应信息";
+  want.outcome = JournalOutcome::kSucceeded;
+  want.httpStatus = 200;
+  want.elapsedMs = 1234;
+  want.offerId = "580000046";
+  want.answerExcerpt = answer;
+  EXPECT_EQ(journal[0], want);
+  EXPECT_EQ(want.rowNumber, 2);
+
+  // Without a sink nothing is asked of the journal and the publication is the same.
+  PublishContext quiet = Context();
+  quiet.journal = nullptr;
+  EXPECT_EQ(PublishOffer(quiet, PublishJob{1, 0, titles.Title(0), false, 0}),
+            PublishOutcome::kSuccess);
+  EXPECT_EQ(journal.size(), 1u);
 }
 
 }  // namespace

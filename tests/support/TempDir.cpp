@@ -7,6 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/ConfigSchema.h"
+#include "platform/Database.h"
+#include "platform/Migrations.h"
+
 namespace orvanta::testing {
 
 TempDir::TempDir() {
@@ -35,7 +39,7 @@ std::string ReadFileBytes(const std::string& path) {
   return s.str();
 }
 
-bool BuildDemoDatabase(const std::string& dir) {
+bool BuildLandedDatabase(const std::string& dir) {
   std::string sql = ReadFileBytes(std::string(ORVANTA_SOURCE_DIR) + "/data/dat.sql");
   if (sql.empty()) return false;
   std::string path = dir + "/dat.db";
@@ -50,6 +54,15 @@ bool BuildDemoDatabase(const std::string& dir) {
   sqlite3_free(err);
   sqlite3_close(db);
   return ok;
+}
+
+bool BuildDemoDatabase(const std::string& dir) {
+  if (!BuildLandedDatabase(dir)) return false;
+  DbResult<Database> db = Database::Open(dir + "/dat.db", Database::Access::kReadWrite);
+  if (!db.HasValue()) return false;
+  const auto outcome = Migrate(*db, ConfigMigrations()).outcome;
+  return outcome == MigrationReport::Outcome::kMigrated ||
+         outcome == MigrationReport::Outcome::kCurrent;
 }
 
 }  // namespace orvanta::testing

@@ -25,8 +25,11 @@ class TempDir {
 // Reads a whole file; empty when it cannot be read.
 [[nodiscard]] std::string ReadFileBytes(const std::string& path);
 
-// Creates `dir`/dat.db from the project's data/dat.sql (the same database the build ships).
-// Returns false when it could not be built.
+// Creates `dir`/dat.db as the build ships it: the project's data/dat.sql brought to the newest
+// schema version. Returns false when it could not be built.
 [[nodiscard]] bool BuildDemoDatabase(const std::string& dir);
+// Creates `dir`/dat.db from data/dat.sql alone: a file as sellers had it before schema versions
+// (user_version 0).
+[[nodiscard]] bool BuildLandedDatabase(const std::string& dir);
 
 }  // namespace orvanta::testing

@@ -29,7 +29,7 @@ bool BuildDatabaseWithTitles(const std::string& dir, int rows) {
   sources.content = &content;
   sources.currentConfigName = "默认配置";
   ConfigStore store(dir);
-  return SaveConfigurationValues(store, "默认配置", sources);
+  return SaveConfigurationValues(store, "默认配置", sources).IsOk();
 }
 
 }  // namespace orvanta::testing

@@ -16,7 +16,8 @@ namespace {
 TEST(TitleListConcurrencyTest, WritersAndReadersShareTheList) {
   TitleList list;
   std::atomic<size_t> notified{0};
-  int id = list.AddObserver([&](const TitleListChange&) { notified.fetch_add(1); });
+  ObserverHandle observer =
+      list.AddObserver([&](const TitleListChange&) { notified.fetch_add(1); });
   std::atomic<bool> done{false};
 
   std::thread writer([&] {
@@ -52,7 +53,7 @@ TEST(TitleListConcurrencyTest, WritersAndReadersShareTheList) {
   generator.join();
   reader.join();
   statusClearer.join();
-  list.RemoveObserver(id);
+  observer.Reset();
   EXPECT_EQ(list.RowCount(), 2000u + 125u);
   EXPECT_GT(notified.load(), 2000u);
 }

@@ -107,12 +107,13 @@ TEST(TitleListTest, AssignRenumbersAndClearsSelection) {
 TEST(TitleListTest, ObserversHearAppendsCellsResetsAndSelection) {
   TitleList list;
   std::vector<TitleListChange::Kind> kinds;
-  int id = list.AddObserver([&](const TitleListChange& c) { kinds.push_back(c.kind); });
+  ObserverHandle observer =
+      list.AddObserver([&](const TitleListChange& c) { kinds.push_back(c.kind); });
   list.AppendTitle("a");
   list.SetStatus(0, "s");
   list.SetSelected(0, true);
   list.DeleteSelected();
-  list.RemoveObserver(id);
+  observer.Reset();
   list.AppendTitle("b");
   EXPECT_EQ(kinds, (std::vector<TitleListChange::Kind>{
                        TitleListChange::kAppended, TitleListChange::kCellsChanged,

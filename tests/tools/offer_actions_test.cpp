@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/Encoding.h"
+#include "tools/InclusionQuery.h"
 #include "tools/OfferActions.h"
 #include "tools/PortalAnswer.h"
 #include "tools_demo.h"
@@ -78,9 +79,9 @@ TEST(OfferActionsTest, StopEndsBeforeTheNextPageAfterAddingTheCurrentOne) {
   demo.LogIn();
   OfferList list;
   std::atomic<bool> stop{false};
-  int observer = list.AddObserver([&](const OfferListChange&) { stop = true; });
+  ObserverHandle observer = list.AddObserver([&](const OfferListChange&) { stop = true; });
   EXPECT_EQ(CollectOffers(demo.Context(), list, "1", "3", stop), CollectOutcome::kStopped);
-  list.RemoveObserver(observer);
+  observer.Reset();
   EXPECT_EQ(list.RowCount(), 20u);
   EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集第 1/3 页", "停止采集信息！"}));
 }
@@ -170,12 +171,49 @@ TEST(OfferActionsTest, PortalActionsWithoutAPortalLoginSendNothing) {
   EXPECT_EQ(f.list.RowCount(), 20u);
   EXPECT_EQ(f.list.Row(f.before[3].key)->result, "更新失败：未登录门户网站");
   EXPECT_EQ(f.demo.Statuses().back(), "更新失败：未登录门户网站，请先在浏览器中登录门户网站");
-  Endpoints noPortal = f.demo.endpoints();
-  noPortal.PortalHost.clear();
-  ToolsContext ctx = f.demo.Context();
-  ctx.endpoints = noPortal;
-  DeleteTickedOffers(ctx, f.list, 0, "a=b");
-  EXPECT_EQ(f.list.Row(f.before[3].key)->result, "删除失败：未设置门户网站地址");
+}
+
+// Without the portal's host or domain every portal tool, the ping included (its body names the
+// portal's home page), is refused before it touches a row or sends a byte.
+TEST(OfferActionsTest, PortalToolsWithoutThePortalSettingsSendNothingAndKeepEveryRow) {
+  DeleteFixture f;
+  const std::string portal = f.demo.PortalLogIn();
+  const std::vector<std::string> before = Results(f.list);
+  const auto start = f.demo.clock().Now();
+  struct Case {
+    const char* cleared;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"PortalHost", "未设置门户网站主机，请在“设置”中填写"},
+      {"PortalDomain", "未设置门户网站域名，请在“设置”中填写"},
+      {"both", "未设置门户网站主机和门户网站域名，请在“设置”中填写"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cleared);
+    ToolsContext ctx = f.demo.Context();
+    if (std::string(c.cleared) != "PortalDomain") ctx.endpoints.PortalHost.clear();
+    if (std::string(c.cleared) != "PortalHost") ctx.endpoints.PortalDomain.clear();
+    f.demo.market.ClearRecord();
+    const size_t statuses = f.demo.Statuses().size();
+    DeleteTickedOffers(ctx, f.list, 0, portal);
+    RefreshTickedOffers(ctx, f.list, portal);
+    PingTickedOffers(ctx, f.list);
+    const std::tm when{};
+    const InclusionRow row = QueryInclusion(ctx, "胶水", ctx.endpoints.PortalDomain, when);
+    EXPECT_TRUE(f.demo.market.Requests().empty());
+    EXPECT_EQ(Results(f.list), before);
+    EXPECT_EQ(row.counts, (std::array<std::string, 5>{}));
+    const std::vector<std::string> after = f.demo.Statuses();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<long>(statuses), after.end()),
+              std::vector<std::string>(3, c.refusal));
+    EXPECT_EQ(PortalToolRefusal(ctx.endpoints, PortalTool::kInclusion), c.refusal);
+    EXPECT_EQ(f.demo.clock().Now(), start);  // refused at once, without the pauses
+  }
+  Endpoints noPing = f.demo.endpoints();
+  noPing.BaiduPingHost.clear();
+  EXPECT_EQ(PortalToolRefusal(noPing, PortalTool::kPing), "未设置百度推送主机，请在“设置”中填写");
+  EXPECT_EQ(PortalToolRefusal(noPing, PortalTool::kDelete), "");
 }
 
 TEST(OfferActionsTest, RefreshJudgesThePortalsAnswer) {

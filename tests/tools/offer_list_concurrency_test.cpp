@@ -12,7 +12,7 @@ namespace {
 TEST(OfferListConcurrencyTest, WorkersAddressRowsByKeyWhileOthersRemove) {
   OfferList list;
   std::atomic<size_t> notified{0};
-  list.AddObserver([&](const OfferListChange&) { ++notified; });
+  ObserverHandle observer = list.AddObserver([&](const OfferListChange&) { ++notified; });
   std::atomic<bool> collecting{true};
   std::jthread collector([&] {
     for (int page = 0; page < 200; ++page) {

@@ -14,7 +14,8 @@ namespace {
 TEST(OfferListTest, IdsAreListedOnceAndKeysSurviveRemovals) {
   OfferList list;
   std::vector<OfferListChange> changes;
-  list.AddObserver([&](const OfferListChange& c) { changes.push_back(c); });
+  ObserverHandle observer =
+      list.AddObserver([&](const OfferListChange& c) { changes.push_back(c); });
   // Duplicates within one page and across pages; an empty ID (row without the pattern) once.
   EXPECT_EQ(list.AppendNew({{"1", "a", "d"}, {"1", "a2", "d"}, {"", "", ""}, {"2", "b", "d"}}), 3u);
   EXPECT_EQ(list.AppendNew({{"2", "b", "d"}, {"", "", ""}, {"3", "c", "d", "http://p/3.html"}}),

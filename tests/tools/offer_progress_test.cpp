@@ -78,6 +78,7 @@ struct Fixture : ::testing::Test {
     Endpoints endpoints;
     endpoints.MarketplaceOfferHost = "offer.example";
     endpoints.PortalHost = "portal.example";
+    endpoints.PortalDomain = "example";
     endpoints.BaiduPingHost = "ping.example";
     return ToolsContext{servers, endpoints, clock,
                         [this](const std::string& text) { log.Add(text); }};

@@ -25,6 +25,7 @@
 #include "publish/PublishWorker.h"
 #include "publish/ui/PublishRun.h"
 #include "support/TitleDatabase.h"
+#include "support/WaitUntil.h"
 #include "titles/TitleList.h"
 #include "ui/program_support.h"
 
@@ -78,7 +79,7 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
   AppState& state = p.state;
   if (!AimAt(p, market)) return false;
   const int current = state.publishTypes.Current();
-  ui::PublishRun* run = ui::PublishRun::Of(p.Window());
+  ui::PublishRun* run = p.startup->Parts().run;
   run->SetImageChooser([] { return std::vector<std::string>{"http://127.0.0.1/a.jpg"}; });
   PublishJob job;
   job.typeIndex = current;
@@ -86,10 +87,8 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
   job.title = state.titleList.Title(row);
   job.generation = ~0ull;  // taken by no run: its answer changes no run's counters
   if (!run->StartWorker(job)) return false;
-  QElapsedTimer clock;
-  clock.start();
-  while (market.Received() == 0 && clock.elapsed() < 20000) QTest::qWait(20);
-  return market.Received() == 1;
+  return orvanta::testing::WaitUntil([&] { return market.Received() > 0; }, 20000) &&
+         market.Received() == 1;
 }
 
 }  // namespace
@@ -108,7 +107,8 @@ void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
   constexpr int kTitles = 1000000;
   TempDir dir;
   QVERIFY(orvanta::testing::BuildDatabaseWithTitles(dir.Path(), kTitles));
-  const std::string stored = ConfigStore(dir.Path()).EffectiveValue("默认配置", "标题列表框");
+  const std::string stored =
+      ConfigStore(dir.Path()).EffectiveValue("默认配置", "标题列表框").Value();
   Program p(dir);
   p.startup->Begin();
   ui::MainWindow& w = p.Window();
@@ -126,7 +126,7 @@ void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
   QVERIFY(ended.wait(180000));
   QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
   QCOMPARE(p.state.titleList.RowCount(), size_t{kTitles});
-  const std::string saved = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  const std::string saved = p.state.configStore->EffectiveValue("默认配置", "标题列表框").Value();
   QVERIFY2(saved == stored, (std::to_string(saved.size()) + " bytes stored, " +
                              std::to_string(stored.size()) + " before")
                                 .c_str());
@@ -146,10 +146,10 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
     sources.titles = &titles;
     sources.content = &content;
     sources.currentConfigName = "默认配置";
-    QVERIFY(SaveConfigurationValuesAs(store, "第二", sources).ok);
-    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置")));
-    firstBefore = store.EffectiveValue("默认配置", "标题列表框");
-    secondBefore = store.EffectiveValue("第二", "标题列表框");
+    QVERIFY(SaveConfigurationValuesAs(store, "第二", sources).HasValue());
+    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置").Value()));
+    firstBefore = store.EffectiveValue("默认配置", "标题列表框").Value();
+    secondBefore = store.EffectiveValue("第二", "标题列表框").Value();
   }
   Program p(dir);
   QVERIFY(p.Start());
@@ -177,15 +177,15 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   dialogs::SetNextAnswer(QMessageBox::Yes);
   p.Window().close();
   QCOMPARE(p.Window().StatusText(2), kWaitingForLoad);
-  QTest::qWait(200);
+  QTest::qWait(200);  // checks that the close neither asks nor ends meanwhile
   QVERIFY(dialogs::TakeShownTexts().isEmpty());
   QCOMPARE(ended.count(), 0);
 
   market.Release();
   QVERIFY(ended.wait(20000));
   QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否保存配置信息？")});
-  QCOMPARE(p.state.configStore->EffectiveValue("第二", "标题列表框"), secondBefore);
-  QCOMPARE(p.state.configStore->EffectiveValue("默认配置", "标题列表框"), firstBefore);
+  QCOMPARE(p.state.configStore->EffectiveValue("第二", "标题列表框").Value(), secondBefore);
+  QCOMPARE(p.state.configStore->EffectiveValue("默认配置", "标题列表框").Value(), firstBefore);
 }
 
 void AppCloseTest::closeWaitsForAPublicationInFlight_data() {
@@ -202,7 +202,7 @@ void AppCloseTest::closeWaitsForAPublicationInFlight() {
   QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
   Program p(dir);
   QVERIFY(p.Start());
-  const std::string before = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  const std::string before = p.state.configStore->EffectiveValue("默认配置", "标题列表框").Value();
   HeldSubmission market;
   QVERIFY(PublishHeld(p, market, 0));
 
@@ -218,8 +218,8 @@ void AppCloseTest::closeWaitsForAPublicationInFlight() {
   QTimer probe;
   connect(&probe, &QTimer::timeout, this, [&] { ++ticks; });
   probe.start(10);
-  QTest::qWait(300);
-  QVERIFY2(ticks >= 5, "the window stopped handling events while it waited");
+  QVERIFY2(orvanta::testing::WaitUntil([&] { return ticks >= 5; }, 20000),
+           "the window stopped handling events while it waited");
   QVERIFY(w.isVisible());
   // Closing again meanwhile asks nothing and ends nothing.
   QVERIFY(!w.close());
@@ -231,7 +231,7 @@ void AppCloseTest::closeWaitsForAPublicationInFlight() {
   QCOMPARE(p.state.publicationsInFlight.Count(), 0);
   QCOMPARE(p.state.titleList.Row(0)->status, std::string(kStatusSuccess));
   // The closing save stores the publication's answer; without a save nothing is written.
-  const std::string after = p.state.configStore->EffectiveValue("默认配置", "标题列表框");
+  const std::string after = p.state.configStore->EffectiveValue("默认配置", "标题列表框").Value();
   if (answer == QMessageBox::Yes)
     QVERIFY(after.find("<zhuangtai>发布成功</zhuangtai>") != std::string::npos);
   else
@@ -248,12 +248,12 @@ void AppCloseTest::cancelKeepsTheProgramAndARunGoing() {
   p.state.market.login.SetLoginConfirmed(true);
   p.state.sessionCookie.Set("cookie2=x");
   ui::MainWindow& w = p.Window();
-  ui::PublishRun* run = ui::PublishRun::Of(w);
+  ui::PublishRun* run = p.startup->Parts().run;
   p.Find<QPushButton>("发布信息_按钮")->click();
   QVERIFY(p.state.PublishRunActive.load());
   QSignalSpy ended(&w, &ui::MainWindow::closeAccepted);
   auto runGoesOn = [&] {
-    QTest::qWait(300);  // anything the close posted has arrived
+    QTest::qWait(300);  // checks that nothing the close posted ends the run meanwhile
     return p.state.PublishRunActive.load() && run->Timer()->isActive() && ended.isEmpty() &&
            !w.Ending() && w.isVisible() && w.StatusText(2) != QStringLiteral("准备关闭系统！") &&
            p.Find<QWidget>("停止发布信息_按钮")->isEnabled();

@@ -69,6 +69,8 @@ class AppExitTest : public QObject {
     p.start(program.path() + "/orvanta", args);
     QVERIFY(p.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(p.processId()), 30000);
+    // Checks that the program keeps running through the period: nothing outside it tells when
+    // its start-up reaches a state, so the row's period is what puts it there.
     QTest::qWait(runMs);
     QCOMPARE(p.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

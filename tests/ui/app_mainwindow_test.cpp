@@ -137,12 +137,16 @@ void MainWindowTest::headerSelectsPagesAndPictures() {
   h->ObjectLeft(1);
   QCOMPARE(h->PictureOf(1), Picture::Selected);
 
-  // Leaving the content page through the header runs the hooks with the page being left.
-  QList<int> left;
-  w.AddBeforeHeaderSwitchHook([&](int from) { left << from; });
+  // Leaving the content page through the header runs the hooks with the page being left; a page
+  // switch asked by a panel goes the same way.
+  QList<Page> left;
+  w.AddBeforePageSwitchHook([&](Page from) { left << from; });
   w.PressHeaderObject(3);
   w.PressHeaderObject(1);
-  QCOMPARE(left, (QList<int>{1, 3}));
+  w.ShowPage(Page::k参数设置);
+  QCOMPARE(left, (QList<Page>{Page::k发布信息, Page::k内容管理, Page::k发布信息}));
+  QCOMPARE(w.Tabs()->currentIndex(), 5);
+  QCOMPARE(h->SelectedObject(), 6);
 }
 
 void MainWindowTest::loginObjectSelectsTheParameterPage() {
@@ -221,15 +225,14 @@ void MainWindowTest::lockDisablesHeaderAndPages() {
 void MainWindowTest::savingAnimationCyclesDots() {
   AppState state;
   MainWindow w(state);
-  state.SaveInProgress = true;
   w.LockMainWindow(true);
   w.StartSavingAnimation();
   auto* label = w.findChild<QLabel*>(QStringLiteral("保存配置信息_标签"));
   QCOMPARE(label->text(), QStringLiteral("稍等，系统正在保存配置信息"));
   QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("稍等，系统正在保存配置信息."), 2500);
-  state.SaveInProgress = false;
-  w.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
-  QTest::qWait(1200);
+  // The end is told, not polled: the dots stop although nothing else changed.
+  w.EndSavingAnimation(QStringLiteral("保存配置完毕！"));
+  QTest::qWait(1200);  // checks that the dots stop: the text stays through more than one period
   QCOMPARE(label->text(), QStringLiteral("保存配置完毕！"));
 }
 
@@ -268,7 +271,7 @@ void MainWindowTest::minimiseWithoutTrayStaysReachable() {
   for (int round = 0; round < 2; ++round) {
     w.showMinimized();
     QVERIFY(w.isMinimized());
-    QTest::qWait(50);  // a hide would come queued
+    QTest::qWait(50);  // checks that no hide comes queued meanwhile
     QVERIFY(w.isVisible());
     QVERIFY(!w.findChild<QSystemTrayIcon*>());
     w.showNormal();
@@ -305,7 +308,7 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     state.configStore = std::make_unique<orvanta::ConfigStore>(dir.Path());
     (void)state.configStore->Open();
     MainWindow w(state);
-    LoadCurrentConfiguration(state, w);
+    LoadCurrentConfiguration(*PopulatePages(w, state).config);
     QVERIFY2(w.StatusText(1) == c.status, c.what);
     QVERIFY2(state.CurrentConfigName() == c.name,
              (std::string(c.what) + ": " + state.CurrentConfigName()).c_str());

@@ -27,7 +27,8 @@ class CaptchaPanelTest : public QObject {
     window_ = std::make_unique<MainWindow>(*state_);
     PopulatePages(*window_, *state_);
     window_->show();
-    area_ = window_->Page(0)->findChild<QGroupBox*>(QStringLiteral("验证码识别区_分组框"));
+    area_ = window_->PageWidget(Page::k发布信息)->findChild<QGroupBox*>(
+        QStringLiteral("验证码识别区_分组框"));
     QVERIFY(area_);
   }
   void cleanupTestCase() { window_.reset(); }

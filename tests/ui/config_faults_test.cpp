@@ -30,15 +30,15 @@ class ConfigFaultsTest : public QObject {
 
   std::vector<std::string> Stored(AppState& state) {
     std::vector<std::string> values;
-    for (const auto& row : state.configStore->ReadComponents()) {
-      values.push_back(state.configStore->ReadComponentValue("默认配置", row.组件名称).组件对应值);
+    for (const auto& row : state.configStore->ReadComponents().Value()) {
+      values.push_back(state.configStore->ReadComponentValue("默认配置", row.组件名称)->组件对应值);
     }
     return values;
   }
   // Clicks 保存配置_按钮 and waits for the save's end; its result.
-  bool SaveByButton(MainWindow& window) {
-    ConfigUi* config = ConfigUi::Of(window);
-    QSignalSpy saved(config, &ConfigUi::saveFinished);
+  bool SaveByButton(Startup& startup) {
+    MainWindow& window = *startup.Window();
+    QSignalSpy saved(startup.Parts().config, &ConfigUi::saveFinished);
     window.findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
     return saved.wait(20000) && saved.at(0).at(0).toBool();
   }
@@ -64,7 +64,7 @@ class ConfigFaultsTest : public QObject {
     startup.Begin();
     QVERIFY(started.wait(20000));
     MainWindow& window = *startup.Window();
-    QTRY_VERIFY(!ConfigUi::Of(window)->TitleLoadRunning());
+    QTRY_VERIFY(!startup.Parts().config->TitleLoadRunning());
 
     const std::vector<std::string> before = Stored(state);
     state.titleList.AppendTitle("故障时加入的标题");  // a change the save would write
@@ -72,7 +72,7 @@ class ConfigFaultsTest : public QObject {
       orvanta::testing::FaultVfs vfs;
       vfs.SetReadOnly(readOnly);
       vfs.FailWritesFrom(failWrite);
-      QVERIFY(!SaveByButton(window));
+      QVERIFY(!SaveByButton(startup));
     }
     QCOMPARE(window.StatusText(2), QStringLiteral("保存配置失败！"));
     QTRY_VERIFY(window.Tabs()->isEnabled());  // the window is usable again
@@ -82,7 +82,7 @@ class ConfigFaultsTest : public QObject {
              std::string("ok"));
 
     // The disk is back: the same save goes through and keeps the new title.
-    QVERIFY(SaveByButton(window));
+    QVERIFY(SaveByButton(startup));
     QCOMPARE(window.StatusText(2), QStringLiteral("保存配置成功！"));
     QVERIFY(Stored(state) != before);
   }
@@ -94,8 +94,8 @@ class ConfigFaultsTest : public QObject {
       ConfigStore store(dir.Path());
       SaveSources none;
       none.currentConfigName = "默认配置";
-      QVERIFY(SaveConfigurationValuesAs(store, "第二", none).ok);
-      QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置")));
+      QVERIFY(SaveConfigurationValuesAs(store, "第二", none).HasValue());
+      QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("默认配置").Value()));
     }
     orvanta::testing::Program p(dir);
     QVERIFY(p.Start());
@@ -131,8 +131,9 @@ class ConfigFaultsTest : public QObject {
     // The disk is back: the same answer saves, then switches.
     QVERIFY(switchToSecond());
     QTRY_VERIFY(p.state.CurrentConfigName() == "第二" && !p.TitleLoading());
-    QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("切换前加的标题") !=
-            std::string::npos);
+    QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框")
+                .Value()
+                .find("切换前加的标题") != std::string::npos);
   }
 };
 

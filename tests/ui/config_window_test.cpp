@@ -24,6 +24,7 @@
 #include "content/ui/LabelEditor.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "support/RawSql.h"
 #include "support/TempDir.h"
 #include "ui/program_support.h"
 
@@ -71,8 +72,8 @@ bool BuildTwoConfigurations(const TempDir& dir) {
   orvanta::SaveSources sources;
   sources.titles = &titles;
   sources.currentConfigName = "默认配置";
-  return SaveConfigurationValuesAs(store, "第二", sources).ok &&
-         store.MarkCurrentConfig(store.ConfigIdByName("默认配置"));
+  return SaveConfigurationValuesAs(store, "第二", sources).HasValue() &&
+         store.MarkCurrentConfig(store.ConfigIdByName("默认配置").Value()).IsOk();
 }
 
 // Chooses `name` in the import manager and clicks 载入配置_按钮; whether the manager closed.
@@ -101,6 +102,7 @@ class ConfigWindowTest : public QObject {
   void changesAreToldAndReloadingTheCurrentOneDropsThem();
   void switchingOverChangesAsksToSaveFirst_data();
   void switchingOverChangesAsksToSaveFirst();
+  void aLoadAskedDuringAnotherFollowsItsEnd();
 };
 
 void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
@@ -190,7 +192,7 @@ void ConfigWindowTest::saveReloadsToTheSameState() {
   QCOMPARE(p.state.content.labels.FindByName("新标签")->标签内容, hostile.toStdString());
   QCOMPARE(p.state.content.paragraphs.Text(), std::string("段一\r\n\r\n段二\r\n"));
   // The account is remembered; the password is not in the database.
-  std::string panel = p.state.configStore->EffectiveValue("默认配置", "登录面板参数");
+  std::string panel = p.state.configStore->EffectiveValue("默认配置", "登录面板参数").Value();
   QVERIFY(panel.find("seller") != std::string::npos);
   QVERIFY(panel.find("secret") == std::string::npos);
 }
@@ -209,8 +211,9 @@ void ConfigWindowTest::closingWithYesSavesThenEnds() {
   QVERIFY(p.state.SaveInProgress.load() || ended.count() == 1);
   QVERIFY(ended.count() == 1 || ended.wait(20000));
   QVERIFY(!p.state.SaveInProgress.load());
-  QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("关闭前加的标题") !=
-          std::string::npos);
+  QVERIFY(p.state.configStore->EffectiveValue("默认配置", "标题列表框")
+              .Value()
+              .find("关闭前加的标题") != std::string::npos);
 }
 
 void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
@@ -228,10 +231,8 @@ void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
   for (const Case& c : cases) {
     TempDir dir;
     QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
-    {
-      ConfigStore store(dir.Path());
-      QVERIFY(store.Execute("update 配置名称表 set 是否当前配置 = 0"));
-    }
+    QVERIFY(
+        orvanta::testing::ExecuteSql(dir.File("dat.db"), "update 配置名称表 set 是否当前配置 = 0"));
     Program p(dir);
     QVERIFY(p.Start());
     QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：* 未保存"));
@@ -259,12 +260,13 @@ void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
     QVERIFY2(!p.state.SaveInProgress.load(), c.what);
     ConfigStore& store = *p.state.configStore;
     if (c.ends && c.name) {
-      int id = store.ConfigIdByName(c.name);
-      QVERIFY2(id > 0 && store.CurrentConfigId() == id, c.what);
-      QVERIFY2(store.EffectiveValue(c.name, "标题列表框").find("未保存的标题") != std::string::npos,
+      int id = store.ConfigIdByName(c.name).ValueOr(0);
+      QVERIFY2(id > 0 && store.CurrentConfigId().ValueOr(0) == id, c.what);
+      QVERIFY2(store.EffectiveValue(c.name, "标题列表框").Value().find("未保存的标题") !=
+                   std::string::npos,
                c.what);
     } else {
-      QVERIFY2(store.ListConfigs().size() == 1, c.what);
+      QVERIFY2(store.ListConfigs()->size() == 1, c.what);
     }
     if (!c.ends) {
       // The failed save-as keeps the program running with its message and nothing lost.
@@ -286,9 +288,9 @@ void ConfigWindowTest::managerImportMode() {
     ConfigStore store(dir.Path());
     orvanta::SaveSources none;
     none.currentConfigName = "默认配置";
-    QVERIFY(SaveConfigurationValuesAs(store, "第二", none).ok);
-    QVERIFY(SaveConfigurationValuesAs(store, "第三", none).ok);
-    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("第二")));
+    QVERIFY(SaveConfigurationValuesAs(store, "第二", none).HasValue());
+    QVERIFY(SaveConfigurationValuesAs(store, "第三", none).HasValue());
+    QVERIFY(store.MarkCurrentConfig(store.ConfigIdByName("第二").Value()));
   }
   Program p(dir);
   QVERIFY(p.Start());
@@ -321,16 +323,17 @@ void ConfigWindowTest::managerImportMode() {
   QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
            QStringList{QStringLiteral("确定要删除配置“默认配置”吗？删除后无法恢复。")});
   QCOMPARE(list->topLevelItemCount(), 3);
-  QVERIFY(p.state.configStore->ConfigIdByName("默认配置") != 0);
+  QVERIFY(p.state.configStore->ConfigIdByName("默认配置").HasValue());
 
   // "是" removes its row and its values at once.
   list->setCurrentItem(list->topLevelItem(0));
   orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
   QCOMPARE(list->topLevelItemCount(), 2);
-  QCOMPARE(p.state.configStore->ConfigIdByName("默认配置"), 0);
-  QCOMPARE(p.state.configStore->Query("select * from 配置项目表 where 配置_fk_id = 1").size(),
-           size_t{0});
+  QVERIFY(p.state.configStore->ConfigIdByName("默认配置").IsMissing());
+  QCOMPARE(orvanta::testing::QueryNumber(p.state.configStore->DatabasePath(),
+                                         "select count(*) from 配置项目表 where 配置_fk_id = 1"),
+           std::int64_t{0});
 
   // A double click on a "×" row loads it and closes the window.
   QTreeWidgetItem* third = list->topLevelItem(1);
@@ -340,7 +343,8 @@ void ConfigWindowTest::managerImportMode() {
   QVERIFY(!m.isVisible());
   QTRY_VERIFY(!p.TitleLoading());
   QCOMPARE(p.state.CurrentConfigName(), std::string("第三"));
-  QCOMPARE(p.state.configStore->CurrentConfigId(), p.state.configStore->ConfigIdByName("第三"));
+  QCOMPARE(p.state.configStore->CurrentConfigId().Value(),
+           p.state.configStore->ConfigIdByName("第三").Value());
   QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：第三"));
   QTRY_VERIFY(p.Window().Tabs()->isEnabled());
 }
@@ -364,7 +368,7 @@ void ConfigWindowTest::managerSaveAsMode() {
   // Untouched name box: nothing happens, the window stays.
   save->click();
   QVERIFY(m.isVisible());
-  QCOMPARE(p.state.configStore->ListConfigs().size(), size_t{1});
+  QCOMPARE(p.state.configStore->ListConfigs()->size(), size_t{1});
 
   // A typed name is gone after the box loses and regains the focus.
   Focus(name, QEvent::FocusIn);
@@ -382,7 +386,7 @@ void ConfigWindowTest::managerSaveAsMode() {
   // typed this session goes into the copy, and its remembered password follows it there.
   auto vault = std::make_shared<MemoryVault>();
   vault->entries[PasswordKey(QStringLiteral("默认配置"), QStringLiteral("seller01"))] = "pw'1";
-  MarketUi::Of(p.Window())->SetPasswordVault(vault);
+  p.startup->Parts().market->SetPasswordVault(vault);
   p.state.market.login.SetAccountCredentials("seller01,pw'1");
   Focus(name, QEvent::FocusIn);
   name->setText(QStringLiteral("夏季'促销"));
@@ -393,8 +397,8 @@ void ConfigWindowTest::managerSaveAsMode() {
   QVERIFY(saved.at(0).at(0).toBool());
   QCOMPARE(p.state.CurrentConfigName(), std::string("夏季'促销"));
   QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：夏季'促销"));
-  QCOMPARE(p.state.configStore->CurrentConfigId(),
-           p.state.configStore->ConfigIdByName("夏季'促销"));
+  QCOMPARE(p.state.configStore->CurrentConfigId().Value(),
+           p.state.configStore->ConfigIdByName("夏季'促销").Value());
   QCOMPARE(vault->entries[PasswordKey(QStringLiteral("夏季'促销"), QStringLiteral("seller01"))],
            QStringLiteral("pw'1"));
 
@@ -518,9 +522,9 @@ void ConfigWindowTest::switchingOverChangesAsksToSaveFirst() {
   QTRY_VERIFY(p.Window().Tabs()->isEnabled());
   QCOMPARE(QString::fromStdString(p.state.CurrentConfigName()), loaded);
   QCOMPARE(p.Window().StatusText(1), QStringLiteral("当前配置：") + loaded);
-  const bool inDatabase =
-      p.state.configStore->EffectiveValue("默认配置", "标题列表框").find("切换前加的标题") !=
-      std::string::npos;
+  const bool inDatabase = p.state.configStore->EffectiveValue("默认配置", "标题列表框")
+                              .Value()
+                              .find("切换前加的标题") != std::string::npos;
   QCOMPARE(inDatabase, stored);
   if (loaded == QStringLiteral("第二")) {
     QCOMPARE(p.state.titleList.RowCount(), size_t{1});
@@ -529,6 +533,47 @@ void ConfigWindowTest::switchingOverChangesAsksToSaveFirst() {
     QCOMPARE(p.state.titleList.RowCount(), size_t{6});
     QVERIFY(p.Config()->HasUnsavedChanges());
   }
+}
+
+// A load asked for while another one's worker is still at work: the first worker stops before it
+// touches the list (no count of its rows shows), only the second one's titles arrive, and both
+// end once (unlock, status).
+void ConfigWindowTest::aLoadAskedDuringAnotherFollowsItsEnd() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  {
+    ConfigStore store(dir.Path());
+    orvanta::TitleList titles;
+    titles.AppendTitle("第二的标题一");
+    titles.AppendTitle("第二的标题二");
+    orvanta::SaveSources sources;
+    sources.titles = &titles;
+    sources.currentConfigName = "默认配置";
+    QVERIFY(SaveConfigurationValuesAs(store, "第二", sources).HasValue());
+  }
+  Program p(dir);
+  QVERIFY(p.Start());
+  const int first = p.state.configStore->ConfigIdByName("默认配置").Value();
+  const int second = p.state.configStore->ConfigIdByName("第二").Value();
+  QSignalSpy finished(p.Config(), &ConfigUi::titleLoadFinished);
+  QSignalSpy captions(p.Config(), &ConfigUi::titleCountCaptionChanged);
+  // A publication in flight holds each load's worker before it touches the list.
+  p.state.publicationsInFlight.Begin();
+  p.Config()->LoadConfiguration(first);
+  p.Config()->LoadConfiguration(second);
+  QVERIFY(p.TitleLoading());
+  QVERIFY(!p.Window().Tabs()->isEnabled());
+  p.state.publicationsInFlight.End();
+  QTRY_VERIFY(!p.TitleLoading());
+  QTRY_VERIFY(p.Window().Tabs()->isEnabled());
+  QCOMPARE(finished.count(), 1);
+  QStringList shown;
+  for (const QList<QVariant>& caption : captions) shown << caption.at(0).toString();
+  QCOMPARE(shown, (QStringList{QStringLiteral("正在载入第：2 条"), QStringLiteral("共：2 条")}));
+  QCOMPARE(p.state.titleList.RowCount(), size_t{2});
+  QCOMPARE(p.state.titleList.Title(0), std::string("第二的标题一"));
+  QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
+  QCOMPARE(p.Window().StatusText(2), QStringLiteral("配置信息加载完毕！"));
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

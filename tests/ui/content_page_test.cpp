@@ -235,7 +235,7 @@ void ContentPageTest::checkBoxesRenamingAndMenus() {
 
 void ContentPageTest::choiceBoxSetsTheModeAndExplainsIt() {
   auto* box = Find<QCheckBox>("发布内容选择_选择框");
-  QVERIFY(window->Page(0)->isAncestorOf(box));
+  QVERIFY(window->PageWidget(Page::k发布信息)->isAncestorOf(box));
   QCOMPARE(box->text(), QStringLiteral(" 每次随机取一个打勾的内容作产品描述"));
   QCOMPARE(state->content.library.ChoiceMode(), ContentChoiceMode::k全部随机);
   box->click();
@@ -527,7 +527,7 @@ void ContentPageTest::editHelpersOnEveryKindOfBox() {
   QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
   QTRY_COMPARE(line->selectedText(), line->text());
   QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
-  QTest::qWait(20);
+  QTest::qWait(20);  // checks that the second click selects nothing, even a little later
   QVERIFY(line->selectedText().isEmpty());
 }
 

@@ -14,17 +14,12 @@ using namespace orvanta;
 class LoginCheckFaultsTest : public QObject {
   Q_OBJECT
 
-  demo::DemoMarket market_;
-  Endpoints endpoints_;
-  SessionCookie session_;
+  orvanta::testing::DemoSession site_;
 
  private slots:
   void initTestCase() {
-    QVERIFY(market_.Start());
-    endpoints_ = demo::DemoEndpoints(market_);
-    HttpClient client(endpoints_, session_);
-    QVERIFY(orvanta::testing::LogInToDemo(client, endpoints_).Ok());
-    QVERIFY(ui::ConfirmLogin(endpoints_, session_));
+    QVERIFY(site_.Start());
+    QVERIFY(ui::ConfirmLogin(site_.endpoints, site_.session));
   }
 
   void aFailingMarketplaceIsNoLogin_data() {
@@ -42,15 +37,15 @@ class LoginCheckFaultsTest : public QObject {
     QFETCH(int, delayMs);
     QFETCH(bool, confirmed);
     const std::string path = "/offer/post/post_navigation.htm";
-    market_.SetFault(path, {static_cast<demo::Fault::Kind>(kind), delayMs});
+    site_.market.SetFault(path, {static_cast<demo::Fault::Kind>(kind), delayMs});
     const auto start = std::chrono::steady_clock::now();
-    const bool result = ui::ConfirmLogin(endpoints_, session_);
+    const bool result = ui::ConfirmLogin(site_.endpoints, site_.session);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    market_.SetFault(path, {});
+    site_.market.SetFault(path, {});
     QCOMPARE(result, confirmed);
     // The client's default time-out (15 s) bounds even a server that never answers.
     QVERIFY(elapsed < std::chrono::seconds(16));
-    QVERIFY(ui::ConfirmLogin(endpoints_, session_));  // the session itself is untouched
+    QVERIFY(ui::ConfirmLogin(site_.endpoints, site_.session));  // the session itself is untouched
   }
 };
 

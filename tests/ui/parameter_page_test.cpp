@@ -127,7 +127,8 @@ class ParameterPageTest : public QObject {
       if (!w) return;
       poll.stop();
       w->PressHeaderObject(6);
-      auto* scroll = w->Page(5)->findChild<QScrollArea*>(QStringLiteral("参数设置_滚动区"));
+      auto* scroll = w->PageWidget(Page::k参数设置)->findChild<QScrollArea*>(
+          QStringLiteral("参数设置_滚动区"));
       if (scroll && w->Tabs()->currentIndex() == 5) {
         QApplication::processEvents();
         CheckPanelLayout(*scroll);

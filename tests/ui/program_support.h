@@ -38,7 +38,7 @@ struct Program {
   }
   bool TitleLoading() { return Config()->TitleLoadRunning(); }
   ui::MainWindow& Window() { return *startup->Window(); }
-  ui::ConfigUi* Config() { return ui::ConfigUi::Of(Window()); }
+  ui::ConfigUi* Config() { return startup->Parts().config; }
   template <class W>
   W* Find(const char* name) {
     return Window().findChild<W*>(QString::fromUtf8(name));
@@ -54,8 +54,9 @@ struct Program {
     std::vector<std::string> values;
     // Descriptions get fresh IDs at every load; everything else must be byte for byte the same.
     static const QRegularExpression id(QStringLiteral(" ID=\"\\d+\""));
-    for (const auto& row : state.configStore->ReadComponents()) {
-      QString v = QString::fromStdString(state.configStore->EffectiveValue(name, row.组件名称));
+    for (const auto& row : state.configStore->ReadComponents().Value()) {
+      QString v =
+          QString::fromStdString(state.configStore->EffectiveValue(name, row.组件名称).Value());
       values.push_back(v.replace(id, QString()).toStdString());
     }
     return values;

@@ -45,10 +45,11 @@ class PublishPanelTest : public QObject {
     if (!w) qFatal("missing control %s", name);
     return w;
   }
-  PublishRun& Run() { return *PublishRun::Of(*window_); }
+  PublishRun& Run() { return *parts_.run; }
 
   std::unique_ptr<AppState> state_;
   std::unique_ptr<MainWindow> window_;
+  WindowParts parts_;
 
  private slots:
   void init() {
@@ -56,7 +57,7 @@ class PublishPanelTest : public QObject {
     // Nothing in this test may reach the network: every connection goes to a closed local port.
     state_->endpoints.ConnectToOverride = "127.0.0.1:1";
     window_ = std::make_unique<MainWindow>(*state_);
-    PopulatePages(*window_, *state_);
+    parts_ = PopulatePages(*window_, *state_);
     window_->show();
     testing::SuppressMessages(true);
     testing::TakeShownTexts();

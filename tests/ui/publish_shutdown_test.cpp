@@ -52,7 +52,7 @@ std::unique_ptr<Startup> StartProgram(AppState& state, const std::string& dir,
   QSignalSpy started(startup.get(), &Startup::finished);
   startup->Begin();
   if (!started.wait(20000)) return nullptr;
-  ConfigUi* config = ConfigUi::Of(*startup->Window());
+  ConfigUi* config = startup->Parts().config;
   auto loaded = [&state, config] {
     return state.load.ConfigLoadFinished.load() && !config->TitleLoadRunning();
   };
@@ -119,7 +119,7 @@ class PublishShutdownTest : public QObject {
     window.findChild<QCheckBox*>(QStringLiteral("发布完成后关机_选择框"))->setChecked(true);
     // The power-off comes after the save has reported, never while it writes.
     std::optional<int> powerOffsWhenSaved;
-    connect(ConfigUi::Of(window), &ConfigUi::saveFinished, this,
+    connect(startup->Parts().config, &ConfigUi::saveFinished, this,
             [&](bool) { powerOffsWhenSaved = power->calls; });
 
     orvanta::testing::FaultVfs vfs;
@@ -129,7 +129,7 @@ class PublishShutdownTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.StatusText(2), status, 20000);
     QTRY_VERIFY(!state.SaveInProgress.load());
     QCOMPARE(power->calls, powerOffs);
-    QVERIFY(!PublishRun::Of(window)->Scheduler().Running());
+    QVERIFY(!startup->Parts().run->Scheduler().Running());
     if (!config.isEmpty()) QCOMPARE(powerOffsWhenSaved, std::optional<int>(0));
   }
 
@@ -145,7 +145,7 @@ class PublishShutdownTest : public QObject {
     MainWindow& window = *startup->Window();
     state.SetCurrentConfigName("默认配置");
     std::vector<int> powerOffsAtSaveEnds;
-    connect(ConfigUi::Of(window), &ConfigUi::saveFinished, this, [&](bool ok) {
+    connect(startup->Parts().config, &ConfigUi::saveFinished, this, [&](bool ok) {
       QVERIFY(ok);
       powerOffsAtSaveEnds.push_back(power->calls);
     });
@@ -153,8 +153,8 @@ class PublishShutdownTest : public QObject {
     state.publicationsInFlight.Begin();
     window.findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
     QVERIFY(state.SaveInProgress.load());
-    PublishRun::Of(window)->ShutDownMachine();
-    QTest::qWait(300);
+    startup->Parts().run->ShutDownMachine();
+    QTest::qWait(300);  // checks that nothing powers off meanwhile
     QCOMPARE(power->calls, 0);
     QVERIFY(window.StatusText(2) != QStringLiteral("保存配置失败，已取消关机！"));
 

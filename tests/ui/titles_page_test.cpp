@@ -317,11 +317,12 @@ void TitlesPageTest::deleteIsRefusedDuringARun() {
   QCOMPARE(Model()->rowCount(), 4);
   QCOMPARE(Cell(1, 0), QStringLiteral("3"));
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：4 条"));
-  // Rows written elsewhere (a configuration load) and a refresh by window.
+  // Rows written elsewhere (a configuration load) and a refresh from that thread.
+  TitleListPanel* panel = Panel();
   std::thread([&] {
     std::string huge(100000, 'x');
     state_->titleList.AppendTitle(huge);
-    UpdateTitleCount(*window_);
+    panel->UpdateTitleCount();
   }).join();
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：5 条"));
   QTRY_COMPARE(Model()->rowCount(), 5);

@@ -128,7 +128,7 @@ class UpdatePromptTest : public QObject {
     QCOMPARE(run.Find<QWidget>("分组框1")->geometry(), QRect(3, 73, 510, 192));
     QCOMPARE(run.Find<QWidget>("编辑框更新内容")->geometry(), QRect(5, 15, 501, 169));
 
-    // Start-up waits for the window.
+    // Start-up waits for the window: checks that it does not go on meanwhile.
     QTest::qWait(300);
     QCOMPARE(run.finished->count(), 0);
     QVERIFY(run.startup->Splash());
@@ -151,8 +151,8 @@ class UpdatePromptTest : public QObject {
     QVERIFY(run.check->Window()->isVisible());
     run.check->Window()->close();  // the close box
     QTRY_COMPARE(run.quits, 1);
-    QTest::qWait(300);
-    QCOMPARE(run.finished->count(), 0);  // the main window never shows behind the exit
+    QTest::qWait(300);  // checks that the main window never shows behind the exit meanwhile
+    QCOMPARE(run.finished->count(), 0);
     QVERIFY(run.opened.isEmpty());
   }
 
@@ -165,7 +165,7 @@ class UpdatePromptTest : public QObject {
       QCOMPARE(run.opened,
                QStringList{QString::fromStdString(market_.BaseUrl()) + "/orvanta/download.htm"});
       QCOMPARE(run.quits, 1);
-      QTest::qWait(300);
+      QTest::qWait(300);  // checks that start-up does not go on behind the exit meanwhile
       QCOMPARE(run.finished->count(), 0);
     }
     // With the updater beside the program, it does the update.

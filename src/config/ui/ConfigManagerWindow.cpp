@@ -70,7 +70,15 @@ void ConfigManagerWindow::FillList() {
   list_->clear();
   ConfigStore* store = config_.State().configStore.get();
   if (!store) return;
-  for (const ConfigRow& row : store->ListConfigs()) {
+  DbResult<std::vector<ConfigRow>> rows = store->ListConfigs();
+  if (rows.IsFailed()) {
+    // An empty list would read as "no configurations yet".
+    ShowMessage(this, QStringLiteral("提示："),
+                QStringLiteral("读取配置列表失败：") +
+                    QString::fromStdString(DescribeForSeller(rows.Error())));
+    return;
+  }
+  for (const ConfigRow& row : *rows) {
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, QString::fromStdString(row.配置名称));
     item->setText(1, row.是否当前配置 == 1 ? QStringLiteral("√") : QStringLiteral("×"));
@@ -84,7 +92,7 @@ void ConfigManagerWindow::DeleteSelected() {
   if (!item || !item->isSelected() || !store) return;
   const int id = item->data(0, kIdRole).toInt();
   // The store refuses the current configuration too; saying why spares the seller a guess.
-  if (id == store->CurrentConfigId()) {
+  if (store->CurrentConfigId().ValueOr(0) == id) {
     ShowMessage(this, QStringLiteral("提示："),
                 QStringLiteral("“%1”是当前正在使用的配置，不能删除！").arg(item->text(0)));
     return;
@@ -95,7 +103,13 @@ void ConfigManagerWindow::DeleteSelected() {
       QMessageBox::Yes) {
     return;
   }
-  if (store->DeleteConfig(id)) FillList();
+  if (DbStatus deleted = store->DeleteConfig(id); !deleted) {
+    ShowMessage(this, QStringLiteral("提示："),
+                QStringLiteral("删除配置失败：") +
+                    QString::fromStdString(DescribeForSeller(deleted.Error())));
+    return;
+  }
+  FillList();
 }
 
 void ConfigManagerWindow::LoadSelected() {

@@ -1,82 +1,56 @@
 #include "config/ui/ConfigUi.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
+#include "shell/Shell.h"
 #include "config/LibraryValues.h"
 #include "config/TitleListValue.h"
 #include "config/ui/ConfigManagerWindow.h"
-#include "config/ui/WindowValuesUi.h"
 
 namespace orvanta::ui {
 namespace {
-
-const QString kObjectName = QStringLiteral("ConfigUi");
 
 QString ConfigStatusText(const std::string& name) {
   return name.empty() ? QStringLiteral("当前配置：* 未保存")
                       : QStringLiteral("当前配置：") + QString::fromStdString(name);
 }
 
-void SetTitleCountCaption(MainWindow& window, const QString& caption) {
-  if (auto* label = window.findChild<QWidget*>(QStringLiteral("列表总条数_标签")))
-    label->setProperty("text", caption);
+QString LoadFailureText(const DbError& error) {
+  return QStringLiteral("读取配置失败，没有载入配置：") +
+         QString::fromStdString(DescribeForSeller(error));
 }
 
-void SetImportButtonVisible(MainWindow& window, bool visible) {
-  if (auto* button = window.findChild<QWidget*>(QStringLiteral("导入标题_按钮")))
-    button->setVisible(visible);
+// A file of a newer program is read-only for the run: a save says so instead of failing later.
+bool RefusedByReadOnlyFile(Shell& shell, AppState& state) {
+  const std::string refusal = state.configStore ? state.configStore->WriteRefusal() : std::string();
+  if (refusal.empty()) return false;
+  ShowMessage(&shell.Frame(), QStringLiteral("提示："), QString::fromStdString(refusal));
+  return true;
 }
 
 }  // namespace
 
-ConfigUi::ConfigUi(MainWindow& window, AppState& state)
-    : QObject(&window), window_(window), state_(state), changes_(state.titleList) {
-  setObjectName(kObjectName);
+ConfigUi::ConfigUi(Shell& shell, AppState& state, WindowControls controls)
+    : QObject(&shell.Frame()),
+      shell_(shell),
+      state_(state),
+      controls_(std::move(controls)),
+      changes_(state.titleList) {
+  setObjectName(QStringLiteral("ConfigUi"));
 }
 
-ConfigUi::~ConfigUi() {
-  titleLoader_.request_stop();
-  if (titleLoader_.joinable()) titleLoader_.join();
-  // A save is never cut short: the program waits until it has written, but no longer for
-  // publications, whose workers are gone with the window.
-  saver_.request_stop();
-  if (saver_.joinable()) saver_.join();
-  if (state_.seams.SaveCurrentConfiguration) state_.seams.SaveCurrentConfiguration = nullptr;
-}
-
-ConfigUi* ConfigUi::Of(const MainWindow& window) {
-  return window.findChild<ConfigUi*>(kObjectName, Qt::FindDirectChildrenOnly);
-}
-
-ConfigUi* ConfigUi::Install(MainWindow& window, AppState& state) {
-  if (ConfigUi* existing = Of(window)) return existing;
-  auto* ui = new ConfigUi(window, state);
-  QPointer<ConfigUi> guarded(ui);
-  // A load still running: the close waits for the whole list before it asks anything.
-  window.SetCloseWaitHook([guarded](std::function<void()> retry) {
-    return guarded && guarded->CloseAfterLoad(std::move(retry));
-  });
-  // "是" to "是否保存配置信息？": the closing save; the window stays until it has written.
-  window.SetSaveOnCloseHook([guarded] { return guarded && guarded->StartSave(true); });
-  // Closing with no configuration: offer to save it under a name; that save ends the program.
-  window.SetCloseWithoutConfigHook(
-      [guarded] { return guarded && guarded->OpenManager(ConfigManagerMode::k保存配置, true); });
-  state.seams.SaveCurrentConfiguration = [guarded](std::function<void(bool)> done) {
-    if (!guarded || !guarded->StartSave(false, done)) {
-      if (done) done(false);
-    }
-  };
-  return ui;
-}
+// A save is never cut short: the saver's destructor waits until it has written, but no longer
+// for publications, whose workers are gone with the window (the stop ends that wait).
+ConfigUi::~ConfigUi() = default;
 
 bool ConfigUi::TitleLoadRunning() const {
   std::lock_guard lock(mutex_);
@@ -93,13 +67,13 @@ void ConfigUi::StopRunFor(const char* statusText) {
 }
 
 void ConfigUi::WaitForPublications(std::stop_token stop) {
-  (void)state_.publicationsInFlight.WaitIdle(MainWindow::kPublicationWaitLimit, stop);
+  (void)state_.publicationsInFlight.WaitIdle(Shell::kPublicationWaitLimit, stop);
 }
 
 bool ConfigUi::CloseAfterLoad(std::function<void()> retry) {
   if (!TitleLoadRunning()) return false;
   closeAfterLoad_ = std::move(retry);
-  window_.ShowStatus(QStringLiteral("正在加载配置信息，加载完毕后将关闭程序..."));
+  shell_.ShowStatus(QStringLiteral("正在加载配置信息，加载完毕后将关闭程序..."));
   return true;
 }
 
@@ -108,26 +82,47 @@ bool ConfigUi::CloseAfterLoad(std::function<void()> retry) {
 void ConfigUi::LoadConfiguration(std::optional<int> id) {
   // A load replaces every list: no publishing run may keep working on the old ones.
   StopRunFor("稍等,正在加载配置信息...");
-  window_.LockMainWindow(false);
-  window_.ShowStatus(QStringLiteral("稍等,正在加载配置信息..."));
+  shell_.LockMainWindow(false);
+  shell_.ShowStatus(QStringLiteral("稍等,正在加载配置信息..."));
   ConfigStore* store = state_.configStore.get();
-  int configId = id ? *id : (store ? store->CurrentConfigId() : 0);
+  // After a failed read nothing loads under the configuration's name: a later save would write
+  // what the window then holds over everything the configuration stores.
+  loadProblem_.clear();
+  auto failed = [this](const DbError& error) {
+    if (loadProblem_.isEmpty()) loadProblem_ = LoadFailureText(error);
+  };
+  int configId = id.value_or(0);
+  if (!id && store) {
+    DbResult<int> current = store->CurrentConfigId();
+    if (current.IsFailed()) failed(current.Error());
+    configId = current.ValueOr(0);
+  }
   std::string name;
   if (store && configId > 0) {
     auto rows = store->ListConfigs(configId);
-    if (!rows.empty()) name = rows.front().配置名称;
+    if (rows.IsFailed()) failed(rows.Error());
+    if (rows.HasValue() && !rows->empty()) name = rows->front().配置名称;
   }
   // Everything the GUI thread needs from the database is read before the title worker starts:
   // its read of a long list holds the store's lock, and the GUI thread must not wait on it.
-  ComponentTexts texts = ReadComponentTexts(name);
+  DbResult<ComponentTexts> texts = ReadComponentTexts(name);
+  if (texts.IsFailed()) failed(texts.Error());
+  DbResult<ExtraValues> extras = store ? store->ReadExtras(name) : ExtraValues{};
+  if (extras.IsFailed()) failed(extras.Error());
+  if (!loadProblem_.isEmpty()) {
+    name.clear();
+    configId = 0;
+  }
   StartTitleLoad(name, configId);
-  ApplyComponents(texts);
+  ApplyComponents(texts.ValueOr({}));
+  // After the picture library's replace, so the remembered choice mode is the one that holds.
+  ApplyExtras(controls_.extras, ExtrasFromMap(extras.ValueOr({})), state_.imageLibrary);
   state_.SetCurrentConfigName(name);
-  window_.SetConfigStatus(ConfigStatusText(name));
+  shell_.SetConfigStatus(ConfigStatusText(name));
   // The title list is still arriving here; "加载完毕" comes when it has (a long list would
   // otherwise read as loaded while it is not).
   if (state_.load.ConfigLoadFinished.load() && !TitleLoadRunning())
-    window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
+    shell_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
 }
 
 bool ConfigUi::HasUnsavedChanges() {
@@ -144,7 +139,12 @@ bool ConfigUi::SwitchTo(int id, QWidget* asker) {
     return true;
   }
   const QString title = QStringLiteral("提示：");
-  if (id == store->CurrentConfigId()) {
+  DbResult<int> current = store->CurrentConfigId();
+  if (current.IsFailed()) {
+    ShowMessage(asker, title, LoadFailureText(current.Error()));
+    return false;
+  }
+  if (current.ValueOr(0) == id) {
     // Loading the current configuration again is how its stored state comes back: saving
     // first would store exactly what the seller wants to drop.
     if (AskQuestion(asker, title, QStringLiteral("重新载入将放弃当前配置未保存的修改，是否继续？"),
@@ -171,7 +171,7 @@ bool ConfigUi::SwitchTo(int id, QWidget* asker) {
       return;
     }
     // The save said "保存配置失败！"; the configuration and its changes stay as they are.
-    ShowMessage(&self->window_, QStringLiteral("提示："),
+    ShowMessage(&self->shell_.Frame(), QStringLiteral("提示："),
                 QStringLiteral("保存配置失败，没有载入所选配置。当前配置和修改都还在，"
                                "可以重试保存，或选择“否”不保存直接载入。"));
   });
@@ -179,11 +179,14 @@ bool ConfigUi::SwitchTo(int id, QWidget* asker) {
   return started;
 }
 
-ConfigUi::ComponentTexts ConfigUi::ReadComponentTexts(const std::string& name) {
+DbResult<ConfigUi::ComponentTexts> ConfigUi::ReadComponentTexts(const std::string& name) {
   ConfigStore* store = state_.configStore.get();
   ComponentTexts texts;
-  for (size_t i = 0; i < kGuiComponents.size(); ++i)
-    texts[i] = store ? store->EffectiveValue(name, kGuiComponents[i]) : std::string();
+  for (size_t i = 0; store && i < kGuiComponents.size(); ++i) {
+    DbResult<std::string> text = store->EffectiveValue(name, kGuiComponents[i]);
+    if (text.IsFailed()) return DbResult<ComponentTexts>::Failure(text.Error());
+    if (text.HasValue()) texts[i] = std::move(text).Value();
+  }
   return texts;
 }
 
@@ -191,37 +194,59 @@ void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
   // In the load's order; kGuiComponents lists them so. The radio buttons and the picture page
   // follow their libraries' replace-all through their observers.
   state_.publishTypes.ReplaceAll(ReadPublishTypesValue(texts[0]));
-  ApplyContentValue(window_, ReadContentValue(texts[1]));
-  ApplyIntervalValue(window_, ReadIntervalValue(texts[2]));
+  ApplyContentValue(controls_, ReadContentValue(texts[1]));
+  ApplyIntervalValue(controls_, ReadIntervalValue(texts[2]));
   ImageLibraryValue images = ReadImageLibraryValue(texts[3]);
   (void)state_.imageLibrary.Replace(std::move(images.settings), std::move(images.groups));
-  ApplySourcesValue(window_, state_, ReadSourcesValue(texts[4]));
+  ApplySourcesValue(controls_, state_, ReadSourcesValue(texts[4]));
   // Read strictly: a value that is not well-formed sets none of its controls.
-  if (auto controls = ReadInputControlsValue(texts[5])) ApplyInputControls(window_, *controls);
-  ApplyGeneratorValue(window_, ReadGeneratorValue(texts[6]));
-  ApplyLabelsValue(window_, state_, ReadLabelsValue(texts[7]));
+  if (auto inputs = ReadInputControlsValue(texts[5])) ApplyInputControls(controls_, *inputs);
+  ApplyGeneratorValue(controls_, ReadGeneratorValue(texts[6]));
+  ApplyLabelsValue(controls_, ReadLabelsValue(texts[7]));
 }
 
 void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
-  titleLoader_.request_stop();
-  if (titleLoader_.joinable()) titleLoader_.join();
+  uint64_t load = 0;
   {
     std::lock_guard lock(mutex_);
     titleLoadRunning_ = true;
+    load = ++loadNumber_;
   }
-  SetImportButtonVisible(window_, false);
-  // The worker reaches the window only through posts bound to this object: they are dropped
-  // once it is gone, and its destructor stops and joins the worker first.
-  titleLoader_ = std::jthread([this, name, configId](std::stop_token stop) {
+  emit titleImportAvailable(false);
+  if (loaderBusy_) {
+    // Two loads must never write the list at once: the running one stops, this one follows its
+    // end (a later request replaces this one, whose list would be replaced anyway).
+    loader_.RequestStop();
+    nextLoad_ = [this, name, configId, load] { RunTitleLoad(name, configId, load); };
+    return;
+  }
+  RunTitleLoad(name, configId, load);
+}
+
+void ConfigUi::RunTitleLoad(const std::string& name, int configId, uint64_t load) {
+  // Written by the worker, read by its completion (after the worker's end): whether it loaded
+  // the whole list as the newest load, and the rows it left.
+  auto finished = std::make_shared<bool>(false);
+  auto rows = std::make_shared<size_t>(0);
+  auto readFailure = std::make_shared<std::optional<DbError>>();
+  auto work = [this, name, configId, load, finished, rows, readFailure](std::stop_token stop) {
     // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread,
-    // and is skipped when the configuration is already the current one (every start-up).
-    if (state_.configStore && state_.configStore->CurrentConfigId() != configId)
-      (void)state_.configStore->MarkCurrentConfig(configId);
+    // and is skipped when the configuration is already the current one (every start-up) or the
+    // mark cannot be read. A mark that fails to write costs only the choice at the next start.
+    if (state_.configStore && configId > 0) {
+      DbResult<int> current = state_.configStore->CurrentConfigId();
+      if (!current.IsFailed() && current.ValueOr(0) != configId)
+        (void)state_.configStore->MarkCurrentConfig(configId);
+    }
     auto status = [this](const QString& text) {
-      PostToUi(this, [this, text] { window_.ShowStatus(text); });
+      PostToUi(this, [this, text] { shell_.ShowStatus(text); });
     };
     std::string text;
-    if (state_.configStore) text = state_.configStore->EffectiveValue(name, "标题列表框");
+    if (state_.configStore) {
+      DbResult<std::string> read = state_.configStore->EffectiveValue(name, "标题列表框");
+      if (read.IsFailed()) *readFailure = read.Error();
+      if (read.HasValue()) text = std::move(read).Value();
+    }
     state_.load.ConfigDataRead = true;
     status(QStringLiteral("稍等不要进行其他操作,正在读取标题数据..."));
     status(QStringLiteral("稍等不要进行其他操作,开始载入标题数据..."));
@@ -232,31 +257,61 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
     TitleListLoad options;
     options.onBatch = [this](size_t loaded, size_t) {
       PostToUi(this, [this, loaded] {
-        SetTitleCountCaption(window_, QStringLiteral("正在载入第：%1 条").arg(qulonglong(loaded)));
+        emit titleCountCaptionChanged(QStringLiteral("正在载入第：%1 条").arg(qulonglong(loaded)));
       });
     };
     std::string fieldName =
         LoadTitleListValue(std::move(text), state_.titleList, state_.load, options, stop);
     if (stop.stop_requested()) return;
-    size_t rows = state_.titleList.RowCount();
     {
       std::lock_guard lock(mutex_);
+      // A newer load is waiting for this worker's end: its list is the one that counts.
+      if (load != loadNumber_) return;
       titleFieldName_ = fieldName;
       titleLoadRunning_ = false;
     }
+    *rows = state_.titleList.RowCount();
+    *finished = true;
     state_.load.ConfigLoadFinished = true;
-    PostToUi(this, [this, rows] {
-      SetTitleCountCaption(window_, QStringLiteral("共：%1 条").arg(qulonglong(rows)));
-      SetImportButtonVisible(window_, true);
-      window_.UnlockMainWindow();
-      window_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
-      // What was just loaded is what the configuration stores.
-      (void)changes_.TakeTitleChanges();
-      changes_.SetStoredDigest(SettingsDigest(GatherSaveSources()));
-      emit titleLoadFinished();
-      if (auto retry = std::exchange(closeAfterLoad_, nullptr)) retry();
-    });
-  });
+  };
+  auto done = [this, finished, rows, readFailure] {
+    loaderBusy_ = false;
+    if (auto next = std::exchange(nextLoad_, nullptr)) {
+      next();
+      return;
+    }
+    if (!*finished) return;
+    emit titleCountCaptionChanged(QStringLiteral("共：%1 条").arg(qulonglong(*rows)));
+    emit titleImportAvailable(true);
+    shell_.UnlockMainWindow();
+    if (*readFailure) {
+      if (loadProblem_.isEmpty()) loadProblem_ = LoadFailureText(**readFailure);
+      // Its titles are missing: saving over the configuration would lose them.
+      state_.SetCurrentConfigName(std::string());
+      shell_.SetConfigStatus(ConfigStatusText(std::string()));
+    }
+    shell_.ShowStatus(loadProblem_.isEmpty() ? QStringLiteral("配置信息加载完毕！") : loadProblem_);
+    // What was just loaded is what the configuration stores.
+    (void)changes_.TakeTitleChanges();
+    changes_.SetStoredDigest(SettingsDigest(GatherSaveSources()));
+    emit titleLoadFinished();
+    if (auto retry = std::exchange(closeAfterLoad_, nullptr)) retry();
+  };
+  // The worker reaches the window only through posts bound to this object: they are dropped
+  // once it is gone, and its destructor stops and joins the worker first.
+  loaderBusy_ = true;
+  try {
+    loader_.Start(std::move(work), this, std::move(done));
+  } catch (const std::system_error&) {
+    // No thread: the list stays as it is, and the window must not stay locked.
+    loaderBusy_ = false;
+    {
+      std::lock_guard lock(mutex_);
+      titleLoadRunning_ = false;
+    }
+    emit titleImportAvailable(true);
+    shell_.UnlockMainWindow();
+  }
 }
 
 // ---- save ----
@@ -267,7 +322,8 @@ SaveSources ConfigUi::GatherSaveSources() {
   s.content = &state_.content;
   s.images = &state_.imageLibrary;
   s.publishTypes = &state_.publishTypes;
-  s.window = GatherWindowValues(window_);
+  s.window = GatherWindowValues(controls_);
+  s.extras = ToMap(GatherExtras(controls_.extras));
   s.titleFieldName = TitleFieldName();
   s.accountCredentials = state_.market.login.AccountCredentials();
   s.currentConfigName = state_.CurrentConfigName();
@@ -277,72 +333,87 @@ SaveSources ConfigUi::GatherSaveSources() {
 bool ConfigUi::StartSave(bool closing, std::function<void(bool)> done) {
   std::string name = state_.CurrentConfigName();
   if (name.empty() || state_.SaveInProgress.load() || !state_.configStore) return false;
+  if (RefusedByReadOnlyFile(shell_, state_)) return closing;
   StopRunFor(closing ? "准备关闭系统！" : "保存配置中...");
   state_.SaveInProgress = true;
-  window_.LockMainWindow(true);
-  window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
+  shell_.LockMainWindow(true);
+  shell_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
   const uint64_t digest = SettingsDigest(sources);
-  if (saver_.joinable()) saver_.join();
-  saver_ = std::jthread([this, closing, name, digest, sources = std::move(sources),
-                         done = std::move(done)](std::stop_token stop) {
-    WaitForPublications(stop);
-    // Rows written from here on (a late answer) belong to the next save.
-    const bool titleChanges = changes_.TakeTitleChanges();
-    bool ok = SaveConfigurationValues(*state_.configStore, name, sources);
-    if (!ok) changes_.RestoreTitleChanges(titleChanges);
-    state_.SaveInProgress = false;
-    PostToUi(this, [this, closing, ok, digest, done] {
-      if (ok) changes_.SetStoredDigest(digest);
-      window_.ShowStatus(ok ? QStringLiteral("保存配置成功！") : QStringLiteral("保存配置失败！"));
-      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
-      // A closing save that failed keeps the program open: ending it would lose the changes.
-      if (!(closing && ok)) window_.UnlockMainWindow();
-      emit saveFinished(ok);
-      if (done) done(ok);
-      if (closing && ok) (void)window_.EndProgram();
-    });
-  });
-  window_.StartSavingAnimation();
+  StartSaveWorker(
+      [this, name, sources = std::move(sources)](std::stop_token) {
+        return SaveConfigurationValues(*state_.configStore, name, sources).IsOk();
+      },
+      [this, closing, digest, done = std::move(done)](bool ok) {
+        if (ok) changes_.SetStoredDigest(digest);
+        shell_.ShowStatus(ok ? QStringLiteral("保存配置成功！") : QStringLiteral("保存配置失败！"));
+        shell_.EndSavingAnimation(QStringLiteral("保存配置完毕！"));
+        // A closing save that failed keeps the program open: ending it would lose the changes.
+        if (!(closing && ok)) shell_.UnlockMainWindow();
+        emit saveFinished(ok);
+        if (done) done(ok);
+        if (closing && ok) emit closingSaveWritten();
+      });
   return true;
 }
 
 bool ConfigUi::StartSaveAs(const std::string& name, bool closing) {
   if (name.empty() || state_.SaveInProgress.load() || !state_.configStore) return false;
+  if (RefusedByReadOnlyFile(shell_, state_)) return closing;
   StopRunFor("保存配置中...");
   state_.SaveInProgress = true;
-  window_.LockMainWindow(true);
-  window_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
+  shell_.LockMainWindow(true);
+  shell_.ShowStatus(QStringLiteral("稍等,正在保存配置..."));
   SaveSources sources = GatherSaveSources();
   const uint64_t digest = SettingsDigest(sources);
-  if (saver_.joinable()) saver_.join();
-  saver_ = std::jthread([this, name, closing, digest, from = sources.currentConfigName,
-                         sources = std::move(sources)](std::stop_token stop) {
-    WaitForPublications(stop);
-    const bool titleChanges = changes_.TakeTitleChanges();
-    InsertConfigResult result = SaveConfigurationValuesAs(*state_.configStore, name, sources);
-    if (result.ok) state_.SetCurrentConfigName(name);
-    bool ok = result.ok;
-    if (!ok) changes_.RestoreTitleChanges(titleChanges);
-    state_.SaveInProgress = false;
-    PostToUi(this, [this, name, from, ok, closing, digest] {
-      if (ok) {
-        changes_.SetStoredDigest(digest);
-        window_.SetConfigStatus(ConfigStatusText(name));
-        window_.ShowStatus(QStringLiteral("保存配置成功！"));
-        emit savedAs(QString::fromStdString(from), QString::fromStdString(name));
-      } else {
-        window_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
-      }
-      window_.SetSavingLabelText(QStringLiteral("保存配置完毕！"));
-      // A save-as at closing that failed keeps the program open with its message.
-      if (!(closing && ok)) window_.UnlockMainWindow();
-      emit saveFinished(ok);
-      if (closing && ok) (void)window_.EndProgram();
-    });
-  });
-  window_.StartSavingAnimation();
+  const std::string from = sources.currentConfigName;
+  StartSaveWorker(
+      [this, name, sources = std::move(sources)](std::stop_token) {
+        const bool ok = SaveConfigurationValuesAs(*state_.configStore, name, sources).HasValue();
+        if (ok) state_.SetCurrentConfigName(name);
+        return ok;
+      },
+      [this, name, from, closing, digest](bool ok) {
+        if (ok) {
+          changes_.SetStoredDigest(digest);
+          shell_.SetConfigStatus(ConfigStatusText(name));
+          shell_.ShowStatus(QStringLiteral("保存配置成功！"));
+          emit savedAs(QString::fromStdString(from), QString::fromStdString(name));
+        } else {
+          shell_.ShowStatus(QStringLiteral("保存配置失败，配置名可能重复！"));
+        }
+        shell_.EndSavingAnimation(QStringLiteral("保存配置完毕！"));
+        // A save-as at closing that failed keeps the program open with its message.
+        if (!(closing && ok)) shell_.UnlockMainWindow();
+        emit saveFinished(ok);
+        if (closing && ok) emit closingSaveWritten();
+      });
   return true;
+}
+
+void ConfigUi::StartSaveWorker(std::function<bool(std::stop_token)> write,
+                               std::function<void(bool ok)> finished) {
+  // Written by the worker, read by the completion after the worker's end.
+  auto ok = std::make_shared<bool>(false);
+  auto work = [this, write = std::move(write), ok](std::stop_token stop) {
+    WaitForPublications(stop);
+    // Rows written from here on (a late answer) belong to the next save.
+    const bool titleChanges = changes_.TakeTitleChanges();
+    *ok = write(stop);
+    if (!*ok) changes_.RestoreTitleChanges(titleChanges);
+    // Before the completion is posted: whoever sees the flag still set on the GUI thread is
+    // sure to see the completion after it.
+    state_.SaveInProgress = false;
+  };
+  try {
+    saver_.Start(std::move(work), this, [ok, finished] { finished(*ok); });
+  } catch (const std::system_error&) {
+    // Without a thread nothing was written: the save ends as a failed one.
+    state_.SaveInProgress = false;
+    finished(false);
+    return;
+  }
+  shell_.StartSavingAnimation();
 }
 
 void ConfigUi::SaveButton() {
@@ -354,26 +425,27 @@ void ConfigUi::SaveButton() {
 }
 
 bool ConfigUi::OpenManager(ConfigManagerMode mode, bool closing) {
-  ConfigManagerWindow manager(*this, mode, &window_);
+  ConfigManagerWindow manager(*this, mode, &shell_.Frame());
   manager.SetClosingProgram(closing);
   manager.exec();
   return manager.SaveStarted();
 }
 
-QGroupBox* BuildConfigButtons(MainWindow& window, AppState& state, QWidget* parent) {
-  ConfigUi* config = ConfigUi::Install(window, state);
-  auto* group = Named<QGroupBox>("配置管理_分组框", "配置管理：", parent);
-  auto* row = new QHBoxLayout(group);
-  auto* load = Named<QPushButton>("导入配置_按钮", "导入配置", group);
-  auto* saveAs = Named<QPushButton>("配置另存_按钮", "配置另存", group);
-  auto* save = Named<QPushButton>("保存配置_按钮", "保存配置", group);
-  for (QPushButton* b : {load, saveAs, save}) row->addWidget(b);
-  QObject::connect(load, &QPushButton::clicked, config,
-                   [config] { config->OpenManager(ConfigManagerMode::k导入配置); });
-  QObject::connect(saveAs, &QPushButton::clicked, config,
-                   [config] { config->OpenManager(ConfigManagerMode::k保存配置); });
-  QObject::connect(save, &QPushButton::clicked, config, [config] { config->SaveButton(); });
-  return group;
+ConfigButtons::ConfigButtons(QWidget* parent) : QGroupBox(QStringLiteral("配置管理："), parent) {
+  setObjectName(QStringLiteral("配置管理_分组框"));
+  auto* row = new QHBoxLayout(this);
+  load_ = Named<QPushButton>("导入配置_按钮", "导入配置", this);
+  saveAs_ = Named<QPushButton>("配置另存_按钮", "配置另存", this);
+  save_ = Named<QPushButton>("保存配置_按钮", "保存配置", this);
+  for (QPushButton* b : {load_, saveAs_, save_}) row->addWidget(b);
+}
+
+void ConfigButtons::ConnectTo(ConfigUi& config) {
+  ConfigUi* c = &config;
+  connect(load_, &QPushButton::clicked, c, [c] { c->OpenManager(ConfigManagerMode::k导入配置); });
+  connect(saveAs_, &QPushButton::clicked, c,
+          [c] { c->OpenManager(ConfigManagerMode::k保存配置); });
+  connect(save_, &QPushButton::clicked, c, [c] { c->SaveButton(); });
 }
 
 }  // namespace orvanta::ui

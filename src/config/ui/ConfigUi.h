@@ -2,13 +2,17 @@
 // the main window into the current or a new configuration, the three configuration buttons of
 // the publishing page, the configuration manager, and the close rules that save.
 //
-// One ConfigUi lives as a child of the main window (Install creates it once). It sets
-// AppState::seams.SaveCurrentConfiguration and the main window's close hooks.
+// One ConfigUi lives as a child of the main window, built where the pages are wired; the wiring
+// hands it the controls whose state it stores, connects its title-list signals to the title
+// list, and hooks it into the main window's close rules.
 //
 // Loads: every component but the title list is read and applied on the GUI thread; the title
-// list is read and appended in batches on a worker, whose end unlocks the main window. Saves:
-// the widget-only values are gathered on the GUI thread, then the value texts are built and
-// written on a worker while `SaveInProgress` is set and the saving label animates.
+// list is read and appended in batches on a worker, whose end unlocks the main window. A load
+// asked for while another one's worker runs stops that worker and starts once it has ended, so
+// two loads never write the list at once and the GUI thread never waits for one. Saves: the
+// widget-only values are gathered on the GUI thread, then the value texts are built and written
+// on a worker while `SaveInProgress` is set and the saving label animates; the save's end comes
+// back as the worker's completion.
 //
 // Switching: loading another configuration over changes the current one has not stored asks
 // whether to save them first; loading the current one again brings back what it stored.
@@ -21,19 +25,22 @@
 // ConfigUi stops a running title load and waits for a running save to finish writing.
 #pragma once
 
+#include <QGroupBox>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "config/ConfigSave.h"
 #include "config/UnsavedChanges.h"
+#include "config/ui/WindowValuesUi.h"
+#include "shell/WorkerThreads.h"
 
-class QGroupBox;
+class QPushButton;
 class QWidget;
 
 namespace orvanta {
@@ -42,7 +49,7 @@ struct AppState;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
 
 // How the configuration manager opens: "导入配置" (load, delete) or "保存配置" (save as).
 enum class ConfigManagerMode { k导入配置, k保存配置 };
@@ -50,9 +57,8 @@ enum class ConfigManagerMode { k导入配置, k保存配置 };
 class ConfigUi : public QObject {
   Q_OBJECT
  public:
-  // The window's ConfigUi, created (and wired) on first use.
-  static ConfigUi* Install(MainWindow& window, AppState& state);
-  [[nodiscard]] static ConfigUi* Of(const MainWindow& window);
+  // `controls`: every member set.
+  ConfigUi(Shell& shell, AppState& state, WindowControls controls);
   ~ConfigUi() override;
 
   // `LoadConfiguration`: the configuration with `id`, or the one marked current.
@@ -60,9 +66,12 @@ class ConfigUi : public QObject {
   // `SaveConfiguration`: starts a save of the current configuration. False (nothing started)
   // when there is no current configuration or a save is running. With `closing`, a successful
   // save ends the program. `done(ok)` runs on the GUI thread when the save has finished.
+  // A database opened read-only (made by a newer program) refuses with a message; the result is
+  // then `closing`, so a close waits instead of ending with the changes unsaved.
   bool StartSave(bool closing, std::function<void(bool ok)> done = {});
   // `SaveConfigurationAs`: starts a save under a new name that becomes current. With
-  // `closing`, a successful save ends the program; a failed one leaves it running.
+  // `closing`, a successful save ends the program; a failed one leaves it running. Refused like
+  // StartSave on a read-only database.
   bool StartSaveAs(const std::string& name, bool closing = false);
   // `保存配置_按钮`: saves, or opens the manager in save-as mode without a current configuration.
   void SaveButton();
@@ -79,10 +88,12 @@ class ConfigUi : public QObject {
   // Something changed since the current configuration was loaded or saved (GUI thread: reads
   // the window's inputs).
   [[nodiscard]] bool HasUnsavedChanges();
+  // The main window's close while a title list loads: true when the close must wait; `retry`
+  // runs once the load has finished.
+  bool CloseAfterLoad(std::function<void()> retry);
 
   [[nodiscard]] bool TitleLoadRunning() const;
   [[nodiscard]] std::string TitleFieldName() const;
-  [[nodiscard]] MainWindow& Window() const { return window_; }
   [[nodiscard]] AppState& State() const { return state_; }
 
  signals:
@@ -92,14 +103,23 @@ class ConfigUi : public QObject {
   void saveFinished(bool ok);
   // A save under a new name succeeded; `to` is now the current configuration.
   void savedAs(const QString& from, const QString& to);
+  // A save started by the close (or a save-as at closing) has written: the program may end.
+  void closingSaveWritten();
+  // The title list's count label during and after a load.
+  void titleCountCaptionChanged(const QString& caption);
+  // `导入标题_按钮` is hidden while a load writes the list.
+  void titleImportAvailable(bool available);
 
  private:
-  ConfigUi(MainWindow& window, AppState& state);
   // Also moves the current mark to `configId` (0 clears it), before the titles are read.
   void StartTitleLoad(const std::string& name, int configId);
+  // REQUIRES: no title worker running.
+  void RunTitleLoad(const std::string& name, int configId, uint64_t load);
+  // Runs `write` on the saver once the publications in flight have ended; `finished(ok)` runs on
+  // the GUI thread with its result (false, at once, when no thread could start).
+  void StartSaveWorker(std::function<bool(std::stop_token)> write,
+                       std::function<void(bool ok)> finished);
   void StopRunFor(const char* statusText);
-  // The main window's close while a title list loads: `retry` runs when the load has finished.
-  bool CloseAfterLoad(std::function<void()> retry);
   // On a worker: until the publications of a stopped run have written their rows' statuses.
   void WaitForPublications(std::stop_token stop = {});
   [[nodiscard]] SaveSources GatherSaveSources();
@@ -108,22 +128,39 @@ class ConfigUi : public QObject {
       "发布单选框组",   "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡",
       "段落设置选项卡", "参数设置选项卡", "标题设置选项卡",   "附加标签"};
   using ComponentTexts = std::array<std::string, kGuiComponents.size()>;
-  [[nodiscard]] ComponentTexts ReadComponentTexts(const std::string& name);
+  [[nodiscard]] DbResult<ComponentTexts> ReadComponentTexts(const std::string& name);
   void ApplyComponents(const ComponentTexts& texts);
 
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
+  const WindowControls controls_;
   UnsavedChanges changes_;
   mutable std::mutex mutex_;
   std::string titleFieldName_;            // GUARDED_BY(mutex_)
   bool titleLoadRunning_ = false;         // GUARDED_BY(mutex_)
+  uint64_t loadNumber_ = 0;               // GUARDED_BY(mutex_): the newest load asked for
   std::function<void()> closeAfterLoad_;  // GUI thread
-  std::jthread titleLoader_;
-  std::jthread saver_;
+  QString loadProblem_;                   // GUI thread: why the last load read nothing
+  bool loaderBusy_ = false;               // GUI thread: a title worker has not ended yet
+  std::function<void()> nextLoad_;        // GUI thread: starts once the running worker has ended
+  // Last: stopped and joined before the members above go away.
+  WorkerThreads saver_;
+  WorkerThreads loader_;
 };
 
-// `配置管理_分组框` with `导入配置_按钮`, `配置另存_按钮` and `保存配置_按钮`, wired to the
-// window's ConfigUi (installed here).
-QGroupBox* BuildConfigButtons(MainWindow& window, AppState& state, QWidget* parent);
+// `配置管理_分组框` with `导入配置_按钮`, `配置另存_按钮` and `保存配置_按钮`. The group is placed
+// with the publishing page; its buttons act once ConnectTo has handed it the window's ConfigUi,
+// which can only be built after every page it stores.
+class ConfigButtons final : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit ConfigButtons(QWidget* parent = nullptr);
+  void ConnectTo(ConfigUi& config);
+
+ private:
+  QPushButton* load_ = nullptr;
+  QPushButton* saveAs_ = nullptr;
+  QPushButton* save_ = nullptr;
+};
 
 }  // namespace orvanta::ui

@@ -18,8 +18,8 @@
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/EditHelpers.h"
-#include "shell/MainWindow.h"
 #include "shell/OpenAddress.h"
+#include "shell/Shell.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
 
@@ -34,8 +34,8 @@ int ItemId(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ContentPanel::ContentPanel(MainWindow& window, AppState& state, QWidget* parent)
-    : QWidget(parent), window_(window), state_(state), content_(state.content) {
+ContentPanel::ContentPanel(Shell& shell, AppState& state, QWidget* parent)
+    : QWidget(parent), shell_(shell), state_(state), content_(state.content) {
   BuildWidgets();
   ResetLibrary();
 }
@@ -179,9 +179,9 @@ void ContentPanel::StoreEditor() {
 
 void ContentPanel::NewContent(const char* model, const char* name, const char* text) {
   int id = content_.library.AddContent(model, name, text, 0);
-  window_.ShowStatus(QString());
+  shell_.ShowStatus(QString());
   if (id == -1) {
-    window_.ShowStatus(QStringLiteral("最多建立15个内容！"));
+    shell_.ShowStatus(QStringLiteral("最多建立15个内容！"));
     return;
   }
   QTreeWidgetItem* item = AddTreeItem(id, QString::fromUtf8(name), false);
@@ -202,7 +202,7 @@ void ContentPanel::DeleteCurrentContent() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item || item == root_) return;
   // A description can be long work; the menu item sits right under the mouse.
-  if (AskQuestion(&window_, QStringLiteral("提示："),
+  if (AskQuestion(&shell_.Frame(), QStringLiteral("提示："),
                   QStringLiteral("确定要删除内容“%1”吗？").arg(item->text(0))) != QMessageBox::Yes)
     return;
   (void)content_.library.RemoveContent(ItemId(item));
@@ -253,7 +253,7 @@ void ContentPanel::OnContextMenu() {
 void ContentPanel::OnChoiceClicked(bool checked) {
   if (checked) {
     ShowMessage(
-        &window_, QStringLiteral("操作提示："),
+        &shell_.Frame(), QStringLiteral("操作提示："),
         QStringLiteral("\"每次随机取一个打勾的内容作产品描述\"意思是：\r\n\r\n\"内容管理\"中，"
                        "从打钩的内容里随机选择一个内容作为每次发布信息的产品供求描述。"));
   }
@@ -291,38 +291,32 @@ void ContentPanel::InsertChosenLabel() {
 void ContentPanel::OpenOnlineEditor() {
   const std::string& url = state_.endpoints.OnlineEditorUrl;
   if (url.empty()) {
-    window_.ShowStatus(QStringLiteral("未设置网页编辑器地址"));
+    shell_.ShowStatus(QStringLiteral("未设置网页编辑器地址"));
     return;
   }
-  (void)OpenInWebBrowser(&window_, QStringLiteral("网页编辑器"),
+  (void)OpenInWebBrowser(&shell_.Frame(), QStringLiteral("网页编辑器"),
                          QUrl(QString::fromStdString(url)));
 }
 
-ContentPanel* BuildContentPage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(2);
-  auto* layout = new QVBoxLayout(page);
+ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
+                               QGroupBox& publishControls) {
+  auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new ContentPanel(window, state, page);
+  auto* panel = new ContentPanel(shell, state, &page);
   panel->setObjectName(QStringLiteral("内容管理_面板"));
   layout->addWidget(panel);
 
   // The choice box sits on the publishing page beside the other publishing controls.
-  auto* choice = new QCheckBox(QStringLiteral(" 每次随机取一个打勾的内容作产品描述"));
+  auto* choice = new QCheckBox(QStringLiteral(" 每次随机取一个打勾的内容作产品描述"), &publishControls);
   choice->setObjectName(QStringLiteral("发布内容选择_选择框"));
-  QGroupBox* group = window.Page(0)->findChild<QGroupBox*>(QStringLiteral("发布控制_分组框"));
-  if (group && group->layout()) {
-    group->layout()->addWidget(choice);
-  } else {
-    choice->setParent(panel);
-    static_cast<QVBoxLayout*>(layout)->addWidget(choice);
-  }
+  if (publishControls.layout()) publishControls.layout()->addWidget(choice);
   panel->choice_ = choice;
   QObject::connect(choice, &QCheckBox::clicked, panel, &ContentPanel::OnChoiceClicked);
   panel->SetChoiceMode(false);
 
   QPointer<ContentPanel> guarded(panel);
-  window.AddBeforeHeaderSwitchHook([guarded](int fromObject) {
-    if (fromObject == 3 && guarded) guarded->StoreEditor();
+  shell.AddBeforePageSwitchHook([guarded](Page from) {
+    if (from == Page::k内容管理 && guarded) guarded->StoreEditor();
   });
   return panel;
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -31,14 +32,15 @@ class ContentState;
 
 namespace orvanta::ui {
 
-class MainWindow;
 class ContentPanel;
-ContentPanel* BuildContentPage(MainWindow& window, AppState& state);
+class Shell;
+ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
+                               QGroupBox& publishControls);
 
 class ContentPanel : public QWidget {
   Q_OBJECT
  public:
-  ContentPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  ContentPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
 
   // Empties the tree (root only), the library and the editor; CurrentContentId = 0.
   void ResetLibrary();
@@ -67,7 +69,8 @@ class ContentPanel : public QWidget {
   void OpenOnlineEditor();
 
  private:
-  friend ContentPanel* BuildContentPage(MainWindow& window, AppState& state);
+  friend ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
+                                        QGroupBox& publishControls);
   void BuildWidgets();
   void NewContent(const char* model, const char* name, const char* text);
   QTreeWidgetItem* AddTreeItem(int id, const QString& name, bool checked);
@@ -77,7 +80,7 @@ class ContentPanel : public QWidget {
   void OnChoiceClicked(bool checked);
   void SetBold(QTreeWidgetItem* item, bool bold);
 
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
   ContentState& content_;
   QTreeWidget* tree_ = nullptr;
@@ -91,8 +94,10 @@ class ContentPanel : public QWidget {
   bool updatingTree_ = false;
 };
 
-// Builds the content page into page 2 of `window` and the choice box into the publishing page,
-// and hooks the header so leaving the page keeps the edited description.
-ContentPanel* BuildContentPage(MainWindow& window, AppState& state);
+// Builds the content page into `page` and the choice box into `publishControls` (the publishing
+// page's `发布控制_分组框`), and hooks the header so leaving the page keeps the edited
+// description.
+ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
+                               QGroupBox& publishControls);
 
 }  // namespace orvanta::ui

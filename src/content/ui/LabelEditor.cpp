@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
+#include "shell/Shell.h"
 #include "content/LabelList.h"
 #include "content/ui/EditorText.h"
 
@@ -25,8 +25,8 @@ const QColor kDarkGreen(0, 100, 0);
 
 }  // namespace
 
-LabelEditor::LabelEditor(MainWindow& window, LabelList& labels, QWidget* parent)
-    : QWidget(parent), window_(window), labels_(labels) {
+LabelEditor::LabelEditor(Shell& shell, LabelList& labels, QWidget* parent)
+    : QWidget(parent), shell_(shell), labels_(labels) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
 
@@ -149,27 +149,27 @@ void LabelEditor::SaveLabel() {
   // A refusal says why and leaves the boxes (and a pending new label) as they are, so the
   // seller fixes the one thing and saves again.
   if (name.trimmed().isEmpty()) {
-    window_.ShowStatus(QStringLiteral("标签名字不能为空，请填写后再保存"));
+    shell_.ShowStatus(QStringLiteral("标签名字不能为空，请填写后再保存"));
     nameEdit_->setFocus();
     return;
   }
   if (text.isEmpty()) {
-    window_.ShowStatus(QStringLiteral("标签内容不能为空，请填写后再保存"));
+    shell_.ShowStatus(QStringLiteral("标签内容不能为空，请填写后再保存"));
     textEdit_->setFocus();
     return;
   }
   if (newLabelPending_) {
     int id = AddLabel(name.toStdString(), FromEditorText(text));
     if (id == LabelList::kNameTaken) {
-      window_.ShowStatus(QStringLiteral("标签备注名不能重复"));
+      shell_.ShowStatus(QStringLiteral("标签备注名不能重复"));
       return;
     }
     if (id == LabelList::kListFull) {
-      window_.ShowStatus(QStringLiteral("最多建立100个标签！"));
+      shell_.ShowStatus(QStringLiteral("最多建立100个标签！"));
       return;
     }
     newLabelPending_ = false;
-    window_.ShowStatus(QString());
+    shell_.ShowStatus(QString());
     return;
   }
   int row = grid_->currentRow();
@@ -178,14 +178,14 @@ void LabelEditor::SaveLabel() {
   if (!labels_.UpdateLabel(id, name.toStdString(), FromEditorText(text))) return;
   grid_->item(row, 1)->setText(name);
   grid_->item(row, 2)->setText(text);
-  window_.ShowStatus(QString());
+  shell_.ShowStatus(QString());
 }
 
 void LabelEditor::DeleteLabel() {
   int row = grid_->currentRow();
   if (row < 0 || !grid_->item(row, 3)) return;
   const QString name = grid_->item(row, 1) ? grid_->item(row, 1)->text() : QString();
-  if (AskQuestion(&window_, QStringLiteral("提示："),
+  if (AskQuestion(&shell_.Frame(), QStringLiteral("提示："),
                   QStringLiteral("确定要删除标签“%1”吗？").arg(name)) != QMessageBox::Yes)
     return;
   (void)labels_.RemoveLabel(grid_->item(row, 3)->text().toInt());

@@ -24,12 +24,12 @@ class LabelList;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
 
 class LabelEditor : public QWidget {
   Q_OBJECT
  public:
-  LabelEditor(MainWindow& window, LabelList& labels, QWidget* parent = nullptr);
+  LabelEditor(Shell& shell, LabelList& labels, QWidget* parent = nullptr);
 
   // Empties the LabelList and the grid (header only) and sets the columns up.
   void ResetLabelGrid();
@@ -49,7 +49,7 @@ class LabelEditor : public QWidget {
  private:
   void OnCurrentRowChanged(int row);
 
-  MainWindow& window_;
+  Shell& shell_;
   LabelList& labels_;
   QTableWidget* grid_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;

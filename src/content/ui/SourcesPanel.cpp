@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "shell/AppState.h"
-#include "shell/MainWindow.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
 #include "content/ui/LabelEditor.h"
@@ -26,7 +25,7 @@ QPlainTextEdit* PoolEdit(const char* name, TextPool& pool, QWidget* parent) {
 
 }  // namespace
 
-SourcesPanel::SourcesPanel(MainWindow& window, AppState& state, QWidget* parent)
+SourcesPanel::SourcesPanel(Shell& shell, AppState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
@@ -55,7 +54,7 @@ SourcesPanel::SourcesPanel(MainWindow& window, AppState& state, QWidget* parent)
   column->addWidget(sentenceEdit_, 1);
   column->addWidget(paragraphEdit_, 1);
 
-  labels_ = new LabelEditor(window, state_.content.labels, this);
+  labels_ = new LabelEditor(shell, state_.content.labels, this);
   column->addWidget(labels_, 1);
 
   ShowSourcePage(1);
@@ -101,11 +100,18 @@ void SourcesPanel::SetPoolTexts(const std::string& sentences, const std::string&
   state_.content.paragraphs.SetText(paragraphs);
 }
 
-SourcesPanel* BuildSourcesPage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(4);
-  auto* layout = new QVBoxLayout(page);
+void SourcesPanel::SetSentencesTitle(const QString& title) {
+  tabs_[0]->setText(title);
+}
+
+void SourcesPanel::SetParagraphsTitle(const QString& title) {
+  tabs_[1]->setText(title);
+}
+
+SourcesPanel* BuildSourcesPage(Shell& shell, AppState& state, QWidget& page) {
+  auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new SourcesPanel(window, state, page);
+  auto* panel = new SourcesPanel(shell, state, &page);
   panel->setObjectName(QStringLiteral("段落设置_面板"));
   layout->addWidget(panel);
   return panel;

@@ -20,12 +20,12 @@ struct AppState;
 namespace orvanta::ui {
 
 class LabelEditor;
-class MainWindow;
+class Shell;
 
 class SourcesPanel : public QWidget {
   Q_OBJECT
  public:
-  SourcesPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  SourcesPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
 
   // Shows sub-page n (1 句子, 2 段落, 3 附加标签) and remembers it; other numbers are ignored.
   void ShowSourcePage(int n);
@@ -33,6 +33,9 @@ class SourcesPanel : public QWidget {
 
   // Sets the pool edit boxes (and so the pools) from stored texts.
   void SetPoolTexts(const std::string& sentences, const std::string& paragraphs);
+  // Captions of the sentence and paragraph tabs (`tab4_1`, `tab4_2`) as a configuration names them.
+  void SetSentencesTitle(const QString& title);
+  void SetParagraphsTitle(const QString& title);
   [[nodiscard]] LabelEditor* Labels() const { return labels_; }
 
  protected:
@@ -48,7 +51,7 @@ class SourcesPanel : public QWidget {
   int page_ = 1;
 };
 
-// Builds the "段落设置" page into page 4 of `window`.
-SourcesPanel* BuildSourcesPage(MainWindow& window, AppState& state);
+// Builds the "段落设置" page into `page`.
+SourcesPanel* BuildSourcesPage(Shell& shell, AppState& state, QWidget& page);
 
 }  // namespace orvanta::ui

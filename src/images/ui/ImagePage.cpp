@@ -1,6 +1,8 @@
 #include "images/ui/ImagePage.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <string>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -9,20 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <system_error>
 
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
+#include "shell/Shell.h"
 #include "shell/NamedWidgets.h"
+#include "shell/PostToUi.h"
 #include "images/AlbumSync.h"
 #include "images/PictureAddress.h"
 #include "images/ui/PicturePage.h"
 #include "market/ui/Browser.h"
-#include "market/ui/MarketUi.h"
 #include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
 
@@ -31,6 +37,7 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kBalloonMs = 6000;
+constexpr int kMostPicturesPerOffer = 20;
 const char kFullText[] = "图片库已满（最多1000条记录），不能再添加";
 const char kExamplePath[] = "/biginfopic/2014-1/18_16_54_24_828.jpg";
 const char kGroupTip[] = "打勾的分组用于发布：每条信息从这个分组取图片";
@@ -41,7 +48,7 @@ int ItemId(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWidget* parent)
+ImagePage::ImagePage(Shell& window, AppState& state, Browser& browser, QWidget* parent)
     : QWidget(parent), window_(window), state_(state), library_(state.imageLibrary) {
   setObjectName(QStringLiteral("图片设置页"));
   pictures_ = new PicturePage(browser, library_, this);
@@ -54,11 +61,9 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
   observer_ = library_.AddObserver([this](const ImageLibraryChange& change) {
     if (change.kind == ImageLibraryChange::kReplaced ||
         change.kind == ImageLibraryChange::kSettings) {
-      QMetaObject::invokeMethod(
-          this, [this] { RebuildTree(); }, Qt::QueuedConnection);
+      PostToUi(this, [this] { RebuildTree(); });
     } else if (change.kind == ImageLibraryChange::kCurrentGroup) {
-      QMetaObject::invokeMethod(
-          this, [this] { ShowCurrentGroupTicks(); }, Qt::QueuedConnection);
+      PostToUi(this, [this] { ShowCurrentGroupTicks(); });
     }
   });
   RebuildTree();
@@ -75,10 +80,9 @@ ImagePage::ImagePage(MainWindow& window, AppState& state, Browser& browser, QWid
 }
 
 ImagePage::~ImagePage() {
-  library_.RemoveObserver(observer_);
+  observer_.Reset();
   // A synchronisation waiting on a stalled album page must not hold the closing window.
-  syncWorker_.request_stop();
-  if (syncWorker_.joinable()) syncWorker_.join();
+  workers_.StopAll();
 }
 
 void ImagePage::BuildWidgets(Browser& browser) {
@@ -121,6 +125,21 @@ void ImagePage::BuildWidgets(Browser& browser) {
   sync_ = Named<QPushButton>("同步相册_按钮", "同步相册", pictures);
   albumRow->addWidget(sync_);
   pl->addLayout(albumRow);
+  auto* countRow = new QHBoxLayout;
+  countRow->addWidget(new QLabel(QStringLiteral("每条信息图片数："), pictures));
+  minPictures_ = Named<QSpinBox>("每条信息最少图片数_微调框", pictures);
+  maxPictures_ = Named<QSpinBox>("每条信息最多图片数_微调框", pictures);
+  countRow->addWidget(minPictures_);
+  countRow->addWidget(new QLabel(QStringLiteral("至"), pictures));
+  countRow->addWidget(maxPictures_);
+  countRow->addStretch(1);
+  for (QSpinBox* box : {minPictures_, maxPictures_}) {
+    // An offer without a picture is refused by the marketplace, and a long run of pictures only
+    // slows every publication down.
+    box->setRange(1, kMostPicturesPerOffer);
+    connect(box, &QSpinBox::valueChanged, this, [this, box] { StorePictureCounts(box); });
+  }
+  pl->addLayout(countRow);
   left->addWidget(pictures);
 
   auto* leftPanel = new QWidget(this);
@@ -131,7 +150,7 @@ void ImagePage::BuildWidgets(Browser& browser) {
   row->addWidget(&browser, 1);
 
   // The address hint belongs to the main window (it floats over it).
-  balloon_ = new QLabel(&window_, Qt::ToolTip | Qt::FramelessWindowHint);
+  balloon_ = new QLabel(&window_.Frame(), Qt::ToolTip | Qt::FramelessWindowHint);
   balloon_->setObjectName(QStringLiteral("气球提示框1"));
   balloon_->setText(QStringLiteral("图片格式范例如：\nhttp://") +
                     QString::fromStdString(state_.endpoints.MarketplaceAlbumHost) +
@@ -205,8 +224,34 @@ void ImagePage::ShowCurrentGroupTicks() {
   updatingTree_ = was;
 }
 
+void ImagePage::StorePictureCounts(QSpinBox* changed) {
+  {
+    // The other box gives way, so the range the seller sets is never empty.
+    const QSignalBlocker quietMin(minPictures_);
+    const QSignalBlocker quietMax(maxPictures_);
+    if (minPictures_->value() > maxPictures_->value()) {
+      if (changed == minPictures_) maxPictures_->setValue(minPictures_->value());
+      else minPictures_->setValue(maxPictures_->value());
+    }
+  }
+  ImageLibrarySettings settings = library_.Settings();
+  settings.minpic = std::to_string(minPictures_->value());
+  settings.maxpic = std::to_string(maxPictures_->value());
+  library_.SetSettings(std::move(settings));
+}
+
+void ImagePage::ShowPictureCounts(const ImageLibrarySettings& settings) {
+  // Shown as the boxes can hold it; the stored text changes only when the seller changes a box.
+  const QSignalBlocker quietMin(minPictures_);
+  const QSignalBlocker quietMax(maxPictures_);
+  const int most = std::max(1, ToIntOrZero(settings.maxpic));
+  maxPictures_->setValue(most);
+  minPictures_->setValue(std::clamp(ToIntOrZero(settings.minpic), 1, maxPictures_->value()));
+}
+
 void ImagePage::RebuildTree() {
   const ImageLibrarySnapshot snapshot = library_.Snapshot();
+  ShowPictureCounts(snapshot.settings);
   updatingTree_ = true;
   tree_->clear();
   QString title = QString::fromStdString(snapshot.settings.title);
@@ -295,7 +340,7 @@ void ImagePage::DeleteGroup() {
   // A group that holds pictures (an album's worth, often) is not lost to one stray click.
   const size_t pictures = library_.ImagesOf(id).size();
   if (pictures > 0 &&
-      AskQuestion(&window_, QStringLiteral("提示："),
+      AskQuestion(&window_.Frame(), QStringLiteral("提示："),
                   QStringLiteral("确定要删除分组“%1”及其中的 %2 张图片吗？")
                       .arg(item->text(0))
                       .arg(qulonglong(pictures))) != QMessageBox::Yes)
@@ -319,14 +364,14 @@ void ImagePage::AddSingleImage() {
   const int group = SelectedGroup();
   const QString typed = address_->text();
   if (typed.trimmed().isEmpty() || group <= 0) {
-    ShowMessage(&window_, QStringLiteral("提示："),
+    ShowMessage(&window_.Frame(), QStringLiteral("提示："),
                 QStringLiteral("图片地址不能为空,或者选中一个分组，再添加！"));
     return;
   }
   const PictureAddressCheck check = CheckPictureAddress(typed.toStdString());
   if (!check.ok()) {
     // The box keeps the address so the seller can correct it.
-    ShowMessage(&window_, QStringLiteral("提示："), QString::fromStdString(check.error));
+    ShowMessage(&window_.Frame(), QStringLiteral("提示："), QString::fromStdString(check.error));
     return;
   }
   const int id = library_.AddImage(group, check.address);
@@ -344,7 +389,7 @@ void ImagePage::AddSingleImage() {
 void ImagePage::SyncAlbum() {
   const int group = SelectedGroup();
   if (group <= 0) {
-    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请选择图片分组"));
+    ShowMessage(&window_.Frame(), QStringLiteral("提示："), QStringLiteral("请选择图片分组"));
     return;
   }
   if (!sync_->isEnabled()) return;  // one synchronisation at a time
@@ -353,20 +398,21 @@ void ImagePage::SyncAlbum() {
   sync_->setText(QStringLiteral("正在同步"));
   sync_->setEnabled(false);
   window_.ShowStatus(QStringLiteral("正在同步相册..."));
-  if (syncWorker_.joinable()) syncWorker_.join();  // the previous one has already posted
-  syncWorker_ = std::jthread(
-      [this, endpoints = state_.endpoints, &session = state_.sessionCookie, group,
-       albumNumber](std::stop_token stop) {
-        HttpClient client(endpoints, session);
-        AlbumListing listing =
-            ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber, stop);
-        QMetaObject::invokeMethod(
-            this,
-            [this, group, albumNumber, listing = std::move(listing)] {
-              FinishAlbumSync(group, albumNumber, listing);
-            },
-            Qt::QueuedConnection);
-      });
+  auto listing = std::make_shared<AlbumListing>();
+  try {
+    workers_.Start(
+        [listing, endpoints = state_.endpoints, &session = state_.sessionCookie,
+         albumNumber](std::stop_token stop) {
+          HttpClient client(endpoints, session);
+          *listing = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber, stop);
+        },
+        this,
+        [this, group, albumNumber, listing] { FinishAlbumSync(group, albumNumber, *listing); });
+  } catch (const std::system_error&) {
+    sync_->setText(QStringLiteral("同步相册"));
+    sync_->setEnabled(true);
+    window_.ShowStatus(QStringLiteral("同步相册失败：无法启动工作线程"));
+  }
 }
 
 void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& listing) {
@@ -389,11 +435,10 @@ void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& 
   emit albumSyncFinished();
 }
 
-ImagePage* BuildImagePage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(3);
-  auto* layout = new QVBoxLayout(page);
+ImagePage* BuildImagePage(Shell& shell, AppState& state, Browser& browser, QWidget& page) {
+  auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* panel = new ImagePage(window, state, *BuildImageBrowser(window, state), page);
+  auto* panel = new ImagePage(shell, state, browser, &page);
   layout->addWidget(panel);
   return panel;
 }

@@ -10,20 +10,24 @@
 // configuration load only replaces the library: the page follows through the library's observer
 // (the tree is rebuilt and the current group ticked and shown).
 //
-// The album synchronisation runs its requests on a worker; only adding the pictures touches
-// the GUI. The destructor cancels a running synchronisation's requests and waits for its worker.
+// The album synchronisation runs its requests on a worker of the shell's pool; its end comes back
+// as a completion callback, and only adding the pictures touches the GUI. The destructor cancels
+// a running synchronisation's requests and waits for its worker.
 //
 // GUI thread only (the library observer only queues work to it).
 #pragma once
 
 #include <QWidget>
-#include <thread>
+
+#include "platform/ObserverList.h"
+#include "shell/WorkerThreads.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,22 +35,26 @@ namespace orvanta {
 struct AppState;
 class ImageLibrary;
 struct AlbumListing;
+struct ImageLibrarySettings;
 }  // namespace orvanta
 
 namespace orvanta::ui {
 
 class Browser;
-class MainWindow;
 class PicturePage;
+class Shell;
 
 class ImagePage : public QWidget {
   Q_OBJECT
  public:
-  ImagePage(MainWindow& window, AppState& state, Browser& browser, QWidget* parent = nullptr);
+  ImagePage(Shell& window, AppState& state, Browser& browser, QWidget* parent = nullptr);
   ~ImagePage() override;
 
   [[nodiscard]] PicturePage& Pictures() const { return *pictures_; }
   [[nodiscard]] QTreeWidget* Tree() const { return tree_; }
+  // `图片选择方式_选择框` and `组合框2`, which the configuration keeps as extras.
+  [[nodiscard]] QCheckBox& SequentialPictures() const { return *sequential_; }
+  [[nodiscard]] QComboBox& AlbumNumber() const { return *album_; }
 
   // The buttons, callable directly.
   void AddGroup();
@@ -74,8 +82,11 @@ class ImagePage : public QWidget {
   void OnItemChanged(QTreeWidgetItem* item);
   void FinishAlbumSync(int group, int albumNumber, const AlbumListing& listing);
   void ShowAddressHint();
+  // `changed`: the box the seller moved.
+  void StorePictureCounts(QSpinBox* changed);
+  void ShowPictureCounts(const ImageLibrarySettings& settings);
 
-  MainWindow& window_;
+  Shell& window_;
   AppState& state_;
   ImageLibrary& library_;
   PicturePage* pictures_ = nullptr;
@@ -84,14 +95,16 @@ class ImagePage : public QWidget {
   QLineEdit* address_ = nullptr;
   QCheckBox* sequential_ = nullptr;
   QComboBox* album_ = nullptr;
+  QSpinBox* minPictures_ = nullptr;  // `每条信息最少图片数_微调框`: the library's minpic
+  QSpinBox* maxPictures_ = nullptr;  // `每条信息最多图片数_微调框`: maxpic, pictures per offer
   QPushButton* sync_ = nullptr;
   QLabel* balloon_ = nullptr;
   bool updatingTree_ = false;
-  int observer_ = 0;
-  std::jthread syncWorker_;
+  ObserverHandle observer_;
+  WorkerThreads workers_;  // last: stopped and joined before the members above go away
 };
 
-// Builds page 3 into the main window (`互联网浏览器1` comes from the marketplace access).
-ImagePage* BuildImagePage(MainWindow& window, AppState& state);
+// Builds the picture page into `page`; `browser` is `互联网浏览器1` of the marketplace access.
+ImagePage* BuildImagePage(Shell& shell, AppState& state, Browser& browser, QWidget& page);
 
 }  // namespace orvanta::ui

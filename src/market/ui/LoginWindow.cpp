@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <chrono>
+#include <system_error>
 
 #include "shell/NamedWidgets.h"
 #include "shell/AppState.h"
-#include "shell/MainWindow.h"
+#include "shell/Shell.h"
 #include "shell/PostToUi.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -34,15 +34,6 @@ const QString kLoading = QStringLiteral("载入中...");
 constexpr char kLoginPagePath[] = "/member/signin.htm";
 // Said when the page shows no reason of its own.
 const QString kMaybeFailed = QStringLiteral("登录可能失败了，可能此次登录需要输入验证码！");
-
-// Sleeps `ms` unless a stop is requested first; false when stopped.
-bool SleepUnlessStopped(std::stop_token stop, int ms) {
-  std::mutex m;
-  std::condition_variable_any cv;
-  std::unique_lock lock(m);
-  return !cv.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; }) &&
-         !stop.stop_requested();
-}
 
 }  // namespace
 
@@ -182,10 +173,13 @@ void LoginWindow::FirstActivated() {
   WaitForConfigurationLoad();
 }
 
-// Polls the load flag every 20 ms on the event loop (no nested loop).
+// Waits on the event loop (no nested loop) for the load's end. The flag is set on the load's
+// worker before its end is posted to this thread, so a load that has not set it yet is still to
+// announce its end here.
 void LoginWindow::WaitForConfigurationLoad() {
   if (!market_.State().load.ConfigLoadFinished.load()) {
-    QTimer::singleShot(20, this, &LoginWindow::WaitForConfigurationLoad);
+    connect(&market_, &MarketUi::configurationLoaded, this,
+            &LoginWindow::WaitForConfigurationLoad, Qt::SingleShotConnection);
     return;
   }
   bool loggedIn = IsLoggedIn(market_.State().market.login, market_.State().sessionCookie);
@@ -345,28 +339,38 @@ void LoginWindow::StartDetectLogin() {
   auto stop = detection_;
   QPointer<LoginWindow> self(this);
   BrowserProfile* profile = &market_.Profile();
-  const int interval = market_.DetectIntervalMs();
-  market_.StartWorker([&state, profile, stop, self, inDomain, interval](std::stop_token owner) {
-    std::stop_callback abandon(owner, [stop] { stop->request_stop(); });
-    // `DetectLogin`: collect the cookies the marketplace sets during the seconds after the click
-    // (the browser's win over older values), then ask the marketplace.
-    if (inDomain) {
-      for (int i = 0; i < 8; ++i) {
-        if (!SleepUnlessStopped(stop->get_token(), interval)) return;
-        std::string old = state.sessionCookie.Text();
-        std::string fresh = profile->ReadBrowserCookies(state.endpoints.MarketplaceHomeHost);
-        MergeCookies(old, fresh);
-        state.sessionCookie.Set(old);
-      }
-    }
-    if (stop->stop_requested()) return;
-    bool confirmed =
-        !state.sessionCookie.Empty() && ConfirmLogin(state.endpoints, state.sessionCookie);
-    if (stop->stop_requested()) return;
-    PostToUi([self, confirmed] {
-      if (self) self->DetectFinished(confirmed);
-    });
-  });
+  const std::chrono::milliseconds interval(market_.DetectIntervalMs());
+  Clock& clock = market_.WorkerClock();
+  // -1: no answer (the detection was abandoned); otherwise whether the login was confirmed.
+  auto confirmed = std::make_shared<std::atomic<int>>(-1);
+  try {
+    market_.StartWorker(
+        [&state, &clock, profile, stop, inDomain, interval, confirmed](std::stop_token owner) {
+          std::stop_callback abandon(owner, [stop] { stop->request_stop(); });
+          // `DetectLogin`: collect the cookies the marketplace sets during the seconds after the
+          // click (the browser's win over older values), then ask the marketplace.
+          if (inDomain) {
+            for (int i = 0; i < 8; ++i) {
+              if (!clock.SleepUnlessStopped(interval, stop->get_token())) return;
+              std::string old = state.sessionCookie.Text();
+              std::string fresh = profile->ReadBrowserCookies(state.endpoints.MarketplaceHomeHost);
+              MergeCookies(old, fresh);
+              state.sessionCookie.Set(old);
+            }
+          }
+          if (stop->stop_requested()) return;
+          const bool ok =
+              !state.sessionCookie.Empty() && ConfirmLogin(state.endpoints, state.sessionCookie);
+          if (!stop->stop_requested()) *confirmed = ok ? 1 : 0;
+        },
+        [self, confirmed] {
+          if (self && *confirmed >= 0) self->DetectFinished(*confirmed == 1);
+        });
+  } catch (const std::system_error&) {
+    detection_.reset();
+    state.market.login.SetLoginInProgress(false);
+    LoginFailedToStart(QStringLiteral("登录检测无法启动，请重试"));
+  }
 }
 
 void LoginWindow::DetectFinished(bool confirmed) {

@@ -1,7 +1,7 @@
 #include "market/ui/MarketUi.h"
 
 #include "shell/AppState.h"
-#include "shell/MainWindow.h"
+#include "shell/Shell.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "shell/DemoFolders.h"
@@ -13,8 +13,8 @@
 
 namespace orvanta::ui {
 
-MarketUi::MarketUi(MainWindow& window, AppState& state, const QString& storagePath)
-    : QObject(&window), window_(window), state_(state) {
+MarketUi::MarketUi(Shell& shell, AppState& state, const QString& storagePath)
+    : QObject(&shell.Frame()), shell_(shell), state_(state) {
   setObjectName(QStringLiteral("MarketUi"));
   // The demo maps the marketplace's real host names to itself: its cookies must never land in
   // the seller's real profile, nor the real ones reach the demo.
@@ -30,26 +30,16 @@ MarketUi::MarketUi(MainWindow& window, AppState& state, const QString& storagePa
   imageBrowser_ = new Browser(*profile_, QStringLiteral("互联网浏览器1"));
   for (Browser* browser : {offerBrowser_.data(), imageBrowser_.data()}) {
     connect(browser, &Browser::renderProcessLost, this,
-            [this](const QString& text) { window_.ShowStatus(text); });
+            [this](const QString& text) { shell_.ShowStatus(text); });
   }
 }
 
 MarketUi::~MarketUi() {
   delete login_.data();
-  for (std::jthread& w : workers_) w.request_stop();
-  workers_.clear();  // joins
+  workers_.StopAll();  // a detection reads the profile's cookies
   // The browsers must go before their profile.
   delete offerBrowser_.data();
   delete imageBrowser_.data();
-}
-
-MarketUi& MarketUi::Ensure(MainWindow& window, AppState& state) {
-  if (MarketUi* existing = Of(window)) return *existing;
-  return *new MarketUi(window, state);
-}
-
-MarketUi* MarketUi::Of(const MainWindow& window) {
-  return window.findChild<MarketUi*>(QStringLiteral("MarketUi"), Qt::FindDirectChildrenOnly);
 }
 
 std::shared_ptr<PasswordVault> MarketUi::Vault() {
@@ -63,7 +53,13 @@ std::shared_ptr<PasswordVault> MarketUi::Vault() {
 std::string MarketUi::RememberedAccount(const std::string& configName, bool* readable) const {
   if (readable) *readable = true;
   if (!state_.configStore) return std::string();
-  return ReadLoginAccount(state_.configStore->EffectiveValue(configName, "登录面板参数"), readable);
+  DbResult<std::string> panel = state_.configStore->EffectiveValue(configName, "登录面板参数");
+  // A failed read is no "no remembered account": the caller says the configuration is unreadable.
+  if (panel.IsFailed()) {
+    if (readable) *readable = false;
+    return std::string();
+  }
+  return ReadLoginAccount(panel.ValueOr(std::string()), readable);
 }
 
 void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString& toConfig) {
@@ -79,7 +75,7 @@ void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString&
 
 LoginWindow* MarketUi::OpenLoginWindow(bool modal) {
   if (!login_) {
-    login_ = new LoginWindow(*this, Vault(), &window_);
+    login_ = new LoginWindow(*this, Vault(), &shell_.Frame());
     login_->setWindowFlag(Qt::Window);
   }
   login_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
@@ -101,12 +97,8 @@ QString MarketUi::PublishPageAddress() const {
   return QString::fromStdString(state_.endpoints.OfferFormAddress());
 }
 
-void MarketUi::StartWorker(std::function<void(std::stop_token)> work) {
-  workers_.emplace_back(std::move(work));
-}
-
-Browser* BuildImageBrowser(MainWindow& window, AppState& state) {
-  return MarketUi::Ensure(window, state).ImageBrowser();
+void MarketUi::StartWorker(std::function<void(std::stop_token)> work, std::function<void()> done) {
+  workers_.Start(std::move(work), this, std::move(done));
 }
 
 }  // namespace orvanta::ui

@@ -1,9 +1,10 @@
 // The marketplace access of the main window: the shared browser profile, the two embedded
 // browsers (`互联网浏览器2` on the canvas `画板1` of page 5 "参数设置", `互联网浏览器1` on page 3
-// "图片设置"), the login window and the login detection's worker threads.
+// "图片设置"), the login window and the login detection's workers (on the shell's pool).
 //
-// One MarketUi per MainWindow (its child); `MarketUi::Of(window)` finds it. GUI thread only,
-// except the detection workers, which reach the GUI only through PostToUi.
+// One MarketUi per main window (a child of the shell's frame), built where the pages are wired and
+// handed to the panels that use the browsers or the login window. GUI thread only, except the
+// detection workers, which reach the GUI only through PostToUi.
 #pragma once
 
 #include <QObject>
@@ -11,11 +12,16 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <string>
+#include <stop_token>
 #include <vector>
 
 #include "market/ui/Browser.h"
 #include "market/ui/LoginWindow.h"
+#include "platform/Clock.h"
+#include "shell/WorkerThreads.h"
+
+class QWidget;
 
 namespace orvanta {
 struct AppState;
@@ -26,21 +32,17 @@ namespace orvanta::ui {
 class Browser;
 class BrowserProfile;
 class LoginWindow;
-class MainWindow;
 class PasswordVault;
+class Shell;
 
 class MarketUi : public QObject {
   Q_OBJECT
  public:
   // `storagePath`: the browser profile's folder (empty: BrowserProfile::DefaultStoragePath()).
-  MarketUi(MainWindow& window, AppState& state, const QString& storagePath = QString());
+  MarketUi(Shell& shell, AppState& state, const QString& storagePath = QString());
   ~MarketUi() override;
 
-  [[nodiscard]] static MarketUi* Of(const MainWindow& window);
-  // The window's MarketUi, created (as the window's child) when there is none yet.
-  static MarketUi& Ensure(MainWindow& window, AppState& state);
-
-  [[nodiscard]] MainWindow& Window() const { return window_; }
+  [[nodiscard]] Shell& Window() const { return shell_; }
   [[nodiscard]] AppState& State() const { return state_; }
   [[nodiscard]] BrowserProfile& Profile() const { return *profile_; }
   // `互联网浏览器2` (marketplace pages, login, offer form capture).
@@ -73,12 +75,22 @@ class MarketUi : public QObject {
   void SetDetectIntervalMs(int ms) { detectIntervalMs_ = ms; }
   [[nodiscard]] int DetectIntervalMs() const { return detectIntervalMs_; }
 
-  // Runs `work` on a worker thread held here; the destructor stops and joins every worker, so
-  // an abandoned detection never outlives the state it uses.
-  void StartWorker(std::function<void(std::stop_token)> work);
+  // Runs `work` on a worker held here; once it has returned, `done` runs on the GUI thread
+  // (dropped when this MarketUi is gone first). The destructor stops and joins every worker, so
+  // an abandoned detection never outlives the state it uses. Throws std::system_error when no
+  // thread can be started.
+  void StartWorker(std::function<void(std::stop_token)> work, std::function<void()> done);
+  // The clock the workers pause with (tests pass a fake one). GUI thread, before any work runs.
+  void SetClock(Clock& clock) { clock_ = &clock; }
+  [[nodiscard]] Clock& WorkerClock() const { return *clock_; }
+
+ signals:
+  // A configuration's load has finished (the page wiring forwards it from the configuration's
+  // window side): the login window fills the remembered account only then.
+  void configurationLoaded();
 
  private:
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
   std::unique_ptr<BrowserProfile> profile_;
   QPointer<Browser> offerBrowser_;
@@ -87,13 +99,13 @@ class MarketUi : public QObject {
   QPointer<LoginWindow> login_;
   std::function<QString()> publishPage_;
   int detectIntervalMs_ = 1000;
-  std::vector<std::jthread> workers_;
+  Clock* clock_ = &RealClock();
+  WorkerThreads workers_;  // last: stopped and joined before the members above go away
 };
 
-// Page 5 "参数设置" (ParameterPage.cpp): the canvas `画板1` with a scrolling panel of the
-// product-form controls and `互联网浏览器2`. Creates the window's MarketUi when there is none yet.
-void BuildParameterPage(MainWindow& window, AppState& state);
-// `互联网浏览器1`, unplaced: the picture page's builder puts it on page 3 "图片设置".
-Browser* BuildImageBrowser(MainWindow& window, AppState& state);
+// Page 5 "参数设置" (ParameterPage.cpp), built into `page`: the canvas `画板1` with a scrolling
+// panel of the product-form controls and `market`'s `互联网浏览器2`. Returns the input controls
+// whose states the configuration stores, in the order of the window's design.
+std::vector<QWidget*> BuildParameterPage(MarketUi& market, QWidget& page);
 
 }  // namespace orvanta::ui

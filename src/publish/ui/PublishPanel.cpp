@@ -11,15 +11,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
+#include "shell/Shell.h"
 #include "platform/Encoding.h"
+#include "platform/ObserverList.h"
 #include "platform/TextUtil.h"
-#include "publish/ui/PublishRun.h"
 
 namespace orvanta::ui {
 namespace {
@@ -57,7 +58,7 @@ class RaiseOnFocusOut final : public QObject {
 // The radio buttons follow the publish types (a configuration load replaces them wholesale).
 class TypeButtons final : public QObject {
  public:
-  TypeButtons(AppState& state, PublishRun& run, QWidget* parent, QHBoxLayout* row)
+  TypeButtons(AppState& state, std::function<void(int)> chosen, QWidget* parent, QHBoxLayout* row)
       : QObject(parent), state_(state), group_(new QButtonGroup(this)) {
     for (int i = 1; i <= 4; ++i) {
       auto* b = new QRadioButton(QStringLiteral("-"), parent);
@@ -65,12 +66,12 @@ class TypeButtons final : public QObject {
       b->setProperty("tag", QString::number(i));
       group_->addButton(b, i);
       row->addWidget(b);
-      connect(b, &QAbstractButton::clicked, &run, [&run, i] { run.ChooseType(i); });
+      connect(b, &QAbstractButton::clicked, this, [chosen, i] { chosen(i); });
     }
     observer_ = state_.publishTypes.AddObserver([this] { PostToUi(this, [this] { Refresh(); }); });
     Refresh();
   }
-  ~TypeButtons() override { state_.publishTypes.RemoveObserver(observer_); }
+  ~TypeButtons() override { observer_.Reset(); }
 
   void Refresh() {
     const auto types = state_.publishTypes.Snapshot();
@@ -90,18 +91,26 @@ class TypeButtons final : public QObject {
  private:
   AppState& state_;
   QButtonGroup* group_;
-  int observer_ = 0;
+  ObserverHandle observer_;
 };
 
-QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& run,
-                             QWidget* parent) {
-  auto* group = Named<QGroupBox>("发布控制_分组框", "发布控制：", parent);
+}  // namespace
+
+PublishPanel::PublishPanel(Shell& shell, AppState& state, QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(BuildControlGroup(shell, state));
+  column->addWidget(BuildAuxiliaryGroup());
+}
+
+QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
+  auto* group = controlGroup_ = Named<QGroupBox>("发布控制_分组框", "发布控制：", this);
   auto* column = new QVBoxLayout(group);
 
   auto* interval = new QHBoxLayout;
   interval->addWidget(Named<QLabel>("发送间隔_标签", "发送间隔(秒)：", group));
-  auto* from = Named<QLineEdit>("发布间隔起始_编辑框", "8", group);
-  auto* to = Named<QLineEdit>("发布间隔结束_编辑框", "20", group);
+  auto* from = from_ = Named<QLineEdit>("发布间隔起始_编辑框", "8", group);
+  auto* to = to_ = Named<QLineEdit>("发布间隔结束_编辑框", "20", group);
   for (QLineEdit* e : {from, to}) e->setFixedWidth(48);
   interval->addWidget(from);
   interval->addWidget(Named<QLabel>("标签3", "-", group));
@@ -118,13 +127,13 @@ QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& ru
 
   auto* types = new QHBoxLayout;
   types->addWidget(Named<QLabel>("标签34", "发布类型：", group));
-  new TypeButtons(state, run, group, types);
+  new TypeButtons(state, [this](int i) { emit typeChosen(i); }, group, types);
   types->addStretch(1);
   column->addLayout(types);
 
   auto* retry = new QHBoxLayout;
   retry->addWidget(Named<QLabel>("标签32", "某个标题发布失败重发次数：", group));
-  auto* retries = Named<QComboBox>("单个标题失败重发次数_组合框", group);
+  auto* retries = retries_ = Named<QComboBox>("单个标题失败重发次数_组合框", group);
   retries->addItem(QStringLiteral("不重发"), 0);
   retries->addItem(QStringLiteral("重发1次"), 1);
   retries->addItem(QStringLiteral("重发2次"), 2);
@@ -132,11 +141,11 @@ QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& ru
   retry->addStretch(1);
   column->addLayout(retry);
 
-  auto* loop =
+  auto* loop = loop_ =
       Named<QCheckBox>("列表失败循环_选择框", " 标题列表所有发布失败的循环重新发布", group);
-  QObject::connect(loop, &QCheckBox::toggled, &window, [&window](bool on) {
+  QObject::connect(loop, &QCheckBox::toggled, this, [&shell](bool on) {
     if (!on) return;
-    ShowMessage(&window, QStringLiteral("操作提示："),
+    ShowMessage(&shell.Frame(), QStringLiteral("操作提示："),
                 QStringLiteral("\"标题列表所有发布失败的循环重新发布\"意思是：\r\n\r\n"
                                "左侧\"标题列表\"发布到结束时，自动检测发布失败的信息，逐个进行尝试"
                                "重发1次"));
@@ -144,32 +153,35 @@ QGroupBox* BuildControlGroup(MainWindow& window, AppState& state, PublishRun& ru
   column->addWidget(loop);
 
   auto* buttons = new QHBoxLayout;
-  auto* start = Named<QPushButton>("发布信息_按钮", "开始发布", group);
-  auto* stop = Named<QPushButton>("停止发布信息_按钮", "停止发布", group);
+  auto* start = start_ = Named<QPushButton>("发布信息_按钮", "开始发布", group);
+  auto* stop = stop_ = Named<QPushButton>("停止发布信息_按钮", "停止发布", group);
   auto* refresh = Named<QPushButton>("刷新网页_按钮", "刷新网页", group);
   stop->setEnabled(false);
-  QObject::connect(start, &QPushButton::clicked, &run, [&run] { run.StartRun(); });
-  QObject::connect(stop, &QPushButton::clicked, &run, [&run] { run.StopRun(); });
-  QObject::connect(refresh, &QPushButton::clicked, &run, [&run] { run.RefreshPage(); });
+  connect(start, &QPushButton::clicked, this, &PublishPanel::startClicked);
+  connect(stop, &QPushButton::clicked, this, &PublishPanel::stopClicked);
+  connect(refresh, &QPushButton::clicked, this, &PublishPanel::refreshClicked);
   for (QPushButton* b : {start, stop, refresh}) buttons->addWidget(b);
   column->addLayout(buttons);
   return group;
 }
 
-QGroupBox* BuildAuxiliaryGroup(QWidget* parent) {
-  auto* group = Named<QGroupBox>("辅助功能_分组框", "辅助功能", parent);
+QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
+  auto* group = Named<QGroupBox>("辅助功能_分组框", "辅助功能", this);
   auto* column = new QVBoxLayout(group);
   auto* count = new QHBoxLayout;
-  count->addWidget(Named<QCheckBox>("发布数量_选择框", " 发布数量：", group));
-  auto* countEdit = Named<QLineEdit>("发布数量_编辑框", "8", group);
-  countEdit->setFixedWidth(48);
-  count->addWidget(countEdit);
+  countOn_ = Named<QCheckBox>("发布数量_选择框", " 发布数量：", group);
+  count->addWidget(countOn_);
+  count_ = Named<QLineEdit>("发布数量_编辑框", "8", group);
+  count_->setFixedWidth(48);
+  count->addWidget(count_);
   count->addStretch(1);
   column->addLayout(count);
-  column->addWidget(Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group));
+  shutDownWhenDone_ = Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group);
+  column->addWidget(shutDownWhenDone_);
   auto* timed = new QHBoxLayout;
-  timed->addWidget(Named<QCheckBox>("定时关机_选择框", " 定时关机：", group));
-  auto* time = Named<QComboBox>("时间_组合框", group);
+  timedShutDown_ = Named<QCheckBox>("定时关机_选择框", " 定时关机：", group);
+  timed->addWidget(timedShutDown_);
+  auto* time = time_ = Named<QComboBox>("时间_组合框", group);
   time->addItems(ShutDownTimes());
   time->setCurrentText(QStringLiteral("23:00"));
   timed->addWidget(time);
@@ -178,21 +190,32 @@ QGroupBox* BuildAuxiliaryGroup(QWidget* parent) {
   return group;
 }
 
-}  // namespace
+RunSettings PublishPanel::Settings() const {
+  RunSettings s;
+  s.intervalFrom = BoxValue(from_);
+  s.intervalTo = BoxValue(to_);
+  s.retriesPerTitle = retries_->currentData().toInt();
+  s.failureLoop = loop_->isChecked();
+  s.countLimitOn = countOn_->isChecked();
+  s.countLimit = BoxValue(count_);
+  s.shutDownWhenDone = shutDownWhenDone_->isChecked();
+  s.timedShutDownOn = timedShutDown_->isChecked();
+  s.shutDownTime = time_->currentText().toStdString();
+  return s;
+}
+
+void PublishPanel::ShowRunning(bool running) {
+  start_->setEnabled(!running);
+  stop_->setEnabled(running);
+}
+
+void PublishPanel::ShowLocked(bool locked) {
+  start_->setEnabled(!locked);
+  stop_->setEnabled(false);
+}
 
 int ShutDownTimeCount() {
   return static_cast<int>(ShutDownTimes().size());
-}
-
-QWidget* BuildPublishControls(MainWindow& window, AppState& state, QWidget* parent) {
-  auto* run = PublishRun::Of(window);
-  if (!run) run = new PublishRun(window, state);
-  auto* box = new QWidget(parent);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(BuildControlGroup(window, state, *run, box));
-  column->addWidget(BuildAuxiliaryGroup(box));
-  return box;
 }
 
 }  // namespace orvanta::ui

@@ -1,10 +1,20 @@
 // The publishing controls of page 0 "发布信息": `发布控制_分组框` ("发布控制：" with the interval
 // boxes, the publish-type radio buttons `fabuleixing1`..4 after `标签34`, the retry choice, the
 // failure loop and the three run buttons) and `辅助功能_分组框` (count limit, shut-down when done,
-// timed shut-down), wired to the window's PublishRun. GUI thread only.
+// timed shut-down). The panel is the run's view of the page: it reads the settings for the run
+// and switches the run buttons, and reports presses through its signals, which the page wiring
+// connects to the window's PublishRun. GUI thread only.
 #pragma once
 
-class QWidget;
+#include <QWidget>
+
+#include "publish/ui/PublishRun.h"
+
+class QComboBox;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 
 namespace orvanta {
 struct AppState;
@@ -12,10 +22,59 @@ struct AppState;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
 
-// Builds both groups in one unplaced widget (parent `parent`) and the window's PublishRun.
-[[nodiscard]] QWidget* BuildPublishControls(MainWindow& window, AppState& state, QWidget* parent);
+class PublishPanel final : public QWidget, public RunControls {
+  Q_OBJECT
+ public:
+  PublishPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+
+  // RunControls
+  [[nodiscard]] RunSettings Settings() const override;
+  void ShowRunning(bool running) override;
+
+  // The main window's lock: both run buttons are off while it holds, and "开始发布" comes back
+  // with the unlock.
+  void ShowLocked(bool locked);
+
+  // `发布控制_分组框`: the content page puts its choice box there.
+  [[nodiscard]] QGroupBox& ControlGroup() const { return *controlGroup_; }
+  // `发布间隔起始_编辑框` and `发布间隔结束_编辑框`, which the configuration stores.
+  [[nodiscard]] QLineEdit& IntervalFrom() const { return *from_; }
+  [[nodiscard]] QLineEdit& IntervalTo() const { return *to_; }
+  // The run options the configuration keeps as extras.
+  [[nodiscard]] QCheckBox& CountLimitOn() const { return *countOn_; }
+  [[nodiscard]] QLineEdit& CountLimit() const { return *count_; }
+  [[nodiscard]] QCheckBox& ShutDownWhenDone() const { return *shutDownWhenDone_; }
+  [[nodiscard]] QCheckBox& TimedShutDownOn() const { return *timedShutDown_; }
+  [[nodiscard]] QComboBox& ShutDownTime() const { return *time_; }
+  [[nodiscard]] QComboBox& Retries() const { return *retries_; }
+  [[nodiscard]] QCheckBox& FailureLoop() const { return *loop_; }
+
+ signals:
+  void startClicked();
+  void stopClicked();
+  void refreshClicked();
+  // A press on the radio button `fabuleixing`index.
+  void typeChosen(int index);
+
+ private:
+  QGroupBox* BuildControlGroup(Shell& shell, AppState& state);
+  QGroupBox* BuildAuxiliaryGroup();
+
+  QGroupBox* controlGroup_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QComboBox* retries_ = nullptr;
+  QCheckBox* loop_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QCheckBox* countOn_ = nullptr;
+  QLineEdit* count_ = nullptr;
+  QCheckBox* shutDownWhenDone_ = nullptr;
+  QCheckBox* timedShutDown_ = nullptr;
+  QComboBox* time_ = nullptr;
+};
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".
 [[nodiscard]] int ShutDownTimeCount();

@@ -4,8 +4,11 @@
 // save has written (a failed save keeps the machine on and says so). A shut-down that finds
 // another save writing waits for that save's end, then saves and powers off as usual.
 //
-// One PublishRun per MainWindow (its child, `PublishRun::Of(window)`); it reads the controls of
-// `发布控制_分组框` and `辅助功能_分组框` by their names. It sets `AppState::seams.StopRun`.
+// One PublishRun per main window (a child of the shell's frame), built where the pages are wired:
+// it reads its settings from and switches its buttons through RunControls (the publishing panel),
+// reaches the browsers and the login window through the MarketUi, and saves before a shut-down
+// through RunConfigSaving. The title list's part of a run's state goes out as signals. It sets
+// `AppState::seams.StopRun`.
 //
 // Thread-safety: GUI thread only, except the workers, which touch only thread-safe state (the
 // title list, the content, the captured body, the scheduler's ReportResult). The destructor
@@ -31,7 +34,34 @@ class OfferLookup;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class MarketUi;
+class Shell;
+
+// The publishing page's controls as the run uses them.
+class RunControls {
+ public:
+  // The settings as the boxes hold them now (read at the start and on every tick).
+  [[nodiscard]] virtual RunSettings Settings() const = 0;
+  // "开始发布" while no run is active, "停止发布" while one is.
+  virtual void ShowRunning(bool running) = 0;
+
+ protected:
+  ~RunControls() = default;
+};
+
+// The configuration side as the shut-down uses it: the run's results are saved before the
+// machine goes down.
+class RunConfigSaving {
+ public:
+  // Starts a save of the current configuration; `done(ok)` runs on the GUI thread once it has
+  // ended (with false, at once, when no save could start).
+  virtual void SaveCurrentConfiguration(std::function<void(bool ok)> done) = 0;
+  // `then` runs on the GUI thread once the save that is writing now has ended.
+  virtual void AfterRunningSave(std::function<void()> then) = 0;
+
+ protected:
+  ~RunConfigSaving() = default;
+};
 
 inline constexpr char kStatusSaveFailedStaysOn[] = "保存配置失败，已取消关机！";
 inline constexpr char kStatusPowerOffRefused[] = "关机失败：系统拒绝了关机请求";
@@ -42,10 +72,13 @@ inline constexpr char kStatusDemoPowerOff[] =
 class PublishRun final : public QObject, public PublishRunHost, public PeriodicTimer {
   Q_OBJECT
  public:
-  PublishRun(MainWindow& window, AppState& state);
+  // `controls` and `market` must outlive the run (the page wiring makes them first).
+  PublishRun(Shell& shell, AppState& state, RunControls& controls, MarketUi& market);
   ~PublishRun() override;
 
-  [[nodiscard]] static PublishRun* Of(const MainWindow& window);
+  // Where the shut-down saves first (unset: the machine goes down without a save). `saving` must
+  // outlive the run or be unset first.
+  void SetConfigSaving(RunConfigSaving* saving) { saving_ = saving; }
 
   [[nodiscard]] PublishScheduler& Scheduler() { return scheduler_; }
   [[nodiscard]] QTimer* Timer() const { return timer_; }
@@ -82,14 +115,21 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
   // PeriodicTimer
   void SetPeriod(int ms) override;
 
+ signals:
+  // A run started (true) or ended (false): the title list keeps its rows meanwhile.
+  void runningChanged(bool running);
+  // A start that found nothing to do wants the seller to look at the title list.
+  void titleListFocusWanted();
+
  private:
-  template <class W>
-  W* Control(const char* name) const;
   // The last step of ShutDownMachine, after the save (if any) has written.
   void PowerOff();
 
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
+  RunControls& controls_;
+  MarketUi& market_;
+  RunConfigSaving* saving_ = nullptr;
   QTimer* timer_ = nullptr;
   PublishScheduler scheduler_;
   int periodDivisor_ = 1;

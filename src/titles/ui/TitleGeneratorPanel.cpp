@@ -5,16 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <system_error>
 
 #include "shell/AppState.h"
 #include "shell/EditHelpers.h"
-#include "shell/MainWindow.h"
+#include "shell/Shell.h"
 #include "shell/PostToUi.h"
 #include "titles/TitleGenerator.h"
 #include "titles/TitleList.h"
@@ -48,8 +48,9 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 }  // namespace
 
-TitleGeneratorPanel::TitleGeneratorPanel(MainWindow& window, AppState& state, QWidget* parent)
-    : QWidget(parent), window_(window), state_(state) {
+TitleGeneratorPanel::TitleGeneratorPanel(Shell& window, AppState& state, TitleListPanel& titles,
+                                         QWidget* parent)
+    : QWidget(parent), window_(window), state_(state), titles_(titles) {
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
@@ -95,8 +96,7 @@ TitleGeneratorPanel::TitleGeneratorPanel(MainWindow& window, AppState& state, QW
 
 void TitleGeneratorPanel::SetCountCaption(size_t rows) {
   // The generator's own format: no blank before 条, one after it.
-  if (auto* panel = window_.findChild<TitleListPanel*>(QStringLiteral("标题列表_分组框")))
-    panel->SetCountCaption(QStringLiteral("共：%1条 ").arg(qulonglong(rows)));
+  titles_.SetCountCaption(QStringLiteral("共：%1条 ").arg(qulonglong(rows)));
 }
 
 void TitleGeneratorPanel::StartGeneration() {
@@ -111,34 +111,39 @@ void TitleGeneratorPanel::StartGeneration() {
   input.words2 = SplitWordList(Utf8(words_[1]->toPlainText()));
   input.words3 = SplitWordList(Utf8(words_[2]->toPlainText()));
 
-  QPointer<TitleGeneratorPanel> self(this);
   TitleList& list = state_.titleList;
-  QThreadPool::globalInstance()->start([self, &list, input = std::move(input)] {
-    const size_t markedBefore = list.TitlesLackingGbk();
-    auto last = std::chrono::steady_clock::now();
-    GenerateTitles(input, list, [&](size_t rows) {
-      auto now = std::chrono::steady_clock::now();
-      if (now - last < kProgressEvery) return;
-      last = now;
-      PostToUi([self, rows] {
-        if (!self) return;
-        self->window_.ShowStatus(QStringLiteral("正在生成标题数据：%1条").arg(qulonglong(rows)));
-        self->SetCountCaption(rows);
-      });
-    });
-    const size_t markedNow = list.TitlesLackingGbk();
-    const size_t marked = markedNow - std::min(markedBefore, markedNow);
-    PostToUi([self, marked] {
-      if (!self) return;
-      size_t rows = self->state_.titleList.RowCount();
-      self->generating_ = false;
-      self->generate_->setText(QStringLiteral("加入标题"));
-      self->generate_->setEnabled(true);
-      self->window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)) +
-                               TitleTableModel::LacksGbkNote(marked));
-      self->SetCountCaption(rows);
-    });
-  });
+  auto marked = std::make_shared<size_t>(0);
+  try {
+    workers_.Start(
+        [this, &list, input = std::move(input), marked](std::stop_token) {
+          const size_t markedBefore = list.TitlesLackingGbk();
+          auto last = std::chrono::steady_clock::now();
+          GenerateTitles(input, list, [&](size_t rows) {
+            auto now = std::chrono::steady_clock::now();
+            if (now - last < kProgressEvery) return;
+            last = now;
+            PostToUi(this, [this, rows] {
+              window_.ShowStatus(QStringLiteral("正在生成标题数据：%1条").arg(qulonglong(rows)));
+              SetCountCaption(rows);
+            });
+          });
+          const size_t markedNow = list.TitlesLackingGbk();
+          *marked = markedNow - std::min(markedBefore, markedNow);
+        },
+        this, [this, marked] { GenerationFinished(*marked); });
+  } catch (const std::system_error&) {
+    GenerationFinished(0);
+  }
+}
+
+void TitleGeneratorPanel::GenerationFinished(size_t marked) {
+  const size_t rows = state_.titleList.RowCount();
+  generating_ = false;
+  generate_->setText(QStringLiteral("加入标题"));
+  generate_->setEnabled(true);
+  window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)) +
+                     TitleTableModel::LacksGbkNote(marked));
+  SetCountCaption(rows);
 }
 
 }  // namespace orvanta::ui

@@ -1,12 +1,15 @@
 // The "标题设置" page: the title pattern `标题格式_编辑框`, the word lists `字符1_编辑框` ..
 // `字符3_编辑框`, the placeholder buttons and `加入标题列表_按钮`, which generates the titles on a
-// pool thread (the button stays disabled until it is done).
+// worker of the shell's pool (the button stays disabled until it is done).
 //
-// GUI thread only; the generation itself runs elsewhere and reports through PostToUi.
+// GUI thread only; the generation itself runs on the worker, reports its progress through
+// PostToUi and its end as a completion callback. Destroying the panel waits for a running
+// generation.
 #pragma once
 
 #include <QWidget>
-#include <atomic>
+
+#include "shell/WorkerThreads.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,26 +21,37 @@ struct AppState;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
+class TitleListPanel;
 
 class TitleGeneratorPanel : public QWidget {
   Q_OBJECT
  public:
-  TitleGeneratorPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  // `titles`: the list the generated titles go to, whose count label shows the progress.
+  TitleGeneratorPanel(Shell& window, AppState& state, TitleListPanel& titles,
+                      QWidget* parent = nullptr);
 
   // `加入标题列表_按钮`: starts the generation (ignored while one runs).
   void StartGeneration();
   [[nodiscard]] bool Generating() const { return generating_; }
 
+  // `标题格式_编辑框` and `字符1_编辑框` .. `字符3_编辑框`, which the configuration stores.
+  [[nodiscard]] QLineEdit& Pattern() const { return *pattern_; }
+  [[nodiscard]] QPlainTextEdit& Words(int i) const { return *words_[i]; }
+
  private:
   void SetCountCaption(size_t rows);
+  // The generation's end, back on the GUI thread.
+  void GenerationFinished(size_t marked);
 
-  MainWindow& window_;
+  Shell& window_;
   AppState& state_;
+  TitleListPanel& titles_;
   QLineEdit* pattern_ = nullptr;
   QPlainTextEdit* words_[3] = {};
   QPushButton* generate_ = nullptr;
   bool generating_ = false;
+  WorkerThreads workers_;  // last: joined before the members above go away
 };
 
 }  // namespace orvanta::ui

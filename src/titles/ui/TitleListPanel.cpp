@@ -13,16 +13,17 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextDocument>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <system_error>
 
 #include "shell/NamedWidgets.h"
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/EditHelpers.h"
-#include "shell/MainWindow.h"
 #include "shell/PostToUi.h"
+#include "shell/Shell.h"
 #include "titles/TitleImport.h"
 #include "titles/TitleList.h"
 #include "titles/ui/TitleTableModel.h"
@@ -37,20 +38,20 @@ std::string Utf8(const QString& s) {
 
 }  // namespace
 
-TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* parent)
+TitleListPanel::TitleListPanel(Shell& window, AppState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("标题列表"), parent), window_(window), state_(state) {
   setObjectName(QStringLiteral("标题列表_分组框"));
   auto* layout = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout;
-  auto* importButton = Named<QPushButton>("导入标题_按钮", "导入标题", this);
-  auto* deleteButton = Named<QPushButton>("删除选中_按钮", "删除选中", this);
-  auto* otherButton = Named<QPushButton>("其他操作_按钮", "其他操作", this);
+  importButton_ = Named<QPushButton>("导入标题_按钮", "导入标题", this);
+  deleteButton_ = Named<QPushButton>("删除选中_按钮", "删除选中", this);
+  otherButton_ = Named<QPushButton>("其他操作_按钮", "其他操作", this);
   count_ = new QLabel(QStringLiteral("共：0 条"), this);
   count_->setObjectName(QStringLiteral("列表总条数_标签"));
-  bar->addWidget(importButton);
-  bar->addWidget(deleteButton);
-  bar->addWidget(otherButton);
+  bar->addWidget(importButton_);
+  bar->addWidget(deleteButton_);
+  bar->addWidget(otherButton_);
   bar->addStretch(1);
   bar->addWidget(count_);
   layout->addLayout(bar);
@@ -64,10 +65,10 @@ TitleListPanel::TitleListPanel(MainWindow& window, AppState& state, QWidget* par
   otherMenu_->addSeparator();
   otherMenu_->addAction(QStringLiteral("清空状态"), this, &TitleListPanel::ClearStatus);
   // Both menus pop up at the mouse, without a nested event loop.
-  connect(importButton, &QPushButton::clicked, this,
+  connect(importButton_, &QPushButton::clicked, this,
           [this] { importMenu_->popup(QCursor::pos()); });
-  connect(otherButton, &QPushButton::clicked, this, [this] { otherMenu_->popup(QCursor::pos()); });
-  connect(deleteButton, &QPushButton::clicked, this, &TitleListPanel::DeleteSelected);
+  connect(otherButton_, &QPushButton::clicked, this, [this] { otherMenu_->popup(QCursor::pos()); });
+  connect(deleteButton_, &QPushButton::clicked, this, &TitleListPanel::DeleteSelected);
 
   model_ = new TitleTableModel(state_.titleList, this);
   view_ = new QTableView(this);
@@ -161,15 +162,16 @@ void TitleListPanel::UpdateTitleCount() {
   });
 }
 
-void UpdateTitleCount(MainWindow& window) {
-  PostToUi(&window, [w = &window] {
-    if (auto* panel = w->findChild<TitleListPanel*>(QStringLiteral("标题列表_分组框")))
-      panel->UpdateTitleCount();
-  });
-}
-
 void TitleListPanel::SetCountCaption(const QString& caption) {
   count_->setText(caption);
+}
+
+void TitleListPanel::SetImportButtonVisible(bool visible) {
+  importButton_->setVisible(visible);
+}
+
+void TitleListPanel::SetRunning(bool running) {
+  for (QPushButton* b : {importButton_, deleteButton_, otherButton_}) b->setEnabled(!running);
 }
 
 void TitleListPanel::ImportFromFile() {
@@ -186,29 +188,41 @@ void TitleListPanel::ImportFromFile() {
   importing_ = true;
   window_.ShowStatus(QStringLiteral("正在导入标题..."));
   TitleList& list = state_.titleList;
-  QPointer<TitleListPanel> self(this);
   std::string file = Utf8(path);
+  struct Outcome {
+    TitleFileResult result;
+    size_t marked = 0;
+  };
+  auto outcome = std::make_shared<Outcome>();
   // Reading and decoding a large file takes a while: off the GUI thread.
-  QThreadPool::globalInstance()->start([self, &list, file] {
-    const size_t markedBefore = list.TitlesLackingGbk();
-    TitleFileResult result = ImportTitleFile(file, list);
-    const size_t marked = list.TitlesLackingGbk() - std::min(markedBefore, list.TitlesLackingGbk());
-    PostToUi([self, result, marked] {
-      if (!self) return;
-      self->importing_ = false;
-      self->model_->Flush();
-      self->UpdateTitleCount();
-      if (!result.ok) {
-        const QString error = QString::fromStdString(result.error);
-        self->window_.ShowStatus(error);
-        // The status bar may cut a long reason; the box shows it whole.
-        ShowMessage(self, QStringLiteral("导入标题："), error);
-        return;
-      }
-      self->window_.ShowStatus(QStringLiteral("导入标题完毕：%1条").arg(qulonglong(result.added)) +
-                               TitleTableModel::LacksGbkNote(marked));
-    });
-  });
+  try {
+    workers_.Start(
+        [outcome, &list, file](std::stop_token) {
+          const size_t markedBefore = list.TitlesLackingGbk();
+          outcome->result = ImportTitleFile(file, list);
+          const size_t markedNow = list.TitlesLackingGbk();
+          outcome->marked = markedNow - std::min(markedBefore, markedNow);
+        },
+        this, [this, outcome] { ImportFinished(outcome->result, outcome->marked); });
+  } catch (const std::system_error&) {
+    importing_ = false;
+    window_.ShowStatus(QStringLiteral("导入标题失败：无法启动工作线程"));
+  }
+}
+
+void TitleListPanel::ImportFinished(const TitleFileResult& result, size_t marked) {
+  importing_ = false;
+  model_->Flush();
+  UpdateTitleCount();
+  if (!result.ok) {
+    const QString error = QString::fromStdString(result.error);
+    window_.ShowStatus(error);
+    // The status bar may cut a long reason; the box shows it whole.
+    ShowMessage(this, QStringLiteral("导入标题："), error);
+    return;
+  }
+  window_.ShowStatus(QStringLiteral("导入标题完毕：%1条").arg(qulonglong(result.added)) +
+                     TitleTableModel::LacksGbkNote(marked));
 }
 
 void TitleListPanel::ShowManualEntry() {

@@ -4,10 +4,13 @@
 // an imported file (TitleImport.h): blank lines are skipped, the others are kept as typed.
 //
 // GUI thread only, except UpdateTitleCount, which may be called from any thread. The import runs
-// on a pool thread; its rows arrive through the model's batched updates.
+// on a worker of the shell's pool; its rows arrive through the model's batched updates and its
+// end comes back as a completion callback. Destroying the panel waits for a running import.
 #pragma once
 
 #include <QGroupBox>
+
+#include "shell/WorkerThreads.h"
 
 class QLabel;
 class QMenu;
@@ -17,23 +20,28 @@ class QTableView;
 
 namespace orvanta {
 struct AppState;
-}
+struct TitleFileResult;
+}  // namespace orvanta
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
 class TitleTableModel;
 
 class TitleListPanel : public QGroupBox {
   Q_OBJECT
  public:
-  TitleListPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  TitleListPanel(Shell& window, AppState& state, QWidget* parent = nullptr);
   ~TitleListPanel() override;
 
   // "共：" + row count + " 条". Any thread.
   void UpdateTitleCount();
-  // Sets the count label's caption as it stands (the generator writes its own format).
+  // Sets the count label's caption as it stands (the generator and a load write their own).
   void SetCountCaption(const QString& caption);
+  // `导入标题_按钮` is hidden while a configuration's titles are loading.
+  void SetImportButtonVisible(bool visible);
+  // A publishing run keeps the list's rows: import, delete and the other operations wait.
+  void SetRunning(bool running);
 
   // The operations behind the buttons and menu items.
   void ImportFromFile();
@@ -53,12 +61,17 @@ class TitleListPanel : public QGroupBox {
 
  private:
   void BuildManualPanel();
+  // The import's end, back on the GUI thread.
+  void ImportFinished(const TitleFileResult& result, size_t marked);
   // Sizes 序号, 发布类型 and 状态 for their usual texts; 标题 stretches over the rest.
   void FitColumns();
 
-  MainWindow& window_;
+  Shell& window_;
   AppState& state_;
   TitleTableModel* model_ = nullptr;
+  QPushButton* importButton_ = nullptr;
+  QPushButton* deleteButton_ = nullptr;
+  QPushButton* otherButton_ = nullptr;
   QTableView* view_ = nullptr;
   QLabel* count_ = nullptr;
   QGroupBox* manual_ = nullptr;
@@ -66,10 +79,7 @@ class TitleListPanel : public QGroupBox {
   QMenu* importMenu_ = nullptr;
   QMenu* otherMenu_ = nullptr;
   bool importing_ = false;
+  WorkerThreads workers_;  // last: joined before the members above go away
 };
-
-// `UpdateTitleCount` for code that only has the main window (a configuration load, a run): finds
-// the panel under `window` and refreshes its count label. Any thread.
-void UpdateTitleCount(MainWindow& window);
 
 }  // namespace orvanta::ui

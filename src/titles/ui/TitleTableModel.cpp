@@ -63,13 +63,13 @@ TitleTableModel::TitleTableModel(TitleList& list, QObject* parent)
   connect(timer_, &QTimer::timeout, this, &TitleTableModel::Flush);
   shownVersion_ = list_.StructureVersion();
   shownRows_ = ClampRows(list_.RowCount());
-  observerId_ = list_.AddObserver([this](const TitleListChange& c) {
+  observer_ = list_.AddObserver([this](const TitleListChange& c) {
     OnListChanged(static_cast<int>(c.kind), c.first, c.count);
   });
 }
 
 TitleTableModel::~TitleTableModel() {
-  list_.RemoveObserver(observerId_);
+  observer_.Reset();
 }
 
 void TitleTableModel::OnListChanged(int kind, size_t first, size_t count) {

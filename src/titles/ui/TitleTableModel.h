@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/ObserverList.h"
+
 class QTimer;
 
 namespace orvanta {
@@ -67,7 +69,7 @@ class TitleTableModel : public QAbstractTableModel {
   void PushSelectionToView();
 
   TitleList& list_;
-  int observerId_ = 0;
+  ObserverHandle observer_;
   QTimer* timer_ = nullptr;
   QPointer<QItemSelectionModel> selection_;
   int shownRows_ = 0;

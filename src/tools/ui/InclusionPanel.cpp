@@ -15,11 +15,12 @@
 
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
 #include "shell/NamedWidgets.h"
 #include "shell/OpenAddress.h"
 #include "shell/PostToUi.h"
+#include "shell/Shell.h"
 #include "tools/InclusionQuery.h"
+#include "tools/ui/PortalSettingsPrompt.h"
 
 namespace orvanta::ui {
 namespace {
@@ -30,9 +31,9 @@ constexpr int kKeywordColumn = 1;
 
 }  // namespace
 
-InclusionPanel::InclusionPanel(MainWindow& window, AppState& state, QWidget* parent)
+InclusionPanel::InclusionPanel(Shell& shell, AppState& state, QWidget* parent)
     : QWidget(parent),
-      window_(window),
+      shell_(shell),
       state_(state),
       client_(state.endpoints, state.sessionCookie),
       clock_(&RealClock()) {
@@ -96,17 +97,23 @@ bool InclusionPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InclusionPanel::StartInclusionQuery() {
+  // Without the portal's domain the search would count the whole web's pages as the portal's.
+  if (const QString refusal = RefuseWithoutPortalSettings(this, state_, PortalTool::kInclusion);
+      !refusal.isEmpty()) {
+    shell_.ShowStatus(refusal);
+    return;
+  }
   const QString typed = keyword_->text().trimmed();
   if (typed.isEmpty()) {
     // Five searches for nothing would only add an empty row.
-    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
+    ShowMessage(&shell_.Frame(), QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
     keyword_->setFocus();
     return;
   }
   query_->setEnabled(false);
   const std::string keyword = typed.toStdString();
-  ToolsContext ctx{client_, state_.endpoints, *clock_, [](const std::string&) {}};
-  const std::string site = state_.endpoints.PortalDomain;
+  ToolsContext ctx{client_, CurrentEndpoints(state_), *clock_, [](const std::string&) {}};
+  const std::string site = ctx.endpoints.PortalDomain;
   workers_.Start([this, ctx, keyword, site](std::stop_token stop) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -125,7 +132,7 @@ void InclusionPanel::QueryDone(const QStringList& cells) {
   for (int c = 0; c < cells.size() && c < kColumns; ++c) {
     results_->setItem(row, c, new QTableWidgetItem(cells[c]));
   }
-  window_.ShowStatus(QStringLiteral("收录查询完毕！"));
+  shell_.ShowStatus(QStringLiteral("收录查询完毕！"));
   running_->hide();
   query_->setEnabled(true);
 }
@@ -135,13 +142,19 @@ void InclusionPanel::OpenInclusionSearch(int row) {
   QTableWidgetItem* rowKeyword = row >= 0 ? results_->item(row, kKeywordColumn) : nullptr;
   const QString keyword = rowKeyword ? rowKeyword->text() : keyword_->text().trimmed();
   if (keyword.isEmpty()) {
-    ShowMessage(&window_, QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
+    ShowMessage(&shell_.Frame(), QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
     return;
   }
-  const std::string address = InclusionSearchAddress(
-      state_.endpoints, EncodeSearchKeyword(keyword.toStdString()), state_.endpoints.PortalDomain,
-      std::to_string(period_->currentData().toInt()));
-  (void)OpenInWebBrowser(&window_, QStringLiteral("百度搜索页面"),
+  if (const QString refusal = RefuseWithoutPortalSettings(this, state_, PortalTool::kInclusion);
+      !refusal.isEmpty()) {
+    shell_.ShowStatus(refusal);
+    return;
+  }
+  const Endpoints endpoints = CurrentEndpoints(state_);
+  const std::string address =
+      InclusionSearchAddress(endpoints, EncodeSearchKeyword(keyword.toStdString()),
+                             endpoints.PortalDomain, std::to_string(period_->currentData().toInt()));
+  (void)OpenInWebBrowser(&shell_.Frame(), QStringLiteral("百度搜索页面"),
                          QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 

@@ -2,7 +2,8 @@
 // `收录查询_超级列表框` with one row per finished query (date, keyword and five counts), and the
 // period box `组合框1` that decides which search page a click in the list opens in the system's
 // browser: for the clicked row's keyword, or beside the rows for the keyword typed. An empty
-// keyword is refused with a message.
+// keyword is refused with a message; so are the query and the search page without the portal's
+// settings, with the offer to open the window "设置".
 //
 // One query at a time: the button is disabled until its worker ends.
 //
@@ -28,17 +29,20 @@ struct AppState;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class Shell;
 
 class InclusionPanel : public QWidget {
   Q_OBJECT
  public:
-  InclusionPanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  InclusionPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
 
   void StartInclusionQuery();
   // `row`: the clicked result row, or -1.
   void OpenInclusionSearch(int row = -1);
   void ClearResults();
+  // The query's inputs, which the configuration keeps as extras.
+  [[nodiscard]] QLineEdit& Keyword() const { return *keyword_; }
+  [[nodiscard]] QComboBox& Period() const { return *period_; }
 
   // The clock the worker pauses with (tests pass a fake one). GUI thread, before a query.
   void SetClock(Clock& clock) { clock_ = &clock; }
@@ -49,7 +53,7 @@ class InclusionPanel : public QWidget {
  private:
   void QueryDone(const QStringList& cells);
 
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
   HttpClient client_;
   Clock* clock_;

@@ -15,13 +15,14 @@
 
 #include "shell/AppState.h"
 #include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
+#include "shell/Shell.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
 #include "tools/OfferCsv.h"
 #include "tools/ui/OfferTableModel.h"
+#include "tools/ui/PortalSettingsPrompt.h"
 
 namespace orvanta::ui {
 namespace {
@@ -40,10 +41,12 @@ void FitIdColumn(QTableView& view) {
 
 }  // namespace
 
-OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent)
+OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market,
+                                   QWidget* parent)
     : QWidget(parent),
-      window_(window),
+      shell_(shell),
       state_(state),
+      market_(market),
       client_(state.endpoints, state.sessionCookie),
       clock_(&RealClock()) {
   auto* layout = new QVBoxLayout(this);
@@ -53,7 +56,7 @@ OfferManagePanel::OfferManagePanel(MainWindow& window, AppState& state, QWidget*
   type_ = Named<QComboBox>("供求信息_组合框", this);
   type_->addItem(QStringLiteral("产品信息"));
   type_->setCurrentIndex(0);
-  auto* kind = Named<QComboBox>("供求信息类型_组合框", this);
+  auto* kind = kind_ = Named<QComboBox>("供求信息类型_组合框", this);
   kind->addItem(QStringLiteral("销售中的产品"));
   top->addWidget(type_);
   top->addWidget(kind);
@@ -130,8 +133,8 @@ ToolsContext OfferManagePanel::Context() {
   // Status texts go through the panel: a worker still finishing while the window closes must not
   // touch a window that is going away.
   return ToolsContext{
-      client_, state_.endpoints, *clock_, [this](const std::string& text) {
-        PostToUi(this, [this, text] { window_.ShowStatus(QString::fromStdString(text)); });
+      client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
+        PostToUi(this, [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
       }};
 }
 
@@ -144,7 +147,7 @@ void OfferManagePanel::SetCollecting(bool collecting) {
 
 void OfferManagePanel::StartCollection() {
   if (!IsLoggedIn(state_.market.login, state_.sessionCookie)) {
-    if (MarketUi* market = MarketUi::Of(window_)) market->OpenLoginWindow(true);
+    market_.OpenLoginWindow(true);
     return;
   }
   PageRange range =
@@ -183,31 +186,40 @@ void OfferManagePanel::ClearOfferList() {
   model_->Flush();
 }
 
+bool OfferManagePanel::RefuseWithoutSettings(PortalTool tool) {
+  const QString refusal = RefuseWithoutPortalSettings(this, state_, tool);
+  if (refusal.isEmpty()) return false;
+  shell_.ShowStatus(refusal);
+  return true;
+}
+
 std::string OfferManagePanel::PortalCookies() {
+  const Endpoints endpoints = CurrentEndpoints(state_);
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
   std::string cookies =
-      state_.market.browserCookies.ReadBrowserCookies(state_.endpoints.PortalHost, now);
-  if (!cookies.empty() || state_.endpoints.PortalHost.empty()) return cookies;
+      state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
+  if (!cookies.empty() || endpoints.PortalHost.empty()) return cookies;
   const std::vector<OfferRow> rows = list_.Rows();
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {
     return cookies;  // nothing would be sent anyway
   }
-  MarketUi* market = MarketUi::Of(window_);
-  if (!market || !market->OfferBrowser()) return cookies;
+  Browser* browser = market_.OfferBrowser();
+  if (!browser) return cookies;
   if (AskQuestion(
           this, QStringLiteral("操作提示："),
           QStringLiteral("删除和更新信息需要先登录门户网站。\n现在在浏览器中打开门户网站的会员"
                          "中心吗？登录后请再点一次按钮。")) == QMessageBox::Yes) {
-    window_.PressHeaderObject(6);  // page 5 "参数设置" with the browser
-    NavigateBrowser(*market->OfferBrowser(),
-                    QString::fromStdString(PortalMemberScript(state_.endpoints)));
+    shell_.ShowPage(Page::k参数设置);  // the page with the browser
+    NavigateBrowser(*browser,
+                    QString::fromStdString(PortalMemberScript(endpoints)));
   }
   return cookies;
 }
 
 void OfferManagePanel::DeleteTickedOffers() {
+  if (RefuseWithoutSettings(PortalTool::kDelete)) return;
   const std::vector<OfferRow> rows = list_.Rows();
   const auto ticked =
       std::count_if(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; });
@@ -219,7 +231,7 @@ void OfferManagePanel::DeleteTickedOffers() {
   const int module = type_->currentIndex();
   std::string cookies = PortalCookies();
   // Without a portal login nothing is sent (every row says why), so there is nothing to confirm.
-  if (!cookies.empty() && !state_.endpoints.PortalHost.empty() &&
+  if (!cookies.empty() &&
       AskQuestion(this, QStringLiteral("操作提示："),
                   QStringLiteral("确定要从服务器删除选中的 %1 条信息吗？").arg(ticked)) !=
           QMessageBox::Yes) {
@@ -231,6 +243,7 @@ void OfferManagePanel::DeleteTickedOffers() {
 }
 
 void OfferManagePanel::RefreshTickedOffers() {
+  if (RefuseWithoutSettings(PortalTool::kRefresh)) return;
   std::string cookies = PortalCookies();
   workers_.Start([this, ctx = Context(), cookies](std::stop_token st) {
     orvanta::RefreshTickedOffers(ctx, list_, cookies, st);
@@ -238,6 +251,7 @@ void OfferManagePanel::RefreshTickedOffers() {
 }
 
 void OfferManagePanel::PingTickedOffers() {
+  if (RefuseWithoutSettings(PortalTool::kPing)) return;
   workers_.Start(
       [this, ctx = Context()](std::stop_token st) { orvanta::PingTickedOffers(ctx, list_, st); });
 }
@@ -250,9 +264,9 @@ void OfferManagePanel::ExportOffers() {
   const std::vector<OfferRow> rows = list_.Rows();
   std::string error;
   if (WriteOfferListCsv(path.toStdString(), rows, error)) {
-    window_.ShowStatus(QStringLiteral("已导出%1条信息到 %2").arg(rows.size()).arg(path));
+    shell_.ShowStatus(QStringLiteral("已导出%1条信息到 %2").arg(rows.size()).arg(path));
   } else {
-    window_.ShowStatus(
+    shell_.ShowStatus(
         QStringLiteral("导出数据失败：%1（%2）").arg(QString::fromStdString(error), path));
   }
 }

@@ -1,6 +1,8 @@
 // The page "信息管理" of `选择夹2`: the collected-offer list `供求信息内容_超级列表框` and the
 // buttons that collect offers from the marketplace, tick rows, delete and refresh ticked offers on
-// the portal, announce them to the search engine and export the list as CSV.
+// the portal, announce them to the search engine and export the list as CSV. Without the portal's
+// settings delete, refresh and ping are refused before they touch a row, and the seller is offered
+// the window "设置" (tools/ui/PortalSettingsPrompt.h).
 //
 // Collection, delete, refresh and ping run on worker threads (tools/OfferActions) that write the
 // core OfferList; the view follows it through OfferTableModel. Portal requests carry the embedded
@@ -32,13 +34,15 @@ struct AppState;
 
 namespace orvanta::ui {
 
-class MainWindow;
+class MarketUi;
+class Shell;
 class OfferTableModel;
 
 class OfferManagePanel : public QWidget {
   Q_OBJECT
  public:
-  OfferManagePanel(MainWindow& window, AppState& state, QWidget* parent = nullptr);
+  // `market`: the embedded browser and login window the collection and portal login use.
+  OfferManagePanel(Shell& shell, AppState& state, MarketUi& market, QWidget* parent = nullptr);
   ~OfferManagePanel() override;
 
   void StartCollection();
@@ -53,24 +57,34 @@ class OfferManagePanel : public QWidget {
 
   [[nodiscard]] OfferList& List() { return list_; }
   [[nodiscard]] OfferTableModel* Model() const { return model_; }
+  // The collection's inputs, which the configuration keeps as extras.
+  [[nodiscard]] QComboBox& OfferType() const { return *type_; }
+  [[nodiscard]] QComboBox& OfferKind() const { return *kind_; }
+  [[nodiscard]] QLineEdit& FirstPage() const { return *startPage_; }
+  [[nodiscard]] QLineEdit& LastPage() const { return *endPage_; }
   // The clock the workers pause with (tests pass a fake one). GUI thread, before any work runs.
   void SetClock(Clock& clock) { clock_ = &clock; }
 
  private:
   ToolsContext Context();
+  // True when `tool` lacks a portal setting: the seller was told and offered the settings window,
+  // and the tool must not run.
+  bool RefuseWithoutSettings(PortalTool tool);
   void SetCollecting(bool collecting);
   // The cookie text the embedded browser holds for the portal; when there is none (and a portal
   // is configured) offers to open the portal's member page in the browser for a login.
   std::string PortalCookies();
 
-  MainWindow& window_;
+  Shell& shell_;
   AppState& state_;
+  MarketUi& market_;
   OfferList list_;
   HttpClient client_;
   Clock* clock_;
   OfferTableModel* model_ = nullptr;
   QTableView* view_ = nullptr;
   QComboBox* type_ = nullptr;
+  QComboBox* kind_ = nullptr;
   QLineEdit* startPage_ = nullptr;
   QLineEdit* endPage_ = nullptr;
   QPushButton* start_ = nullptr;

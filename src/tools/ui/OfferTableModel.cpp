@@ -25,11 +25,11 @@ OfferTableModel::OfferTableModel(OfferList& list, QObject* parent)
   timer_->setInterval(kFlushDelayMs);
   connect(timer_, &QTimer::timeout, this, &OfferTableModel::Flush);
   shownKeys_ = list_.Keys();
-  observerId_ = list_.AddObserver([this](const OfferListChange&) { OnListChanged(); });
+  observer_ = list_.AddObserver([this](const OfferListChange&) { OnListChanged(); });
 }
 
 OfferTableModel::~OfferTableModel() {
-  list_.RemoveObserver(observerId_);
+  observer_.Reset();
 }
 
 void OfferTableModel::OnListChanged() {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ObserverList.h"
+
 class QTimer;
 
 namespace orvanta {
@@ -48,7 +50,7 @@ class OfferTableModel : public QAbstractTableModel {
   void OnListChanged();  // any thread
 
   OfferList& list_;
-  int observerId_ = 0;
+  ObserverHandle observer_;
   QTimer* timer_ = nullptr;
   std::vector<std::uint64_t> shownKeys_;  // GUI thread
   std::atomic<bool> armed_{false};

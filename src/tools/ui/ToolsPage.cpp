@@ -3,25 +3,24 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "shell/MainWindow.h"
 #include "shell/NamedWidgets.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
 
 namespace orvanta::ui {
 
-void BuildToolsPage(MainWindow& window, AppState& state) {
-  QWidget* page = window.Page(6);
-  auto* layout = new QVBoxLayout(page);
+ToolsPanels BuildToolsPage(Shell& shell, AppState& state, MarketUi& market, QWidget& page) {
+  auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(4, 4, 4, 4);
-  auto* tabs = Named<QTabWidget>("选择夹2", page);
-  auto* manage = new OfferManagePanel(window, state, tabs);
+  auto* tabs = Named<QTabWidget>("选择夹2", &page);
+  auto* manage = new OfferManagePanel(shell, state, market, tabs);
   manage->setObjectName(QStringLiteral("信息管理_面板"));
   tabs->addTab(manage, QStringLiteral("信息管理"));
-  auto* inclusion = new InclusionPanel(window, state, tabs);
+  auto* inclusion = new InclusionPanel(shell, state, tabs);
   inclusion->setObjectName(QStringLiteral("收录查询_面板"));
   tabs->addTab(inclusion, QStringLiteral("收录查询"));
   layout->addWidget(tabs);
+  return {manage, inclusion};
 }
 
 }  // namespace orvanta::ui

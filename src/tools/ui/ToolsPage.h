@@ -2,14 +2,26 @@
 // (OfferManagePanel) and "收录查询" (InclusionPanel). GUI thread only.
 #pragma once
 
+class QWidget;
+
 namespace orvanta {
 struct AppState;
 }
 
 namespace orvanta::ui {
 
-class MainWindow;
+class MarketUi;
+class Shell;
 
-void BuildToolsPage(MainWindow& window, AppState& state);
+class InclusionPanel;
+class OfferManagePanel;
+
+struct ToolsPanels {
+  OfferManagePanel* manage = nullptr;
+  InclusionPanel* inclusion = nullptr;
+};
+
+// Builds the page into `page`; `market` gives the offer tools the embedded browser and login.
+ToolsPanels BuildToolsPage(Shell& shell, AppState& state, MarketUi& market, QWidget& page);
 
 }  // namespace orvanta::ui

@@ -1,10 +1,11 @@
-#include "config/ComponentValues.h"
+#include "config/InputControlsValue.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
+#include <cstdlib>
 
 #include "config/ValueText.h"
 #include "platform/Encoding.h"
@@ -15,7 +16,6 @@ namespace orvanta {
 namespace {
 
 constexpr size_t kInputTextLimit = 50000;
-constexpr std::string_view kBreak = "\r\n";
 
 // A text as XML needs it in an attribute or element of the strictly read input controls.
 // Characters that XML would normalise (CR, LF, tab) are written as character references.
@@ -122,10 +122,6 @@ bool NoMarkupInAttributes(std::string_view text) {
   return true;
 }
 
-bool ReadFlag(const ValueTextReader& r, ValueTextReader::Node node, std::string_view name) {
-  return r.Attribute(node, name) == "true";
-}
-
 }  // namespace
 
 std::string CutLongInputText(std::string_view text) {
@@ -144,46 +140,6 @@ std::string CutLongInputText(std::string_view text) {
   }
   return std::string(text.substr(0, pos)) + "...后面略掉" + std::to_string(total - kept) +
          "个字符...";
-}
-
-std::string WriteContentValue(const std::vector<ContentItem>& items, int currentTreeIndex,
-                              ContentChoiceMode mode) {
-  std::string out = "<data select=\"" + std::to_string(currentTreeIndex) + "\" contype=\"" +
-                    (mode == ContentChoiceMode::k指定随机 ? "2" : "1") + "\">\r\n";
-  for (const ContentItem& item : items) {
-    out.append("<tab name=\"");
-    AppendAttributeText(out, EscapeMarkup(item.内容名字));
-    out.append("\" ID=\"").append(std::to_string(item.ID));
-    out.append("\" checked=\"").append(FlagText(item.是否选中 == 1));
-    out.append("\" model=\"");
-    AppendAttributeText(out, item.model);
-    out.append("\" >");
-    AppendEscapedMarkup(out, item.内容文本);
-    out.append("</tab>\r\n");
-  }
-  out.append("</data>");
-  return out;
-}
-
-std::string WriteIntervalValue(std::string_view from, std::string_view to) {
-  std::string out = "<data>\r\n<tab name=\"发布间隔起始_编辑框\" value=\"";
-  AppendAttributeText(out, from);
-  out.append("\" />\r\n<tab name=\"发布间隔结束_编辑框\" value=\"");
-  AppendAttributeText(out, to);
-  out.append("\" />\r\n</data>");
-  return out;
-}
-
-std::string WriteSourcesValue(std::string_view sentences, std::string_view paragraphs,
-                              int sourcePage) {
-  std::string out = "<data>\r\n<tab name=\"tab4_1\" title=\"句子\"checked=\"";
-  out.append(FlagText(sourcePage == 1)).append("\" >\r\n");
-  AppendEscapedMarkup(out, sentences);
-  out.append("</tab>\r\n<tab name=\"tab4_2\" title=\"段落\"checked=\"");
-  out.append(FlagText(sourcePage == 2)).append("\" >\r\n");
-  AppendEscapedMarkup(out, paragraphs);
-  out.append("</tab>\r\n</data>");
-  return out;
 }
 
 std::string WriteInputControlsValue(const std::vector<InputControl>& inputs) {
@@ -224,120 +180,6 @@ std::string WriteInputControlsValue(const std::vector<InputControl>& inputs) {
   }
   out.append("</tab>\r\n</data>");
   return out;
-}
-
-std::string WriteGeneratorValue(std::string_view pattern, const std::array<std::string, 3>& words) {
-  std::string out = "<data format=\"";
-  AppendAttributeText(out, pattern);
-  out.append("\">\r\n");
-  for (int i = 0; i < 3; ++i) {
-    out.append("<tab name=\"字符").append(std::to_string(i + 1)).append("_编辑框\">\r\n");
-    AppendEscapedMarkup(out, words[i]);
-    out.append("</tab>\r\n");
-  }
-  out.append("</data>");
-  return out;
-}
-
-std::string WriteLabelsValue(const std::vector<LabelEntry>& labels) {
-  std::string out = "<data>\r\n";
-  for (const LabelEntry& label : labels) {
-    out.append("<tab bz=\"");
-    AppendAttributeText(out, label.标签备注);
-    out.append("\">\r\n");
-    AppendEscapedMarkup(out, label.标签内容);
-    out.append("</tab>\r\n");
-  }
-  out.append("</data>");
-  return out;
-}
-
-std::string WriteLoginPanelValue(std::string_view stored, std::string_view accountCredentials) {
-  if (stored.empty()) return std::string();
-  pugi::xml_document doc;
-  if (!doc.load_buffer(stored.data(), stored.size(), pugi::parse_default, pugi::encoding_utf8)) {
-    // Not strict XML but readable by the lenient reader: keep it as it is rather than lose it.
-    return ValueTextReader(std::string(stored)).IsParsed() ? std::string(stored) : std::string();
-  }
-  pugi::xml_node root = doc.document_element();
-  std::vector<std::string> parts = SplitText(accountCredentials, ",");
-  if (parts.size() == 2) {
-    pugi::xml_node user = root.child("username");
-    if (user) {
-      pugi::xml_attribute value = user.attribute("value");
-      if (!value) value = user.append_attribute("value");
-      value.set_value(parts[0].c_str());
-    }
-  }
-  // The password never goes into the database, whatever an older save left there.
-  if (pugi::xml_node password = root.child("password")) {
-    if (pugi::xml_attribute value = password.attribute("value")) value.set_value("");
-  }
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return out.str();
-}
-
-// ---- readers ----
-
-ContentValue ReadContentValue(std::string_view text) {
-  ContentValue value;
-  ValueTextReader r{std::string(text)};
-  auto root = r.Root();
-  value.checkedOnly = r.Attribute(root, "contype") == "2";
-  int select = ToIntOrZero(r.Attribute(root, "select"));
-  value.select = select == 0 ? 1 : select;
-  for (int i = 1, n = r.ChildCount(root); i <= n; ++i) {
-    auto child = r.Child(root, i);
-    value.entries.push_back({UnescapeMarkup(r.Attribute(child, "name")),
-                             r.Attribute(child, "model"), UnescapeMarkup(r.TextView(child)),
-                             ReadFlag(r, child, "checked")});
-  }
-  return value;
-}
-
-IntervalValue ReadIntervalValue(std::string_view text) {
-  IntervalValue value;
-  ValueTextReader r{std::string(text)};
-  auto root = r.Root();
-  for (int i = 1, n = r.ChildCount(root); i <= n; ++i) {
-    auto child = r.Child(root, i);
-    std::string name = r.Attribute(child, "name");
-    if (name == "发布间隔起始_编辑框") value.from = r.Attribute(child, "value");
-    if (name == "发布间隔结束_编辑框") value.to = r.Attribute(child, "value");
-  }
-  return value;
-}
-
-SourcesValue ReadSourcesValue(std::string_view text) {
-  SourcesValue value;
-  ValueTextReader r{std::string(text)};
-  auto root = r.Root();
-  for (int i = 1, n = r.ChildCount(root); i <= n; ++i) {
-    auto child = r.Child(root, i);
-    std::string name = r.Attribute(child, "name");
-    std::string split = r.Attribute(child, "split");
-    std::string body = UnescapeMarkup(r.TextView(child));
-    // Each piece followed by the separator and a line break; no separator: the whole text.
-    std::string result;
-    std::vector<std::string_view> pieces;
-    if (split.empty()) {
-      if (!body.empty()) pieces.push_back(body);
-    } else {
-      pieces = SplitTextViews(body, split);
-    }
-    for (std::string_view piece : pieces) result.append(piece).append(split).append(kBreak);
-    SourcesValue::Source source{r.Attribute(child, "title"), std::move(result),
-                                ReadFlag(r, child, "checked")};
-    if (name == "tab4_1") {
-      if (source.checked) value.pageToShow = 1;
-      value.sentences = std::move(source);
-    } else if (name == "tab4_2") {
-      if (source.checked) value.pageToShow = 2;
-      value.paragraphs = std::move(source);
-    }
-  }
-  return value;
 }
 
 std::optional<std::vector<InputControl>> ReadInputControlsValue(std::string_view text) {
@@ -398,38 +240,6 @@ std::optional<std::vector<InputControl>> ReadInputControlsValue(std::string_view
     controls.push_back(std::move(c));
   }
   return controls;
-}
-
-GeneratorValue ReadGeneratorValue(std::string_view text) {
-  GeneratorValue value;
-  ValueTextReader r{std::string(text)};
-  auto root = r.Root();
-  value.pattern = r.Attribute(root, "format");
-  for (int i = 1, n = r.ChildCount(root); i <= n; ++i)
-    value.words.push_back(UnescapeMarkup(r.TextView(r.Child(root, i))));
-  return value;
-}
-
-std::vector<std::pair<std::string, std::string>> ReadLabelsValue(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> labels;
-  ValueTextReader r{std::string(text)};
-  auto root = r.Root();
-  for (int i = 1, n = r.ChildCount(root); i <= n; ++i) {
-    auto child = r.Child(root, i);
-    labels.emplace_back(r.Attribute(child, "bz"), UnescapeMarkup(r.TextView(child)));
-  }
-  return labels;
-}
-
-std::string ReadLoginAccount(std::string_view text, bool* readable) {
-  if (readable) *readable = true;
-  if (text.empty()) return std::string();
-  ValueTextReader r{std::string(text)};
-  if (!r.IsParsed()) {
-    if (readable) *readable = false;
-    return std::string();
-  }
-  return r.Attribute("@1/username", "value");
 }
 
 }  // namespace orvanta

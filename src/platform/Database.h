@@ -1,0 +1,252 @@
+// Database: one connection to an SQLite file, for the subsystems that keep their own queries on
+// top of it (ConfigStore for the configurations).
+//
+// Contract:
+//   - A file is opened, never created: a missing file gives "nothing there", a file that is not
+//     a database gives a failure. Read-write or read-only; read-only never changes the file.
+//   - Another connection's write lock is waited for (busy timeout of 10 s) instead of failing at
+//     once, so a save of a long title list in another process does not look like a broken disk.
+//   - Statements are prepared with their values bound to "?"; text from outside is never part of
+//     a statement. One statement per Prepare; trailing text is refused, not silently dropped.
+//     Only a script of schema changes (ExecuteScript, no values) may hold several statements.
+//   - Every read answers with a DbResult: a value, "nothing there" (no such row or file), or a
+//     failure carrying SQLite's code and message. A failed read never looks like an empty one.
+//   - Writes that belong together run in a Transaction (BEGIN IMMEDIATE); it rolls back unless
+//     Commit succeeded, so an early return or a failure leaves the file as it was.
+//
+// Thread-safety: a Database, its Statements and its Transactions are used by one thread at a
+// time (the owner serialises, as ConfigStore does with its mutex). Separate Database objects on
+// the same file may be used from different threads and processes; SQLite's file locks order them.
+// A Statement or Transaction must not outlive the Database that made it (moving the Database
+// is fine: they hold the connection, not the object).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvanta {
+
+// Why a database call failed.
+struct DbError {
+  // A refusal by the caller's own rules (a duplicate name, a read-only file), not by SQLite.
+  static constexpr int kRefused = -1;
+  int code = 0;         // SQLite's extended result code, or kRefused
+  std::string message;  // SQLite's own text; for kRefused already the seller's text
+};
+
+// The seller's (Chinese) explanation of a failure: what went wrong with dat.db in words a seller
+// can act on. A refusal's message is returned as it is.
+[[nodiscard]] std::string DescribeForSeller(const DbError& error);
+
+// Thrown by DbResult::Value when there is no value: reading past a failure is a programming error.
+class DbResultError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// A value, "nothing there", or a failure.
+template <class T>
+class [[nodiscard]] DbResult {
+ public:
+  DbResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  [[nodiscard]] static DbResult Missing() { return DbResult(std::in_place_index<1>); }
+  [[nodiscard]] static DbResult Failure(DbError error) {
+    return DbResult(std::in_place_index<2>, std::move(error));
+  }
+
+  [[nodiscard]] bool HasValue() const { return state_.index() == 0; }
+  [[nodiscard]] bool IsMissing() const { return state_.index() == 1; }
+  [[nodiscard]] bool IsFailed() const { return state_.index() == 2; }
+
+  [[nodiscard]] const T& Value() const& { return std::get<0>(Checked()); }
+  [[nodiscard]] T& Value() & { return std::get<0>(Checked()); }
+  [[nodiscard]] T Value() && { return std::get<0>(std::move(Checked())); }
+  [[nodiscard]] const T& operator*() const& { return Value(); }
+  [[nodiscard]] T& operator*() & { return Value(); }
+  [[nodiscard]] const T* operator->() const { return &Value(); }
+  [[nodiscard]] T* operator->() { return &Value(); }
+  // The value, or `fallback` when there is none (also after a failure: the caller decides).
+  [[nodiscard]] T ValueOr(T fallback) const& { return HasValue() ? std::get<0>(state_) : fallback; }
+  // The failure; an empty error (code 0) when this is not one.
+  [[nodiscard]] const DbError& Error() const {
+    static const DbError kNone;
+    return IsFailed() ? std::get<2>(state_) : kNone;
+  }
+
+ private:
+  struct MissingTag {};
+  template <size_t I, class... Args>
+  explicit DbResult(std::in_place_index_t<I> i, Args&&... args)
+      : state_(i, std::forward<Args>(args)...) {}
+  const std::variant<T, MissingTag, DbError>& Checked() const {
+    if (!HasValue())
+      throw DbResultError(IsFailed() ? "database failure: " + Error().message : "nothing there");
+    return state_;
+  }
+  std::variant<T, MissingTag, DbError>& Checked() {
+    (void)std::as_const(*this).Checked();
+    return state_;
+  }
+  std::variant<T, MissingTag, DbError> state_;
+};
+
+// The outcome of a write: done, or a failure.
+class [[nodiscard]] DbStatus {
+ public:
+  [[nodiscard]] static DbStatus Ok() { return DbStatus(); }
+  [[nodiscard]] static DbStatus Failure(DbError error) { return DbStatus(std::move(error)); }
+  template <class T>
+  [[nodiscard]] static DbStatus FailureOf(const DbResult<T>& failed) {
+    return DbStatus(failed.Error());
+  }
+  [[nodiscard]] bool IsOk() const { return !failed_; }
+  explicit operator bool() const { return IsOk(); }
+  [[nodiscard]] const DbError& Error() const { return error_; }
+
+ private:
+  DbStatus() = default;
+  explicit DbStatus(DbError error) : failed_(true), error_(std::move(error)) {}
+  bool failed_ = false;
+  DbError error_;
+};
+
+// A value bound to a "?" of a statement. A text is a view: it must stay alive for the call
+// (arguments written in the call itself always do).
+using DbValue = std::variant<std::int64_t, std::string_view>;
+
+// The current row of a Statement; valid until the statement steps again or goes away. A
+// missing column or NULL reads as empty text / 0.
+class DbRow {
+ public:
+  explicit DbRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  [[nodiscard]] std::string Text(int column) const;
+  [[nodiscard]] std::int64_t Int(int column) const;
+  [[nodiscard]] std::string Text(std::string_view column) const;
+  [[nodiscard]] std::int64_t Int(std::string_view column) const;
+  [[nodiscard]] int Column(std::string_view name) const;  // -1 when there is none
+  [[nodiscard]] int ColumnCount() const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept
+      : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // The next row; Missing when the statement has run to its end.
+  [[nodiscard]] DbResult<DbRow> Next();
+
+ private:
+  friend class Database;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+// A write transaction: BEGIN IMMEDIATE (the write lock is taken at once, so a busy file is
+// waited for before anything is read), rolled back when destroyed without a successful Commit.
+class Transaction {
+ public:
+  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  // After a failed commit the transaction is rolled back; either way it is over.
+  DbStatus Commit();
+
+ private:
+  friend class Database;
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  sqlite3* db_;  // null once committed or rolled back
+};
+
+class Database {
+ public:
+  enum class Access { kReadWrite, kReadOnly };
+
+  // Missing when there is no file at `path`; a failure when it cannot be opened or is not a
+  // database. A write left behind by a killed process is rolled back here (read-write only).
+  [[nodiscard]] static DbResult<Database> Open(const std::string& path, Access access);
+
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  [[nodiscard]] Access Mode() const { return access_; }
+
+  // One statement with one value per "?", in order.
+  [[nodiscard]] DbResult<Statement> Prepare(std::string_view sql,
+                                            std::initializer_list<DbValue> values = {});
+  // Runs one statement to its end (rows it yields are skipped).
+  DbStatus Execute(std::string_view sql, std::initializer_list<DbValue> values = {});
+  // Runs a script of statements without values, in order, stopping at the first failure.
+  // Meant for schema changes, whose text is the program's own.
+  DbStatus ExecuteScript(std::string_view script);
+  // Calls `each(const DbRow&)` for every row.
+  template <class Each>
+  DbStatus ForEach(std::string_view sql, std::initializer_list<DbValue> values, Each each);
+  // `read(const DbRow&)` of the first row; Missing when there is no row.
+  template <class Read>
+  auto First(std::string_view sql, std::initializer_list<DbValue> values, Read read)
+      -> DbResult<decltype(read(std::declval<const DbRow&>()))>;
+
+  [[nodiscard]] DbResult<Transaction> Begin();
+  // Row id of the last row inserted on this connection.
+  [[nodiscard]] std::int64_t LastInsertId() const;
+
+  // PRAGMA user_version: the schema version the file's writer stamped (0 when never stamped).
+  [[nodiscard]] DbResult<int> UserVersion();
+  DbStatus SetUserVersion(int version);
+
+ private:
+  Database(sqlite3* db, Access access) : db_(db), access_(access) {}
+  DbError LastError() const;
+  sqlite3* db_ = nullptr;
+  Access access_ = Access::kReadWrite;
+};
+
+template <class Each>
+DbStatus Database::ForEach(std::string_view sql, std::initializer_list<DbValue> values, Each each) {
+  DbResult<Statement> stmt = Prepare(sql, values);
+  if (!stmt.HasValue()) return DbStatus::FailureOf(stmt);
+  Statement s = std::move(stmt).Value();
+  while (true) {
+    DbResult<DbRow> row = s.Next();
+    if (row.IsMissing()) return DbStatus::Ok();
+    if (row.IsFailed()) return DbStatus::FailureOf(row);
+    each(*row);
+  }
+}
+
+template <class Read>
+auto Database::First(std::string_view sql, std::initializer_list<DbValue> values, Read read)
+    -> DbResult<decltype(read(std::declval<const DbRow&>()))> {
+  using Result = DbResult<decltype(read(std::declval<const DbRow&>()))>;
+  DbResult<Statement> stmt = Prepare(sql, values);
+  if (!stmt.HasValue()) return Result::Failure(stmt.Error());
+  Statement s = std::move(stmt).Value();
+  DbResult<DbRow> row = s.Next();
+  if (row.IsMissing()) return Result::Missing();
+  if (row.IsFailed()) return Result::Failure(row.Error());
+  return Result(read(*row));
+}
+
+}  // namespace orvanta

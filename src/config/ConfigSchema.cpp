@@ -18,6 +18,24 @@ constexpr std::array kMigrations = {
               " PRIMARY KEY (配置_fk_id, 名称)) WITHOUT ROWID;"
               "CREATE TRIGGER 配置附加值表_随配置删除 AFTER DELETE ON 配置名称表 BEGIN"
               " DELETE FROM 配置附加值表 WHERE 配置_fk_id = old.id; END;"},
+    // The publish journal (journal/JournalStore.h): one row per submission. The answer excerpt
+    // (up to 2 KB) lives in a table of its own, keyed by the entry's id: beside it a journal row
+    // is about 200 bytes, so the text filter and the daily chart, which read every row of their
+    // range, read a tenth of the pages. 上线核对 is empty, 已上线 or 未找到. The time index (its
+    // rowid makes it (时间, id)) serves newest-first paging; the outcome index serves the outcome
+    // filter and the daily counts without reading the rows.
+    Migration{"发布记录表",
+              "CREATE TABLE 发布记录表 (id INTEGER PRIMARY KEY, 时间 INTEGER NOT NULL,"
+              " 配置 TEXT NOT NULL DEFAULT '', 账号 TEXT NOT NULL DEFAULT '',"
+              " 序号 INTEGER NOT NULL DEFAULT 0, 标题 TEXT NOT NULL DEFAULT '',"
+              " 发布类型 TEXT NOT NULL DEFAULT '', 结果 TEXT NOT NULL,"
+              " 原因 TEXT NOT NULL DEFAULT '', HTTP状态 INTEGER NOT NULL DEFAULT 0,"
+              " 用时毫秒 INTEGER NOT NULL DEFAULT 0, 信息编号 TEXT NOT NULL DEFAULT '',"
+              " 上线核对 TEXT NOT NULL DEFAULT '');"
+              "CREATE TABLE 发布记录回答表 (记录_fk_id INTEGER PRIMARY KEY,"
+              " 回答摘要 TEXT NOT NULL DEFAULT '');"
+              "CREATE INDEX 发布记录表_时间 ON 发布记录表 (时间);"
+              "CREATE INDEX 发布记录表_结果_时间 ON 发布记录表 (结果, 时间);"},
 };
 
 }  // namespace

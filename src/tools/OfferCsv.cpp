@@ -6,24 +6,19 @@
 #include <memory>
 
 namespace orvanta {
-namespace {
 
-void AppendField(std::string& out, const std::string& value) {
-  std::string text = value;
-  if (!text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr) text.insert(0, "'");
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
+void AppendCsvCell(std::string& out, std::string_view value) {
+  const bool guard =
+      !value.empty() && value[0] != '\0' && std::strchr("=+-@\t\r", value[0]) != nullptr;
+  const bool quote = value.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (quote) out += '"';
+  if (guard) out += '\'';
+  for (char c : value) {
     if (c == '"') out += '"';
     out += c;
   }
-  out += '"';
+  if (quote) out += '"';
 }
-
-}  // namespace
 
 std::string OfferListCsv(const std::vector<OfferRow>& rows) {
   std::string out =
@@ -33,7 +28,7 @@ std::string OfferListCsv(const std::vector<OfferRow>& rows) {
     const std::string* fields[] = {&row.id, &row.title, &row.date, &row.address, &row.result};
     for (size_t i = 0; i < 5; ++i) {
       if (i > 0) out += ',';
-      AppendField(out, *fields[i]);
+      AppendCsvCell(out, *fields[i]);
     }
     out += "\r\n";
   }

@@ -8,11 +8,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/OfferList.h"
 
 namespace orvanta {
+
+// Appends one cell, guarded and quoted as above: the one rule for every CSV the program writes
+// (the publish journal's export too), so a title cannot become a formula in either.
+void AppendCsvCell(std::string& out, std::string_view value);
 
 // Header: "ID号,标题,更新日期,信息网址,处理结果".
 [[nodiscard]] std::string OfferListCsv(const std::vector<OfferRow>& rows);

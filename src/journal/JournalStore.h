@@ -1,0 +1,137 @@
+// JournalStore: the publish journal kept in the configuration database dat.db (tables 发布记录表
+// and 发布记录回答表, made by the schema step in config/ConfigSchema.cpp; this class never
+// creates them).
+//
+// Contract:
+//   - Append writes a batch in one transaction: all of it or none of it.
+//   - Rows come newest first: by time, then by id (the order of appending), both descending.
+//     Page walks that order from a cursor (keyset: the cost does not grow with how far the
+//     reader has scrolled); RowsAt answers "the rows at position N" for a window model, from
+//     anchors it remembers every kAnchorStride rows of the last filter it was asked about, so a
+//     jump costs a walk of the distance once and then at most kAnchorStride rows.
+//   - Filters: a time range [from, to), a set of outcomes (empty: all), and a text matched as a
+//     substring of the title, reason, configuration, account or offer ID, literally ('%' and
+//     '_' are characters, not wildcards), ASCII letters without regard to case.
+//   - Every read tells a failure (no file, no journal table, disk error) from "nothing there":
+//     reads answer with DbResult, writes with DbStatus. Entry of an unknown id is Missing.
+//   - Day counts are per local day of a fixed UTC offset (China keeps no daylight saving):
+//     successes are 成功 and 核对后成功; failures are 失败. 不确定 is kept apart and counted in
+//     neither: such a submission is settled by a later entry of the same row (核对后成功 when the
+//     offer list shows it, or the retry's own outcome), which the chart then counts once.
+//
+// The store holds one connection to dat.db for its life (so paging through a large journal
+// keeps its pages cached) and waits up to the platform's busy timeout for the configuration
+// store's writes; between operations it holds no lock on the file.
+//
+// Thread-safety: every public operation holds one mutex, so the writer's drain on a worker
+// thread and the window's reads are serialised. Writes made to the file by other processes are
+// seen, but RowsAt's anchors only notice this store's own writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Database.h"
+#include "publish/JournalEntry.h"
+#include "publish/LiveCheck.h"
+
+namespace orvanta {
+
+struct JournalFilter {
+  std::optional<std::int64_t> fromUtc;  // inclusive, seconds since 1970-01-01 UTC
+  std::optional<std::int64_t> toUtc;    // exclusive
+  std::set<JournalOutcome> outcomes;    // empty: every outcome
+  std::string text;                     // empty: no text condition
+
+  bool operator==(const JournalFilter&) const = default;
+};
+
+// One stored entry. In pages the answer excerpt is left empty (Entry reads it).
+struct JournalRow {
+  std::int64_t id = 0;
+  JournalEntry entry;
+  std::optional<LiveState> live;  // set by the live check (核对上线)
+
+  bool operator==(const JournalRow&) const = default;
+};
+
+// Where a page ended: the last row's time and id. The next page starts after it.
+struct JournalCursor {
+  std::int64_t timeUtc = 0;
+  std::int64_t id = 0;
+};
+
+struct JournalDayCount {
+  std::int64_t day = 0;  // local day: days since 1970-01-01 in the local time of the offset
+  int successes = 0;     // 成功 + 核对后成功
+  int failures = 0;      // 失败
+  int uncertain = 0;     // 不确定 (in neither of the above)
+
+  bool operator==(const JournalDayCount&) const = default;
+};
+
+class JournalStore {
+ public:
+  static constexpr size_t kAnchorStride = 256;
+
+  explicit JournalStore(std::string databasePath);
+  JournalStore(const JournalStore&) = delete;
+  JournalStore& operator=(const JournalStore&) = delete;
+
+  DbStatus Append(std::span<const JournalEntry> entries);
+
+  [[nodiscard]] DbResult<std::int64_t> Count(const JournalFilter& filter);
+  // Up to `limit` rows after `after` (from the newest when nullopt). An empty page: nothing more.
+  [[nodiscard]] DbResult<std::vector<JournalRow>> Page(const JournalFilter& filter,
+                                                       std::optional<JournalCursor> after,
+                                                       size_t limit);
+  // Up to `limit` rows starting at 0-based `position` of the filtered order.
+  [[nodiscard]] DbResult<std::vector<JournalRow>> RowsAt(const JournalFilter& filter,
+                                                         std::int64_t position, size_t limit);
+  // One row with its answer excerpt; Missing when there is no such id.
+  [[nodiscard]] DbResult<JournalRow> Entry(std::int64_t id);
+
+  // `days` counts, one per local day from `fromDay` on (days without entries count zero).
+  [[nodiscard]] DbResult<std::vector<JournalDayCount>> DailyCounts(std::int64_t fromDay, int days,
+                                                                   int utcOffsetSeconds);
+
+  // The filtered rows, newest first, as CSV (tools/OfferCsv.h's rules: UTF-8 with BOM, CR LF,
+  // quoted cells, formula guard) with a Chinese header. Times are written in the local time of
+  // the offset. A stream that fails is a refusal with the seller's text.
+  DbStatus ExportCsv(const JournalFilter& filter, std::ostream& out, int utcOffsetSeconds = 0);
+
+  // Records what the live check found; a non-empty `offerId` (the listed offer an entry without
+  // an ID was matched to) becomes the entry's 信息编号. Missing id: a failure (kRefused).
+  DbStatus MarkLive(std::int64_t id, LiveState state, std::string_view offerId);
+  // Removes every entry (the seller's 清空).
+  DbStatus Clear();
+
+ private:
+  struct Anchors {
+    JournalFilter filter;
+    std::uint64_t generation = 0;
+    std::vector<JournalCursor> keys;  // keys[k]: the row at position (k + 1) * kAnchorStride - 1
+  };
+
+  // REQUIRES: mutex_ held.
+  DbResult<Database*> Connection();
+
+  const std::string path_;
+  std::mutex mutex_;
+  std::optional<Database> db_;    // GUARDED_BY(mutex_); opened on first use
+  std::uint64_t generation_ = 0;  // GUARDED_BY(mutex_); bumped by every write of this store
+  Anchors anchors_;               // GUARDED_BY(mutex_)
+};
+
+// "YYYY-MM-DD HH:MM:SS" of a UTC time shifted by the offset.
+[[nodiscard]] std::string FormatJournalTime(std::int64_t timeUtc, int utcOffsetSeconds);
+
+}  // namespace orvanta

@@ -1,0 +1,91 @@
+#include "journal/JournalWriter.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "journal/JournalStore.h"
+
+namespace orvanta {
+
+struct JournalWriter::State {
+  State(JournalStore& s, FailureReport report) : store(s), onFailure(std::move(report)) {}
+
+  JournalStore& store;
+  const FailureReport onFailure;
+
+  // Lock order: drainMutex before queueMutex. queueMutex is held only to move entries, so an
+  // Add never waits for the disk.
+  std::mutex drainMutex;
+  bool closed = false;  // GUARDED_BY(drainMutex)
+
+  mutable std::mutex queueMutex;
+  std::vector<JournalEntry> queue;  // GUARDED_BY(queueMutex)
+  bool drainPending = false;        // GUARDED_BY(queueMutex)
+
+  // REQUIRES: drainMutex held.
+  DbStatus DrainLocked() {
+    std::vector<JournalEntry> batch;
+    {
+      std::lock_guard lock(queueMutex);
+      batch.swap(queue);
+      // From here an Add schedules the next drain: it waits on drainMutex and takes what came.
+      drainPending = false;
+    }
+    if (batch.empty()) return DbStatus::Ok();
+    DbStatus written = store.Append(batch);
+    if (written) return written;
+    size_t waiting = 0;
+    {
+      std::lock_guard lock(queueMutex);
+      batch.insert(batch.end(), std::make_move_iterator(queue.begin()),
+                   std::make_move_iterator(queue.end()));
+      queue.swap(batch);
+      waiting = queue.size();
+    }
+    if (onFailure) onFailure(written.Error(), waiting);
+    return written;
+  }
+
+  void Drain() {
+    std::lock_guard lock(drainMutex);
+    if (closed) return;
+    (void)DrainLocked();  // a failure was reported and its entries wait
+  }
+};
+
+JournalWriter::JournalWriter(JournalStore& store, Scheduler schedule, FailureReport onFailure)
+    : state_(std::make_shared<State>(store, std::move(onFailure))),
+      schedule_(std::move(schedule)) {}
+
+JournalWriter::~JournalWriter() {
+  std::lock_guard lock(state_->drainMutex);
+  (void)state_->DrainLocked();
+  state_->closed = true;
+}
+
+void JournalWriter::Add(const JournalEntry& entry) {
+  bool schedule = false;
+  {
+    std::lock_guard lock(state_->queueMutex);
+    state_->queue.push_back(entry);
+    schedule = !std::exchange(state_->drainPending, true);
+  }
+  if (schedule) schedule_([state = state_] { state->Drain(); });
+}
+
+DbStatus JournalWriter::Flush() {
+  std::lock_guard lock(state_->drainMutex);
+  return state_->DrainLocked();
+}
+
+size_t JournalWriter::Pending() const {
+  std::lock_guard lock(state_->queueMutex);
+  return state_->queue.size();
+}
+
+std::function<void(const JournalEntry&)> JournalWriter::Sink() {
+  return [this](const JournalEntry& entry) { Add(entry); };
+}
+
+}  // namespace orvanta

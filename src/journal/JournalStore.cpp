@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -69,11 +70,35 @@ DbResult<Statement> PrepareWith(Database& db, const std::string& sql,
   }
 }
 
-bool HasAsciiLetter(std::string_view text) {
-  for (char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The SQL function behind the text filter: journal_text_has(needle, text, ...) is 1 when one of
+// the texts holds the needle, ASCII letters compared without regard to case (the needle comes
+// folded). SQLite's own LIKE and instr are several times slower on CJK text at a million rows,
+// and LIKE would read '%' and '_' in the seller's text as wildcards.
+constexpr char kTextHas[] = "journal_text_has";
+
+bool TextHas(std::span<const std::string_view> args) {
+  const std::string_view needle = args[0];
+  bool fold = false;
+  for (char c : needle) fold = fold || (c >= 'a' && c <= 'z');
+  // The texts joined by NULs (no text a seller types holds one) for one search per row: at a
+  // million rows the searches' own start-up costs more than the copy.
+  thread_local std::string joined;
+  joined.clear();
+  for (std::string_view text : args.subspan(1)) {
+    if (text.size() < needle.size()) continue;
+    const size_t at = joined.size();
+    joined.append(text.data(), text.size());
+    if (fold) {
+      for (size_t i = at; i < joined.size(); ++i) joined[i] = FoldAscii(joined[i]);
+    }
+    joined += '\0';
   }
-  return false;
+  if (needle.find('\0') != std::string_view::npos) return false;
+  return memmem(joined.data(), joined.size(), needle.data(), needle.size()) != nullptr;
 }
 
 // The filter as statement terms. Its texts are bound by pointer (the platform binds statically),
@@ -90,58 +115,47 @@ class FilterSql {
       for (JournalOutcome o : filter.outcomes) outcomes_.push_back(JournalOutcomeText(o));
     }
     empty_ = empty_ && outcomes_.empty();
-    if (filter.text.empty()) return;
-    // LIKE folds ASCII case but is several times slower than instr on CJK text, and a text
-    // without ASCII letters has no case to fold: instr then matches the same rows.
-    like_ = HasAsciiLetter(filter.text);
-    if (!like_) {
-      needle_ = filter.text;
-      return;
-    }
-    std::string pattern(1, '%');
-    for (char c : filter.text) {
-      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-      pattern += c;
-    }
-    pattern += '%';
-    needle_ = std::move(pattern);
+    needle_ = filter.text;
+    for (char& c : needle_) c = FoldAscii(c);
   }
 
   [[nodiscard]] bool Empty() const { return empty_; }
   [[nodiscard]] const std::vector<const char*>& Outcomes() const { return outcomes_; }
 
-  // " AND ..." for the time range, the rows after `after` and the text.
-  void AddTerms(std::string& sql, std::vector<DbValue>& values,
-                std::optional<JournalCursor> after) const {
+  [[nodiscard]] bool HasText() const { return !needle_.empty(); }
+
+  // " AND ..." for the time range, the rows after `after` and the text. `indexed`: false keeps
+  // the time index out of it (a unary +), for a count that reads every row anyway.
+  void AddTerms(std::string& sql, std::vector<DbValue>& values, std::optional<JournalCursor> after,
+                bool indexed = true) const {
     std::int64_t upper = upper_;
     std::int64_t idBelow = kMaxTime;
     if (after && after->timeUtc <= upper) {
       upper = after->timeUtc;
       idBelow = after->id;
     }
-    sql += " AND 时间 >= ? AND 时间 <= ?";
-    values.insert(values.end(), {from_, upper});
+    // An open end is no term at all: a scan then reads one column fewer per row.
+    const char* time = indexed ? " AND 时间" : " AND +时间";
+    if (from_ != kMinTime) {
+      sql += time;
+      sql += " >= ?";
+      values.emplace_back(from_);
+    }
+    if (upper != kMaxTime) {
+      sql += time;
+      sql += " <= ?";
+      values.emplace_back(upper);
+    }
     if (idBelow != kMaxTime) {
       // Not an OR of the two bounds: that would tempt the planner away from the ordered index.
       sql += " AND NOT (时间 = ? AND id >= ?)";
       values.insert(values.end(), {upper, idBelow});
     }
     if (needle_.empty()) return;
-    static constexpr std::string_view kTextColumns[] = {"标题", "原因", "配置", "账号", "信息编号"};
-    sql += " AND (";
-    for (size_t i = 0; i < std::size(kTextColumns); ++i) {
-      if (i > 0) sql += " OR ";
-      if (like_) {
-        sql += kTextColumns[i];
-        sql += " LIKE ? ESCAPE '\\'";
-      } else {
-        sql += "instr(";
-        sql += kTextColumns[i];
-        sql += ", ?) > 0";
-      }
-      values.emplace_back(std::string_view(needle_));
-    }
-    sql += ')';
+    sql += " AND ";
+    sql += kTextHas;
+    sql += "(?, 标题, 原因, 配置, 账号, 信息编号)";
+    values.emplace_back(std::string_view(needle_));
   }
 
  private:
@@ -149,8 +163,7 @@ class FilterSql {
   std::int64_t upper_;  // inclusive
   bool empty_;
   std::vector<const char*> outcomes_;
-  bool like_ = false;
-  std::string needle_;
+  std::string needle_;  // folded
 };
 
 // The filtered rows in the journal's order. With an outcome set it merges one ordered walk of
@@ -325,6 +338,14 @@ DbResult<Database*> JournalStore::Connection() {
     db = Database::Open(path_, Database::Access::kReadOnly);
     if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
   }
+  // Pages read in place instead of copied through read() calls: a text filter reads the whole
+  // table, and at a million rows the copies were a quarter of its time. The price is SQLite's
+  // caveat that a failing disk under a mapped page raises a signal instead of an error; dat.db
+  // is a local file of a few hundred MB, and Chromium maps its SQLite files the same way. A
+  // refusal (a build without mapping) only costs the speed.
+  (void)db->Execute("PRAGMA mmap_size = 2147418112");
+  if (DbStatus defined = db->DefineTextTest(kTextHas, 6, TextHas); !defined)
+    return DbResult<Database*>::Failure(defined.Error());
   db_ = std::move(db).Value();
   return &*db_;
 }
@@ -366,16 +387,20 @@ DbResult<std::int64_t> JournalStore::Count(const JournalFilter& filter) {
   std::string sql = "SELECT count(*) FROM 发布记录表";
   std::vector<DbValue> values;
   if (!where.Empty()) {
+    // The text is tested on every row of the range. Reaching the rows through an index costs a
+    // seek each; reading the table in its own order does not, and at a million rows that is
+    // most of the time. Without a text the indexes alone answer.
+    const bool indexed = !where.HasText();
     sql += " WHERE 1";
     if (!where.Outcomes().empty()) {
-      sql += " AND 结果 IN (";
+      sql += indexed ? " AND 结果 IN (" : " AND +结果 IN (";
       for (size_t i = 0; i < where.Outcomes().size(); ++i) {
         sql += i == 0 ? "?" : ", ?";
         values.emplace_back(std::string_view(where.Outcomes()[i]));
       }
       sql += ')';
     }
-    where.AddTerms(sql, values, std::nullopt);
+    where.AddTerms(sql, values, std::nullopt, indexed);
   }
   DbResult<Statement> stmt = PrepareWith(**db, sql, values);
   if (!stmt.HasValue()) return Result::Failure(stmt.Error());

@@ -11,7 +11,9 @@
 //     jump costs a walk of the distance once and then at most kAnchorStride rows.
 //   - Filters: a time range [from, to), a set of outcomes (empty: all), and a text matched as a
 //     substring of the title, reason, configuration, account or offer ID, literally ('%' and
-//     '_' are characters, not wildcards), ASCII letters without regard to case.
+//     '_' are characters, not wildcards), ASCII letters without regard to case. A count with a
+//     text reads every row of its time range (no index can find a substring); at a million
+//     rows that is the slowest read here, about 0.2 s.
 //   - Every read tells a failure (no file, no journal table, disk error) from "nothing there":
 //     reads answer with DbResult, writes with DbStatus. Entry of an unknown id is Missing.
 //   - Day counts are per local day of a fixed UTC offset (China keeps no daylight saving):

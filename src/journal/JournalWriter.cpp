@@ -1,5 +1,7 @@
 #include "journal/JournalWriter.h"
 
+#include <deque>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -20,27 +22,30 @@ struct JournalWriter::State {
   bool closed = false;  // GUARDED_BY(drainMutex)
 
   mutable std::mutex queueMutex;
-  std::vector<JournalEntry> queue;  // GUARDED_BY(queueMutex)
-  bool drainPending = false;        // GUARDED_BY(queueMutex)
+  // A deque: an Add never moves the entries already waiting (a vector's growth would, with a
+  // long queue behind a slow disk, on the worker's thread).
+  std::deque<JournalEntry> queue;  // GUARDED_BY(queueMutex)
+  bool drainPending = false;       // GUARDED_BY(queueMutex)
 
   // REQUIRES: drainMutex held.
   DbStatus DrainLocked() {
-    std::vector<JournalEntry> batch;
+    std::deque<JournalEntry> taken;
     {
       std::lock_guard lock(queueMutex);
-      batch.swap(queue);
+      taken.swap(queue);
       // From here an Add schedules the next drain: it waits on drainMutex and takes what came.
       drainPending = false;
     }
-    if (batch.empty()) return DbStatus::Ok();
+    if (taken.empty()) return DbStatus::Ok();
+    std::vector<JournalEntry> batch(std::make_move_iterator(taken.begin()),
+                                    std::make_move_iterator(taken.end()));
     DbStatus written = store.Append(batch);
     if (written) return written;
     size_t waiting = 0;
     {
       std::lock_guard lock(queueMutex);
-      batch.insert(batch.end(), std::make_move_iterator(queue.begin()),
-                   std::make_move_iterator(queue.end()));
-      queue.swap(batch);
+      queue.insert(queue.begin(), std::make_move_iterator(batch.begin()),
+                   std::make_move_iterator(batch.end()));
       waiting = queue.size();
     }
     if (onFailure) onFailure(written.Error(), waiting);

@@ -74,6 +74,25 @@ char FoldAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Folds eight bytes at a time (the filter folds every row's texts): a byte gets 0x20 added
+// exactly when it is 'A'..'Z'; bytes of multi-byte UTF-8 characters (0x80 and up) stay.
+void FoldInto(char* out, std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + i, 8);
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
+    x |= upper >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < text.size(); ++i) out[i] = FoldAscii(text[i]);
+}
+
 // The SQL function behind the text filter: journal_text_has(needle, text, ...) is 1 when one of
 // the texts holds the needle, ASCII letters compared without regard to case (the needle comes
 // folded). SQLite's own LIKE and instr are several times slower on CJK text at a million rows,
@@ -84,21 +103,29 @@ bool TextHas(std::span<const std::string_view> args) {
   const std::string_view needle = args[0];
   bool fold = false;
   for (char c : needle) fold = fold || (c >= 'a' && c <= 'z');
-  // The texts joined by NULs (no text a seller types holds one) for one search per row: at a
-  // million rows the searches' own start-up costs more than the copy.
-  thread_local std::string joined;
-  joined.clear();
+  // The texts joined by NULs for one search per row: at a million rows the searches' own
+  // start-up costs more than the copy. A NUL in the needle could match across two texts, and a
+  // text too long for the buffer is searched alone.
+  const bool join = needle.find('\0') == std::string_view::npos;
+  char joined[4096];
+  size_t used = 0;
   for (std::string_view text : args.subspan(1)) {
     if (text.size() < needle.size()) continue;
-    const size_t at = joined.size();
-    joined.append(text.data(), text.size());
-    if (fold) {
-      for (size_t i = at; i < joined.size(); ++i) joined[i] = FoldAscii(joined[i]);
+    if (join && used + text.size() < sizeof joined) {
+      if (fold) {
+        FoldInto(joined + used, text);
+      } else {
+        std::memcpy(joined + used, text.data(), text.size());
+      }
+      used += text.size();
+      joined[used++] = '\0';
+      continue;
     }
-    joined += '\0';
+    std::string alone(text);
+    if (fold) FoldInto(alone.data(), text);
+    if (alone.find(needle) != std::string::npos) return true;
   }
-  if (needle.find('\0') != std::string_view::npos) return false;
-  return memmem(joined.data(), joined.size(), needle.data(), needle.size()) != nullptr;
+  return used > 0 && memmem(joined, used, needle.data(), needle.size()) != nullptr;
 }
 
 // The filter as statement terms. Its texts are bound by pointer (the platform binds statically),

@@ -181,6 +181,25 @@ TEST(JournalStore, FiltersMatchTimeOutcomeAndLiteralText) {
   }
 }
 
+// Folding touches ASCII letters only: the neighbours of 'A'..'Z' and 'a'..'z' in the code table
+// and the bytes of other characters stay as they are (the first bytes go through the filter's
+// eight-at-a-time folding, the rest one by one).
+TEST(JournalStore, TheTextFilterFoldsOnlyAsciiLetters) {
+  Journal j;
+  ASSERT_TRUE(j.store->Append(std::vector{Make(kBase, O::kSucceeded, "X@[Y`{Zà tail Q@[R`{Sà")}));
+  const struct {
+    const char* text;
+    bool matches;
+  } cases[] = {
+      {"x@[y", true}, {"x`", false}, {"y`{z", true}, {"{y", false}, {"zà", true}, {"zÀ", false},
+      {"q@[r", true}, {"q`", false}, {"r`{s", true}, {"{r", false}, {"sà", true}, {"sÀ", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(j.store->Count({std::nullopt, std::nullopt, {}, c.text}).Value(), c.matches ? 1 : 0)
+        << c.text;
+  }
+}
+
 // Many entries share a second (parallel workers): the order must still be total and stable.
 TEST(JournalStore, PagesAndPositionsWalkNewestFirstWithoutGapsOrRepeats) {
   Journal j;

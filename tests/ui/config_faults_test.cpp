@@ -64,7 +64,7 @@ class ConfigFaultsTest : public QObject {
     startup.Begin();
     QVERIFY(started.wait(20000));
     MainWindow& window = *startup.Window();
-    QTRY_VERIFY(!startup.Parts().config->TitleLoadRunning());
+    QTRY_VERIFY(startup.Parts().config->LoadSettled());
 
     const std::vector<std::string> before = Stored(state);
     state.titleList.AppendTitle("故障时加入的标题");  // a change the save would write

@@ -36,7 +36,7 @@ struct Program {
     startup->Begin();
     return finished.wait(20000) && !TitleLoading();
   }
-  bool TitleLoading() { return Config()->TitleLoadRunning(); }
+  bool TitleLoading() { return !Config()->LoadSettled(); }
   ui::MainWindow& Window() { return *startup->Window(); }
   ui::ConfigUi* Config() { return startup->Parts().config; }
   template <class W>

@@ -53,9 +53,7 @@ std::unique_ptr<Startup> StartProgram(AppState& state, const std::string& dir,
   startup->Begin();
   if (!started.wait(20000)) return nullptr;
   ConfigUi* config = startup->Parts().config;
-  auto loaded = [&state, config] {
-    return state.load.ConfigLoadFinished.load() && !config->TitleLoadRunning();
-  };
+  auto loaded = [config] { return config->LoadSettled(); };
   if (!QTest::qWaitFor(loaded, 20000)) return nullptr;
   return startup;
 }

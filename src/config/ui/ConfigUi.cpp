@@ -57,6 +57,10 @@ bool ConfigUi::TitleLoadRunning() const {
   return titleLoadRunning_;
 }
 
+bool ConfigUi::LoadSettled() const {
+  return state_.load.ConfigLoadFinished.load() && !loaderBusy_ && !TitleLoadRunning();
+}
+
 std::string ConfigUi::TitleFieldName() const {
   std::lock_guard lock(mutex_);
   return titleFieldName_;

@@ -93,6 +93,10 @@ class ConfigUi : public QObject {
   bool CloseAfterLoad(std::function<void()> retry);
 
   [[nodiscard]] bool TitleLoadRunning() const;
+  // GUI thread. The first load has run and no load is writing or still to report: the window
+  // shows the loaded configuration and is unlocked. (TitleLoadRunning turns false on the worker,
+  // a moment before the window hears of it.)
+  [[nodiscard]] bool LoadSettled() const;
   [[nodiscard]] std::string TitleFieldName() const;
   [[nodiscard]] AppState& State() const { return state_; }
 

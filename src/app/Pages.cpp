@@ -218,14 +218,24 @@ bool PageSteps::BuildNext() {
       controls.sources = p.sources;
       controls.inputs = std::move(p.inputs);
       PublishPanel& publish = *p.publishPage.publish;
-      controls.extras = {&publish.CountLimitOn(),      &publish.CountLimit(),
-                         &publish.ShutDownWhenDone(),  &publish.TimedShutDownOn(),
-                         &publish.ShutDownTime(),      &publish.Retries(),
-                         &publish.FailureLoop(),       &p.images->SequentialPictures(),
-                         &p.images->AlbumNumber(),     &p.tools.manage->OfferType(),
-                         &p.tools.manage->OfferKind(), &p.tools.manage->FirstPage(),
-                         &p.tools.manage->LastPage(),  &p.tools.inclusion->Keyword(),
-                         &p.tools.inclusion->Period()};
+      controls.extras = {.countLimitOn = &publish.CountLimitOn(),
+                         .countLimit = &publish.CountLimit(),
+                         .shutDownWhenDone = &publish.ShutDownWhenDone(),
+                         .timedShutDownOn = &publish.TimedShutDownOn(),
+                         .shutDownTime = &publish.ShutDownTime(),
+                         .retries = &publish.Retries(),
+                         .failureLoop = &publish.FailureLoop(),
+                         .hoursOn = &publish.HoursOn(),
+                         .hoursFrom = &publish.HoursFrom(),
+                         .hoursTo = &publish.HoursTo(),
+                         .sequentialPictures = &p.images->SequentialPictures(),
+                         .album = &p.images->AlbumNumber(),
+                         .offerType = &p.tools.manage->OfferType(),
+                         .offerKind = &p.tools.manage->OfferKind(),
+                         .firstPage = &p.tools.manage->FirstPage(),
+                         .lastPage = &p.tools.manage->LastPage(),
+                         .inclusionKeyword = &p.tools.inclusion->Keyword(),
+                         .inclusionPeriod = &p.tools.inclusion->Period()};
       parts_.run = run;
       parts_.config = WireConfig(window, state, std::move(controls), p.publishPage, *market, *run);
       return true;

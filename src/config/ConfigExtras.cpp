@@ -16,6 +16,9 @@ constexpr std::string_view kTimedShutDownOn = "定时关机_选择框";
 constexpr std::string_view kShutDownTime = "时间_组合框";
 constexpr std::string_view kRetries = "单个标题失败重发次数_组合框";
 constexpr std::string_view kFailureLoop = "列表失败循环_选择框";
+constexpr std::string_view kHoursOn = "发布时段_选择框";
+constexpr std::string_view kHoursFrom = "发布时段起始_时间框";
+constexpr std::string_view kHoursTo = "发布时段结束_时间框";
 constexpr std::string_view kSequentialPictures = "图片选择方式_选择框";
 constexpr std::string_view kAlbumNumber = "组合框2";
 constexpr std::string_view kOfferType = "供求信息_组合框";
@@ -49,6 +52,15 @@ void ReadText(const ExtraValues& values, std::string_view name, std::string& out
   if (const std::string* t = Find(values, name)) out = *t;
 }
 
+// "HH:MM" as the time box shows it; anything else would leave the box on a time nobody chose.
+void ReadTimeOfDay(const ExtraValues& values, std::string_view name, std::string& out) {
+  const std::string* t = Find(values, name);
+  if (!t || t->size() != 5 || (*t)[2] != ':') return;
+  const std::optional<int> hours = Whole(t->substr(0, 2));
+  const std::optional<int> minutes = Whole(t->substr(3, 2));
+  if (hours && minutes && *hours >= 0 && *hours <= 23 && *minutes >= 0 && *minutes <= 59) out = *t;
+}
+
 // A number outside [lo, hi] would select nothing in its control: the default stays.
 void ReadInt(const ExtraValues& values, std::string_view name, int lo, int hi, int& out) {
   if (const std::string* t = Find(values, name))
@@ -66,6 +78,9 @@ ExtraValues ToMap(const ConfigExtras& e) {
   m.emplace(kShutDownTime, e.shutDownTime);
   m.emplace(kRetries, std::to_string(e.retriesPerTitle));
   m.emplace(kFailureLoop, Flag(e.failureLoop));
+  m.emplace(kHoursOn, Flag(e.hoursOn));
+  m.emplace(kHoursFrom, e.hoursFrom);
+  m.emplace(kHoursTo, e.hoursTo);
   m.emplace(kSequentialPictures, Flag(e.sequentialPictures));
   m.emplace(kAlbumNumber, std::to_string(e.albumNumber));
   m.emplace(kOfferType, std::to_string(e.offerTypeIndex));
@@ -86,6 +101,9 @@ ConfigExtras ExtrasFromMap(const ExtraValues& values) {
   ReadText(values, kShutDownTime, e.shutDownTime);
   ReadInt(values, kRetries, 0, 2, e.retriesPerTitle);
   ReadFlag(values, kFailureLoop, e.failureLoop);
+  ReadFlag(values, kHoursOn, e.hoursOn);
+  ReadTimeOfDay(values, kHoursFrom, e.hoursFrom);
+  ReadTimeOfDay(values, kHoursTo, e.hoursTo);
   ReadFlag(values, kSequentialPictures, e.sequentialPictures);
   ReadInt(values, kAlbumNumber, 1, 4, e.albumNumber);
   ReadInt(values, kOfferType, 0, 1000, e.offerTypeIndex);

@@ -27,6 +27,9 @@ struct ConfigExtras {
   std::string shutDownTime = "23:00";    // `时间_组合框`'s item text
   int retriesPerTitle = 0;               // `单个标题失败重发次数_组合框`: 0..2
   bool failureLoop = false;              // `列表失败循环_选择框`
+  bool hoursOn = false;                  // `发布时段_选择框`
+  std::string hoursFrom = "08:00";       // `发布时段起始_时间框`, "HH:MM"
+  std::string hoursTo = "22:00";         // `发布时段结束_时间框`, "HH:MM"
   // 图片设置
   bool sequentialPictures = false;       // `图片选择方式_选择框`
   int albumNumber = 1;                   // `组合框2`: 1..4

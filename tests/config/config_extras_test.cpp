@@ -22,6 +22,9 @@ ConfigExtras Changed() {
   e.shutDownTime = "22:30";
   e.retriesPerTitle = 2;
   e.failureLoop = true;
+  e.hoursOn = true;
+  e.hoursFrom = "00:00";
+  e.hoursTo = "08:30";
   e.sequentialPictures = true;
   e.albumNumber = 4;
   e.offerTypeIndex = 1;
@@ -51,7 +54,9 @@ TEST(ConfigExtras, AnUnfitTextFallsBackToThatSettingsDefault) {
       {"单个标题失败重发次数_组合框", "1x"}, {"组合框2", "0"},
       {"组合框2", "5"},                    {"组合框1", "31"},
       {"组合框1", " 7"},                   {"供求信息_组合框", "-1"},
-      {"定时关机_选择框", "true"},
+      {"定时关机_选择框", "true"},         {"发布时段起始_时间框", "8:00"},
+      {"发布时段起始_时间框", "24:00"},     {"发布时段结束_时间框", "07:60"},
+      {"发布时段结束_时间框", "07-30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " = \"" + c.text + "\"");

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimeEdit>
 #include <QTest>
 #include <QWebEnginePage>
 #include <memory>
@@ -215,6 +216,28 @@ class PublishRunTest : public QObject {
     }
     // The browser never submitted an offer itself: the capture kept it back.
     QVERIFY(!state_->market.capturedOfferPost.Empty());
+  }
+
+  // The hours set on the page hold the run back: it takes no row, says when it goes on, and a
+  // stop still ends it at once.
+  void outsideThePublishHoursTheRunWaits() {
+    ResetRows(2);
+    gMarket->ClearRecord();
+    const QTime now = QTime::currentTime();
+    Find<QCheckBox>("发布时段_选择框")->click();
+    Find<QTimeEdit>("发布时段起始_时间框")->setTime(now.addSecs(2 * 3600));
+    Find<QTimeEdit>("发布时段结束_时间框")->setTime(now.addSecs(3 * 3600));
+    Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY(run_->Scheduler().Running());
+    const QString wait = QStringLiteral("不在发布时段，将于 %1 继续")
+                             .arg(now.addSecs(2 * 3600).toString(QStringLiteral("HH:mm")));
+    QTRY_COMPARE(window_->StatusText(2), wait);
+    QTest::qWait(300);  // checks that no row is taken meanwhile
+    QCOMPARE(state_->titleList.Row(0)->status, std::string());
+    QVERIFY(RecordedOffers().empty());
+    Find<QPushButton>("停止发布信息_按钮")->click();
+    QVERIFY(!run_->Scheduler().Running());
+    Find<QCheckBox>("发布时段_选择框")->click();
   }
 
   void aFormThatNeverSubmitsStopsTheRunWithNoRowTouched() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QtTest>
 #include <filesystem>
 
@@ -40,6 +41,7 @@ QString Shown(Program& p, const char* name) {
   if (auto* box = qobject_cast<QCheckBox*>(w)) return box->isChecked() ? "1" : "0";
   if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
   if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
+  if (auto* time = qobject_cast<QTimeEdit*>(w)) return time->time().toString(QStringLiteral("HH:mm"));
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
   return QStringLiteral("<unknown kind>");
 }
@@ -58,6 +60,9 @@ const std::vector<Expected> kChanged = {
     {"时间_组合框", "22:30"},
     {"单个标题失败重发次数_组合框", "重发2次"},
     {"列表失败循环_选择框", "1"},
+    {"发布时段_选择框", "1"},
+    {"发布时段起始_时间框", "00:00"},
+    {"发布时段结束_时间框", "08:30"},
     {"发布内容选择_选择框", "1"},
     {"图片选择方式_选择框", "1"},
     {"组合框2", "3"},
@@ -77,6 +82,9 @@ const std::vector<Expected> kDefaults = {
     {"时间_组合框", "23:00"},
     {"单个标题失败重发次数_组合框", "不重发"},
     {"列表失败循环_选择框", "0"},
+    {"发布时段_选择框", "0"},
+    {"发布时段起始_时间框", "08:00"},
+    {"发布时段结束_时间框", "22:00"},
     {"图片选择方式_选择框", "0"},
     {"组合框2", "1"},
     {"每条信息最少图片数_微调框", "1"},
@@ -92,8 +100,11 @@ const std::vector<Expected> kDefaults = {
 // What a seller does: ticks, types and picks, as on the screen.
 void ChangeEverything(Program& p) {
   for (const char* box : {"发布数量_选择框", "发布完成后关机_选择框", "定时关机_选择框",
-                          "列表失败循环_选择框", "发布内容选择_选择框", "图片选择方式_选择框"})
+                          "列表失败循环_选择框", "发布时段_选择框", "发布内容选择_选择框",
+                          "图片选择方式_选择框"})
     p.Find<QCheckBox>(box)->click();
+  p.Find<QTimeEdit>("发布时段起始_时间框")->setTime(QTime(0, 0));
+  p.Find<QTimeEdit>("发布时段结束_时间框")->setTime(QTime(8, 30));
   p.Find<QLineEdit>("发布数量_编辑框")->setText(QStringLiteral("25"));
   p.Find<QComboBox>("时间_组合框")->setCurrentText(QStringLiteral("22:30"));
   p.Find<QComboBox>("单个标题失败重发次数_组合框")->setCurrentIndex(2);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimeEdit>
 #include <algorithm>
 
 #include "images/ImageLibrary.h"
@@ -20,6 +21,17 @@ void SelectIndex(QComboBox& box, int index) {
   if (index >= 0 && index < box.count()) box.setCurrentIndex(index);
 }
 
+constexpr char kTimeFormat[] = "HH:mm";
+
+std::string TimeText(const QTimeEdit& edit) {
+  return edit.time().toString(QString::fromLatin1(kTimeFormat)).toStdString();
+}
+
+void SetTime(QTimeEdit& edit, const std::string& text) {
+  const QTime time = QTime::fromString(QString::fromStdString(text), QString::fromLatin1(kTimeFormat));
+  if (time.isValid()) edit.setTime(time);
+}
+
 }  // namespace
 
 ConfigExtras GatherExtras(const ExtrasControls& c) {
@@ -31,6 +43,9 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.shutDownTime = c.shutDownTime->currentText().toStdString();
   e.retriesPerTitle = c.retries->currentData().toInt();
   e.failureLoop = c.failureLoop->isChecked();
+  e.hoursOn = c.hoursOn->isChecked();
+  e.hoursFrom = TimeText(*c.hoursFrom);
+  e.hoursTo = TimeText(*c.hoursTo);
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
   e.offerTypeIndex = std::max(0, c.offerType->currentIndex());
@@ -55,6 +70,9 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
     const QSignalBlocker quiet(c.failureLoop);
     c.failureLoop->setChecked(e.failureLoop);
   }
+  c.hoursOn->setChecked(e.hoursOn);
+  SetTime(*c.hoursFrom, e.hoursFrom);
+  SetTime(*c.hoursTo, e.hoursTo);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential
                                             : ImageChoiceMode::kRandom);

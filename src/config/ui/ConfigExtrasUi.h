@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QTimeEdit;
 
 namespace orvanta {
 class ImageLibrary;
@@ -26,6 +27,9 @@ struct ExtrasControls {
   QComboBox* shutDownTime = nullptr;      // `时间_组合框`
   QComboBox* retries = nullptr;           // `单个标题失败重发次数_组合框`
   QCheckBox* failureLoop = nullptr;       // `列表失败循环_选择框`
+  QCheckBox* hoursOn = nullptr;           // `发布时段_选择框`
+  QTimeEdit* hoursFrom = nullptr;         // `发布时段起始_时间框`
+  QTimeEdit* hoursTo = nullptr;           // `发布时段结束_时间框`
   QCheckBox* sequentialPictures = nullptr;  // `图片选择方式_选择框`
   QComboBox* album = nullptr;             // `组合框2`
   QComboBox* offerType = nullptr;         // `供求信息_组合框`

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -187,6 +188,24 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   timed->addWidget(time);
   timed->addStretch(1);
   column->addLayout(timed);
+
+  // Off by default: a seller who never set hours expects the run to go on around the clock.
+  auto* hours = new QHBoxLayout;
+  hoursOn_ = Named<QCheckBox>("发布时段_选择框", " 只在此时段发布：", group);
+  hours->addWidget(hoursOn_);
+  hoursFrom_ = Named<QTimeEdit>("发布时段起始_时间框", group);
+  hoursTo_ = Named<QTimeEdit>("发布时段结束_时间框", group);
+  hoursFrom_->setTime(QTime(8, 0));
+  hoursTo_->setTime(QTime(22, 0));
+  hours->addWidget(hoursFrom_);
+  hours->addWidget(Named<QLabel>("发布时段_标签", "-", group));
+  hours->addWidget(hoursTo_);
+  for (QTimeEdit* edit : {hoursFrom_, hoursTo_}) {
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    edit->setWrapping(true);
+  }
+  hours->addStretch(1);
+  column->addLayout(hours);
   return group;
 }
 
@@ -201,6 +220,9 @@ RunSettings PublishPanel::Settings() const {
   s.shutDownWhenDone = shutDownWhenDone_->isChecked();
   s.timedShutDownOn = timedShutDown_->isChecked();
   s.shutDownTime = time_->currentText().toStdString();
+  s.hoursOn = hoursOn_->isChecked();
+  s.hoursFrom = hoursFrom_->time().toString(QStringLiteral("HH:mm")).toStdString();
+  s.hoursTo = hoursTo_->time().toString(QStringLiteral("HH:mm")).toStdString();
   return s;
 }
 

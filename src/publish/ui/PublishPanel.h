@@ -1,7 +1,7 @@
 // The publishing controls of page 0 "发布信息": `发布控制_分组框` ("发布控制：" with the interval
 // boxes, the publish-type radio buttons `fabuleixing1`..4 after `标签34`, the retry choice, the
 // failure loop and the three run buttons) and `辅助功能_分组框` (count limit, shut-down when done,
-// timed shut-down). The panel is the run's view of the page: it reads the settings for the run
+// timed shut-down, publish hours). The panel is the run's view of the page: it reads the settings for the run
 // and switches the run buttons, and reports presses through its signals, which the page wiring
 // connects to the window's PublishRun. GUI thread only.
 #pragma once
@@ -15,6 +15,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QTimeEdit;
 
 namespace orvanta {
 struct AppState;
@@ -50,6 +51,9 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QComboBox& ShutDownTime() const { return *time_; }
   [[nodiscard]] QComboBox& Retries() const { return *retries_; }
   [[nodiscard]] QCheckBox& FailureLoop() const { return *loop_; }
+  [[nodiscard]] QCheckBox& HoursOn() const { return *hoursOn_; }
+  [[nodiscard]] QTimeEdit& HoursFrom() const { return *hoursFrom_; }
+  [[nodiscard]] QTimeEdit& HoursTo() const { return *hoursTo_; }
 
  signals:
   void startClicked();
@@ -74,6 +78,9 @@ class PublishPanel final : public QWidget, public RunControls {
   QCheckBox* shutDownWhenDone_ = nullptr;
   QCheckBox* timedShutDown_ = nullptr;
   QComboBox* time_ = nullptr;
+  QCheckBox* hoursOn_ = nullptr;
+  QTimeEdit* hoursFrom_ = nullptr;
+  QTimeEdit* hoursTo_ = nullptr;
 };
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".

@@ -117,6 +117,12 @@ class ToolsOfferTest : public QObject {
     return orvanta::testing::RequireChild<W>(*window_, name);
   }
   QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+  // A seller's press: a work's end text comes from its worker, and the buttons come back with
+  // its completion a moment later, so the press waits for the button as a seller would.
+  void Press(const char* name) {
+    QTRY_VERIFY_WITH_TIMEOUT(Button(name)->isEnabled(), 20000);
+    Button(name)->click();
+  }
   QString Status() { return window_->StatusText(2); }
   QAbstractItemModel* Offers() { return Find<QTableView>("供求信息内容_超级列表框")->model(); }
   QString Cell(int row, int column) { return Offers()->index(row, column).data().toString(); }
@@ -162,7 +168,7 @@ class ToolsOfferTest : public QObject {
     window_->ShowStatus(QString());
     Find<QLineEdit>("开始页_编辑框")->setText(QString::fromUtf8(from));
     Find<QLineEdit>("结束页_编辑框")->setText(QString::fromUtf8(to));
-    Button("开始采集_按钮")->click();
+    Press("开始采集_按钮");
   }
 
  private slots:
@@ -237,7 +243,7 @@ class ToolsOfferTest : public QObject {
     QTRY_COMPARE(header->sectionViewportPosition(5) + header->sectionSize(5),
                  view->viewport()->width());
     QVERIFY(header->sectionSize(5) > 70);
-    Button("清空供求列表_按钮")->click();
+    Press("清空供求列表_按钮");
     QCOMPARE(Offers()->rowCount(), 0);
   }
 
@@ -285,14 +291,14 @@ class ToolsOfferTest : public QObject {
 
   void tickingButtons() {
     Tick(1);
-    Button("反选_按钮")->click();
+    Press("反选_按钮");
     QCOMPARE(Offers()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(Offers()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    Button("反选_按钮")->click();
-    Button("全选_按钮")->click();
+    Press("反选_按钮");
+    Press("全选_按钮");
     for (int r = 0; r < 60; ++r)
       QCOMPARE(Offers()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    Button("反选_按钮")->click();
+    Press("反选_按钮");
     for (int r = 0; r < 60; ++r)
       QCOMPARE(Offers()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
   }
@@ -301,7 +307,7 @@ class ToolsOfferTest : public QObject {
     ui::testing::SuppressMessages(true);
     gMarket->ClearRecord();
     ui::testing::TakeShownTexts();
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     QCOMPARE(ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("请先勾选要从服务器删除的信息。")});
     QCOMPARE(Offers()->rowCount(), 60);
@@ -321,7 +327,7 @@ class ToolsOfferTest : public QObject {
     // No portal cookies yet: nothing is sent, the rows say why, and the browser offers the login.
     gMarket->ClearRecord();
     ui::testing::SetNextAnswer(QMessageBox::Yes);
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     QTRY_COMPARE(Cell(2, 5), QStringLiteral("删除失败：未登录门户网站"));
     QCOMPARE(window_->Tabs()->currentIndex(), 5);
     Browser& browser = *market_->OfferBrowser();
@@ -352,7 +358,7 @@ class ToolsOfferTest : public QObject {
     gMarket->ClearRecord();
     ui::testing::TakeShownTexts();
     ui::testing::SetNextAnswer(QMessageBox::No);
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     QCOMPARE(ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("确定要从服务器删除选中的 3 条信息吗？")});
     QTest::qWait(300);  // checks that "否" starts nothing meanwhile
@@ -366,7 +372,7 @@ class ToolsOfferTest : public QObject {
     // "是": the two adjacent ticked rows and one more; the portal refuses the first with an
     // alert on a page it answers with 200, and that row stays.
     ui::testing::SetNextAnswer(QMessageBox::Yes);
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息删除完毕！"), 20000);
     QTRY_COMPARE(Offers()->rowCount(), 58);
     QCOMPARE(Cell(2, 1), failing);
@@ -389,13 +395,13 @@ class ToolsOfferTest : public QObject {
   void refreshAndPing() {
     // Ticked: row 2 (its offer still exists) and row 0; the rest unticked.
     Tick(0);
-    Button("更新信息_按钮")->click();
+    Press("更新信息_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("更新信息完毕！"), 20000);
     QTRY_COMPARE(Cell(0, 5), QStringLiteral("更新成功"));
     QCOMPARE(Cell(2, 5), QStringLiteral("更新成功"));
     QCOMPARE(Cell(1, 5), QString());
 
-    Button("把信息推送到百度_按钮")->click();
+    Press("把信息推送到百度_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息全部推送完毕！"), 20000);
     QTRY_COMPARE(Cell(0, 5), QStringLiteral("推送百度成功"));
     QCOMPARE(Cell(2, 5), QStringLiteral("推送百度成功"));
@@ -407,7 +413,7 @@ class ToolsOfferTest : public QObject {
   void exportWritesTheListAsCsv() {
     const QString path = QString::fromStdString(dir_->Path()) + "/offers.csv";
     ui::testing::SetNextFileName(path);
-    Button("导出数据_按钮")->click();
+    Press("导出数据_按钮");
     QCOMPARE(Status(), QStringLiteral("已导出58条信息到 ") + path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -421,7 +427,7 @@ class ToolsOfferTest : public QObject {
     QVERIFY(lines[1].endsWith(",推送百度成功"));
 
     ui::testing::SetNextFileName(QString::fromStdString(dir_->Path()) + "/no/such/dir/x.csv");
-    Button("导出数据_按钮")->click();
+    Press("导出数据_按钮");
     QVERIFY(Status().startsWith(QStringLiteral("导出数据失败：")));
   }
 
@@ -434,7 +440,7 @@ class ToolsOfferTest : public QObject {
     gMarket->ExpirePortalSessions();
     gMarket->ClearRecord();
     ui::testing::SetNextAnswer(QMessageBox::Yes);
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     const QString failed = QStringLiteral("删除失败：") + QString::fromUtf8(kPortalLoginExpired);
     QTRY_COMPARE_WITH_TIMEOUT(Status(), failed, 20000);
     QCOMPARE(Offers()->rowCount(), 58);
@@ -453,7 +459,7 @@ class ToolsOfferTest : public QObject {
     gMarket->SetFault("/offer/manage.htm", {demo::Fault::Slow, 400});
     Collect("1", "3");
     QTRY_VERIFY_WITH_TIMEOUT(Offers()->rowCount() > 0, 10000);
-    Button("停止采集_按钮")->click();
+    Press("停止采集_按钮");
     QVERIFY(Button("开始采集_按钮")->isEnabled());
     QVERIFY(!Button("停止采集_按钮")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("停止采集信息！"), 10000);
@@ -461,7 +467,7 @@ class ToolsOfferTest : public QObject {
     QVERIFY(Offers()->rowCount() <= 40);
     QVERIFY(Status() != QStringLiteral("信息采集完毕!"));
     gMarket->SetFault("/offer/manage.htm", {});
-    Button("清空供求列表_按钮")->click();
+    Press("清空供求列表_按钮");
     QCOMPARE(Offers()->rowCount(), 0);
   }
 
@@ -483,7 +489,7 @@ class ToolsOfferTest : public QObject {
     for (int row : {0, 2, last}) Tick(row);
     gMarket->ClearRecord();
     window_->ShowStatus(QString());
-    Button("把信息推送到百度_按钮")->click();
+    Press("把信息推送到百度_按钮");
     QCOMPARE(StatusesThroughPauses(QStringLiteral("信息全部推送完毕！")),
              (QStringList{"正在推送第 1/3 条", "正在推送第 2/3 条", "正在推送第 3/3 条",
                           "信息全部推送完毕！"}));
@@ -499,7 +505,7 @@ class ToolsOfferTest : public QObject {
     int pings = 0;
     for (const demo::RecordedRequest& r : gMarket->Requests()) pings += r.path == "/ping/RPC2";
     QCOMPARE(pings, 2);
-    Button("清空供求列表_按钮")->click();
+    Press("清空供求列表_按钮");
   }
 
   void inclusionQuery() {
@@ -514,7 +520,7 @@ class ToolsOfferTest : public QObject {
     (void)ui::testing::TakeShownTexts();
     for (const char* blank : {"", "  "}) {
       Find<QLineEdit>("编辑框1")->setText(QString::fromUtf8(blank));
-      Button("查询关键词收录_按钮")->click();
+      Press("查询关键词收录_按钮");
       QCOMPARE(ui::testing::TakeShownTexts(),
                QStringList{QStringLiteral("请输入要查询的关键词！")});
       QVERIFY(Button("查询关键词收录_按钮")->isEnabled());
@@ -523,7 +529,7 @@ class ToolsOfferTest : public QObject {
 
     window_->ShowStatus(QString());
     Find<QLineEdit>("编辑框1")->setText(QStringLiteral("胶水"));
-    Button("查询关键词收录_按钮")->click();
+    Press("查询关键词收录_按钮");
     QVERIFY(!Button("查询关键词收录_按钮")->isEnabled());
     QVERIFY(!Find<QLabel>("查询收录状态_标签")->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 1, 20000);
@@ -552,7 +558,7 @@ class ToolsOfferTest : public QObject {
     // A second keyword: its row says which it was, and a click on the first row searches for
     // that row's keyword, whatever is typed now.
     Find<QLineEdit>("编辑框1")->setText(QStringLiteral("油漆"));
-    Button("查询关键词收录_按钮")->click();
+    Press("查询关键词收录_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(results->rowCount(), 2, 20000);
     QCOMPARE(results->item(1, 1)->text(), QStringLiteral("油漆"));
     QDesktopServices::setUrlHandler("http", &catcher, "open");
@@ -561,7 +567,7 @@ class ToolsOfferTest : public QObject {
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(catcher.opened.size(), 2);
     QVERIFY(catcher.opened[1].toString(QUrl::FullyEncoded).contains("q2=%BD%BA%CB%AE&"));
-    Button("清空查询数据_按钮")->click();
+    Press("清空查询数据_按钮");
     QCOMPARE(results->rowCount(), 0);
   }
 
@@ -573,7 +579,7 @@ class ToolsOfferTest : public QObject {
     Collect("1", "3");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息采集完毕!"), 20000);
     panel_->SetClock(RealClock());
-    Button("全选_按钮")->click();
+    Press("全选_按钮");
     gMarket->SetFault("/offer/manage.htm", {demo::Fault::Stall});
     gMarket->SetFault("/member/my022.php", {demo::Fault::Stall});
     gMarket->ClearRecord();
@@ -584,7 +590,7 @@ class ToolsOfferTest : public QObject {
       return false;
     };
     ui::testing::SetNextAnswer(QMessageBox::Yes);
-    Button("从服务器删除_按钮")->click();
+    Press("从服务器删除_按钮");
     // The next collection clears the list: it starts once the delete hangs on its first row.
     QTRY_VERIFY_WITH_TIMEOUT(inFlight("/member/my022.php"), 10000);
     Collect("1", "50");

@@ -365,12 +365,9 @@ DbResult<Database*> JournalStore::Connection() {
     db = Database::Open(path_, Database::Access::kReadOnly);
     if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
   }
-  // Pages read in place instead of copied through read() calls: a text filter reads the whole
-  // table, and at a million rows the copies were a quarter of its time. The price is SQLite's
-  // caveat that a failing disk under a mapped page raises a signal instead of an error; dat.db
-  // is a local file of a few hundred MB, and Chromium maps its SQLite files the same way. A
-  // refusal (a build without mapping) only costs the speed.
-  (void)db->Execute("PRAGMA mmap_size = 2147418112");
+  // No memory-mapped reads, although they would spare a text filter a quarter of its time: the
+  // program folder may sit on a removable disk, and a failing read under a mapped page ends the
+  // program with a signal instead of an error the seller can read.
   if (DbStatus defined = db->DefineTextTest(kTextHas, 6, TextHas); !defined)
     return DbResult<Database*>::Failure(defined.Error());
   db_ = std::move(db).Value();

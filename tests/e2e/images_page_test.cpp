@@ -30,6 +30,7 @@
 #include "market/ui/MarketUi.h"
 #include "support/DemoLogin.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -66,15 +67,26 @@ class ImagesPageTest : public QObject {
   int TileCount() {
     return Eval(QStringLiteral("document.querySelectorAll('.tile').length")).toInt();
   }
-  // A real mouse click on the page element's centre.
+  // A real mouse click on the page element's centre. The point is taken again until the page
+  // itself says the element is there: tiles settle their size in the frame after they come into
+  // view, and a click at a point taken before would land beside its target.
   void ClickElement(const QString& id) {
-    QVariant centre = Eval(QStringLiteral("(function(){var e=document.getElementById('%1');"
-                                          "e.scrollIntoView({block:'center'});"
-                                          "var r=e.getBoundingClientRect();"
-                                          "return [r.left+r.width/2,r.top+r.height/2];})()")
-                               .arg(id));
-    QVariantList xy = centre.toList();
-    QVERIFY2(xy.size() == 2, qPrintable(id));
+    QVariantList xy;
+    const bool placed = orvanta::testing::WaitUntil(
+        [&] {
+          xy = Eval(QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                   "if(!e)return [];"
+                                   "e.scrollIntoView({block:'center'});"
+                                   "var r=e.getBoundingClientRect();"
+                                   "var x=r.left+r.width/2,y=r.top+r.height/2;"
+                                   "var hit=document.elementFromPoint(x,y);"
+                                   "return hit&&e.contains(hit)?[x,y]:[];})()")
+                       .arg(id))
+                   .toList();
+          return xy.size() == 2;
+        },
+        10000);
+    QVERIFY2(placed, qPrintable(id));
     QWidget* target = page_->Pictures().View()->focusProxy();
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton, {},

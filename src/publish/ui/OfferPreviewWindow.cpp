@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +33,13 @@ QString FromUtf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// Stands for a thumbnail until it has come, and for one that cannot come.
+QIcon PlaceholderIcon() {
+  QPixmap box(kThumbnailSize, kThumbnailSize);
+  box.fill(QColor(0xe8, 0xe8, 0xe8));
+  return QIcon(box);
+}
+
 QLabel* ValueLabel(const char* name, QWidget* parent) {
   auto* label = Named<QLabel>(name, parent);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -52,22 +61,25 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   notice_->hide();
   column->addWidget(notice_);
 
+  offer_ = new QWidget(this);
+  auto* offerColumn = new QVBoxLayout(offer_);
+  offerColumn->setContentsMargins(0, 0, 0, 0);
   auto* facts = new QGridLayout;
   const char* captions[] = {"标题：", "标题列表：", "发布地址：", "数据大小："};
   QLabel** values[] = {&title_, &row_, &address_, &size_};
   const char* names[] = {"预览标题_标签", "预览行_标签", "预览发布地址_标签", "预览数据大小_标签"};
   for (int i = 0; i < 4; ++i) {
-    auto* caption = new QLabel(QString::fromUtf8(captions[i]), this);
+    auto* caption = new QLabel(QString::fromUtf8(captions[i]), offer_);
     caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     facts->addWidget(caption, i, 0);
-    *values[i] = ValueLabel(names[i], this);
+    *values[i] = ValueLabel(names[i], offer_);
     facts->addWidget(*values[i], i, 1);
   }
   facts->setColumnStretch(1, 1);
   title_->setStyleSheet(QStringLiteral("font-weight:bold"));
-  column->addLayout(facts);
+  offerColumn->addLayout(facts);
 
-  auto* split = new QSplitter(Qt::Vertical, this);
+  auto* split = new QSplitter(Qt::Vertical, offer_);
   auto* top = new QSplitter(Qt::Horizontal, split);
   description_ = Named<QTextBrowser>("预览描述_浏览框", top);
   // Rendered, never run: a text browser knows no scripts, and links stay where they are.
@@ -76,11 +88,11 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   pictures_ = Named<QListWidget>("预览图片_列表", top);
   pictures_->setViewMode(QListView::IconMode);
   pictures_->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
-  pictures_->setGridSize(QSize(kThumbnailSize + 40, kThumbnailSize + 44));
+  pictures_->setGridSize(QSize(kThumbnailSize + 60, kThumbnailSize + 76));
   pictures_->setResizeMode(QListView::Adjust);
   pictures_->setMovement(QListView::Static);
   pictures_->setWordWrap(true);
-  pictures_->setTextElideMode(Qt::ElideMiddle);
+  pictures_->setTextElideMode(Qt::ElideNone);  // an address that cannot load is all there is
   top->setStretchFactor(0, 3);
   top->setStretchFactor(1, 2);
 
@@ -94,7 +106,8 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   fields_->setWordWrap(false);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
-  column->addWidget(split, 1);
+  offerColumn->addWidget(split, 1);
+  column->addWidget(offer_, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -124,6 +137,7 @@ void OfferPreviewWindow::Recompose() {
   again_->setEnabled(false);
   notice_->setText(QString::fromUtf8(kPreviewComposing));
   notice_->setStyleSheet(QStringLiteral("color:#555"));
+  notice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   notice_->show();
   // The thumbnails still loading belong to the offer being replaced.
   workers_.RequestStop();
@@ -144,8 +158,14 @@ void OfferPreviewWindow::Show(OfferPreview preview) {
   // the row, above the offer it refused.
   const std::string& notice = composed ? p.rowStatus : p.message;
   notice_->setText(FromUtf8(notice));
-  notice_->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:bold"));
+  // Alone, the notice is what the window has to say: it takes the window's middle.
+  notice_->setStyleSheet(composed
+                             ? QStringLiteral("color:#c0392b;font-weight:bold")
+                             : QStringLiteral("color:#c0392b;font-weight:bold;font-size:16px"));
+  notice_->setAlignment(composed ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+  static_cast<QVBoxLayout*>(layout())->setStretchFactor(notice_, composed ? 0 : 1);
   notice_->setVisible(!notice.empty());
+  offer_->setVisible(composed);
 
   title_->setText(composed ? FromUtf8(p.title) : QString());
   row_->setText(composed ? QStringLiteral("第 %1 行（序号 %2），发布类型：%3")
@@ -174,9 +194,11 @@ void OfferPreviewWindow::Show(OfferPreview preview) {
 void OfferPreviewWindow::LoadPictures() {
   pictures_->clear();
   const unsigned generation = generation_;
+  const QIcon placeholder = PlaceholderIcon();
   for (const std::string& address : current_.pictures) {
     auto* item = new QListWidgetItem(FromUtf8(address), pictures_);
     item->setToolTip(FromUtf8(address));
+    item->setIcon(placeholder);
     auto image = std::make_shared<QImage>();
     const Endpoints endpoints = state_.endpoints;
     SessionCookie* session = &state_.sessionCookie;

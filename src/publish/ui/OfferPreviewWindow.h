@@ -70,6 +70,7 @@ class OfferPreviewWindow final : public QWidget {
   unsigned generation_ = 0;  // of the composition shown; picture answers carry theirs
 
   QLabel* notice_ = nullptr;
+  QWidget* offer_ = nullptr;  // everything of a composed offer; hidden while there is none
   QLabel* title_ = nullptr;
   QLabel* row_ = nullptr;
   QLabel* address_ = nullptr;

@@ -38,12 +38,12 @@ OfferPreview PreviewOffer(const PublishContext& context, const std::optional<Nex
                           int typeIndex, uint64_t seed) {
   OfferPreview preview;
   // In the order a start and its first publication would meet them.
-  if (context.titles.RowCount() == 0) {
-    preview.message = kStatusNoTitles;
-    return preview;
-  }
   if (typeIndex == 0) {
     preview.message = kStatusNoPublishType;
+    return preview;
+  }
+  if (context.titles.RowCount() == 0) {
+    preview.message = kStatusNoTitles;
     return preview;
   }
   if (context.captured.Empty()) {

@@ -1,9 +1,9 @@
 #include "publish/ui/OfferPreviewWindow.h"
 
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>

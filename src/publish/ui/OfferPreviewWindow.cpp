@@ -88,7 +88,7 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   pictures_ = Named<QListWidget>("预览图片_列表", top);
   pictures_->setViewMode(QListView::IconMode);
   pictures_->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
-  pictures_->setGridSize(QSize(kThumbnailSize + 60, kThumbnailSize + 76));
+  pictures_->setGridSize(QSize(kThumbnailSize + 36, kThumbnailSize + 84));
   pictures_->setResizeMode(QListView::Adjust);
   pictures_->setMovement(QListView::Static);
   pictures_->setWordWrap(true);

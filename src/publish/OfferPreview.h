@@ -4,7 +4,8 @@
 // table and the run's counters are the scheduler's alone (the caller hands over the scheduler's
 // PeekNext), and the random-text pools draw from copies, so their no-repeat memory stays as the
 // run will find it. Given the composition seed the run's publication gets, the preview makes the
-// same choices (description, random texts, pictures) and gives the same body.
+// same choices (description, random texts, pictures) and gives the same body, provided nothing
+// draws from the pools in between (another publication still composing).
 //
 // What the seller reads comes out as the run would say it: the advice of a run that finds no
 // captured form, the run's refusal without a publish type or titles, and a composition the run

@@ -194,8 +194,12 @@ class OfferPreviewTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
                               QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(run_->PrimeOfferForm() && !state_->market.capturedOfferPost.Empty(),
-                             30000);
+    const int sentencePick = state_->content.LastSentencePick();
+    QVERIFY(run_->PrimeOfferForm());
+    QTRY_VERIFY_WITH_TIMEOUT(!state_->market.capturedOfferPost.Empty(), 30000);
+    // The priming, which every publication's tick repeats, draws nothing from the pools: the
+    // offer a preview showed stays the one the run composes.
+    QCOMPARE(state_->content.LastSentencePick(), sentencePick);
     window_->PressHeaderObject(1);
     gMarket->ClearRecord();
 

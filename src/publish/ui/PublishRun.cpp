@@ -14,7 +14,6 @@
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
-#include "publish/ui/OfferEditor.h"
 
 namespace orvanta::ui {
 namespace {
@@ -91,8 +90,10 @@ bool PublishRun::PrimeOfferForm() {
   QPointer<Browser> target(browser);
   CapturedOfferPost* captured = &state_.market.capturedOfferPost;
   // The markers only make the page's own required fields non-empty; each offer replaces them.
-  // The link is clicked once both are in.
-  ui::SetOfferEditorHtml(*browser, state_.content, kEditorMarker, true, [target, captured](bool) {
+  // The link is clicked once both are in. The editor's marker goes in as it is: expanding it
+  // would draw from the random-text pools, and an offer's choices would then depend on how often
+  // the form was primed before it (a preview could not show them).
+  ui::SetOfferEditorHtml(*browser, QString::fromUtf8(kEditorMarker), [target, captured](bool) {
     if (!target) return;
     SetInputValue(BrowserDocument(*target), QStringLiteral("subject"),
                   QString::fromUtf8(kTitleMarker), 0, [target, captured](bool) {

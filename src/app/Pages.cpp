@@ -14,6 +14,7 @@
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "market/ui/MarketUi.h"
+#include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
 #include "settings/ui/SettingsEntry.h"
@@ -103,6 +104,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
   QObject::connect(publish, &PublishPanel::refreshClicked, run, &PublishRun::RefreshPage);
   QObject::connect(publish, &PublishPanel::typeChosen, run, &PublishRun::ChooseType);
+  auto* preview = new OfferPreviewWindow(window, state, *run);
+  QObject::connect(publish, &PublishPanel::previewClicked, preview, &OfferPreviewWindow::ShowNext);
   TitleListPanel* titles = page.titles;
   QObject::connect(run, &PublishRun::runningChanged, titles, &TitleListPanel::SetRunning);
   QObject::connect(run, &PublishRun::titleListFocusWanted, titles,

@@ -15,6 +15,21 @@ void TextPool::SetText(std::string text) {
   pieces_.reset();
 }
 
+void TextPool::CopyFrom(const TextPool& other) {
+  if (&other == this) return;
+  std::string text = other.Text();
+  // Shared, not split again: the pieces are immutable once made.
+  std::shared_ptr<const Pieces> pieces = other.Snapshot();
+  const int last = other.LastPick();
+  {
+    std::lock_guard lock(mutex_);
+    text_ = std::move(text);
+    ++version_;
+    pieces_ = std::move(pieces);
+  }
+  lastPick_.store(last, std::memory_order_relaxed);
+}
+
 std::string TextPool::Text() const {
   std::lock_guard lock(mutex_);
   return text_;

@@ -53,6 +53,10 @@ class TextPool {
 
   [[nodiscard]] int LastPick() const { return lastPick_.load(std::memory_order_relaxed); }
 
+  // Takes `other`'s text, pieces and last pick (pools of the same kind): draws from this pool
+  // then give what draws from `other` would, and leave `other`'s no-repeat memory as it was.
+  void CopyFrom(const TextPool& other);
+
  private:
   struct Pieces {
     std::string text;

@@ -1,13 +1,16 @@
 // `CapturedOfferPost`: the offer form's POST body as the embedded browser was about to send it
 // (URL-encoded in the page's charset, GBK on the marketplace). Empty at start; set by the capture
 // of the offer form's submission; read by publishing, which composes every offer from a copy and
-// never changes it; never cleared by the capture.
+// never changes it; never cleared by the capture. The charset the page encoded it in comes with it,
+// so a reader can decode its fields (GBK on the marketplace, the default).
 //
 // Thread-safety: every member may be called from any thread.
 #pragma once
 
 #include <mutex>
 #include <string>
+
+#include "market/FormEncoding.h"
 
 namespace orvanta {
 
@@ -21,14 +24,20 @@ class CapturedOfferPost {
     std::lock_guard lock(mutex_);
     return text_.empty();
   }
-  void Set(std::string body) {
+  [[nodiscard]] FormCharset Charset() const {
+    std::lock_guard lock(mutex_);
+    return charset_;
+  }
+  void Set(std::string body, FormCharset charset = FormCharset::Gbk) {
     std::lock_guard lock(mutex_);
     text_ = std::move(body);
+    charset_ = charset;
   }
 
  private:
   mutable std::mutex mutex_;
-  std::string text_;  // GUARDED_BY(mutex_)
+  std::string text_;                        // GUARDED_BY(mutex_)
+  FormCharset charset_ = FormCharset::Gbk;  // GUARDED_BY(mutex_)
 };
 
 }  // namespace orvanta

@@ -112,4 +112,66 @@ std::string EncodeFormBody(const std::vector<FormEntry>& entries, FormCharset ch
   return body;
 }
 
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string DecodeComponent(std::string_view text, FormCharset charset) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      bytes += ' ';
+    } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      bytes += c;
+    }
+  }
+  if (charset == FormCharset::Gbk) return GbkToUtf8(bytes);
+  // UTF-8 that is not valid is read as GBK would replace it: one U+FFFD per bad byte.
+  if (IsValidUtf8(bytes)) return bytes;
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t len = Utf8LeadLength(static_cast<unsigned char>(bytes[i]));
+    if (len <= bytes.size() - i && IsValidUtf8(std::string_view(bytes).substr(i, len))) {
+      out.append(bytes, i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<FormEntry> DecodeFormBody(std::string_view body, FormCharset charset) {
+  std::vector<FormEntry> entries;
+  size_t from = 0;
+  while (from <= body.size()) {
+    size_t amp = body.find('&', from);
+    if (amp == std::string_view::npos) amp = body.size();
+    const std::string_view piece = body.substr(from, amp - from);
+    if (!piece.empty()) {
+      const size_t eq = piece.find('=');
+      entries.emplace_back(DecodeComponent(piece.substr(0, eq), charset),
+                           eq == std::string_view::npos
+                               ? std::string()
+                               : DecodeComponent(piece.substr(eq + 1), charset));
+    }
+    from = amp + 1;
+  }
+  return entries;
+}
+
 }  // namespace orvanta

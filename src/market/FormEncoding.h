@@ -35,4 +35,11 @@ using FormEntry = std::pair<std::string, std::string>;  // UTF-8 name and value
 [[nodiscard]] std::string EncodeFormBody(const std::vector<FormEntry>& entries,
                                          FormCharset charset);
 
+// The pairs of a body as a server reads them, in order: split at "&" (empty pieces skipped),
+// the name up to the first "=" (a piece without "=" is a name with an empty value), "+" read as
+// a space, "%XX" as its byte (a "%" not followed by two hex digits stays as it is), then the
+// bytes decoded from the charset (GBK bytes that are not valid GBK, and invalid UTF-8, become
+// U+FFFD). Untrusted input: never fails.
+[[nodiscard]] std::vector<FormEntry> DecodeFormBody(std::string_view body, FormCharset charset);
+
 }  // namespace orvanta

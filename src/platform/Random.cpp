@@ -1,6 +1,7 @@
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -17,6 +18,14 @@ Generator& TheGenerator() {
   return g;
 }
 
+Generator& CompositionSeeds() {
+  static Generator g;
+  return g;
+}
+
+// The generator of a ThreadRandomScope on this thread; null outside one.
+thread_local std::unique_ptr<std::mt19937_64> threadEngine;
+
 }  // namespace
 
 int RandomBetween(int a, int b) {
@@ -24,6 +33,7 @@ int RandomBetween(int a, int b) {
   b = std::max(b, 0);
   if (a > b) std::swap(a, b);
   if (a == b) return a;
+  if (threadEngine) return std::uniform_int_distribution<int>(a, b)(*threadEngine);
   Generator& g = TheGenerator();
   std::lock_guard lock(g.mutex);
   return std::uniform_int_distribution<int>(a, b)(g.engine);
@@ -33,6 +43,26 @@ void SeedRandom(uint64_t seed) {
   Generator& g = TheGenerator();
   std::lock_guard lock(g.mutex);
   g.engine.seed(seed);
+}
+
+uint64_t NextCompositionSeed() {
+  Generator& g = CompositionSeeds();
+  std::lock_guard lock(g.mutex);
+  return g.engine();
+}
+
+void SeedCompositions(uint64_t seed) {
+  Generator& g = CompositionSeeds();
+  std::lock_guard lock(g.mutex);
+  g.engine.seed(seed);
+}
+
+ThreadRandomScope::ThreadRandomScope(uint64_t seed) {
+  threadEngine = std::make_unique<std::mt19937_64>(seed);
+}
+
+ThreadRandomScope::~ThreadRandomScope() {
+  threadEngine.reset();
 }
 
 ScopedRandomSeed::~ScopedRandomSeed() {

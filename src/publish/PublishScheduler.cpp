@@ -182,6 +182,32 @@ PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, s
   return Pick::kNothingYet;
 }
 
+std::optional<NextRow> PublishScheduler::PeekNext(const RunSettings& settings) const {
+  const size_t rowCount = titles_.RowCount();
+  if (rowCount == 0) return std::nullopt;
+  if (!running_) {
+    // As StartRun sets its range up.
+    const auto ranges = titles_.SelectedRanges();
+    if (ranges.empty()) return NextRow{0, rowCount - 1};
+    if (ranges.size() > 1 || ranges.front().first != ranges.front().second) {
+      return NextRow{ranges.front().first, ranges.back().second};
+    }
+    return NextRow{ranges.front().first, rowCount - 1};
+  }
+  {
+    // As PickNext: spent entries would leave the table before the first candidate is taken.
+    std::lock_guard lock(mutex_);
+    for (const RetryEntry& e : retries_) {
+      if (!e.inFlight && e.retries < settings.retriesPerTitle) return NextRow{e.row, e.row};
+    }
+  }
+  if (currentRow_ <= endRow_) {
+    return NextRow{static_cast<size_t>(currentRow_), static_cast<size_t>(endRow_)};
+  }
+  if (passBuilt_ && passNext_ < pass_.size()) return NextRow{pass_[passNext_], pass_[passNext_]};
+  return std::nullopt;
+}
+
 std::vector<size_t> PublishScheduler::FailedRowsOfRange() const {
   std::vector<size_t> rows;
   if (endRow_ < startRow_) return rows;
@@ -320,6 +346,7 @@ int PublishScheduler::Tick() {
       job.title = taken->title;
       job.checkOfferListFirst = IsUncertain(row, job.title);
       job.generation = generation_;
+      job.compositionSeed = NextCompositionSeed();
       ++inFlight_;
       if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
         --inFlight_;

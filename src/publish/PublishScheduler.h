@@ -50,6 +50,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -121,12 +122,23 @@ inline constexpr char kStatusRunEnded[] = "发布结束";
 // Every offer is composed from the form's own submission: without it there is nothing to post.
 inline constexpr char kStatusNoOfferForm[] =
     "发布结束：未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
+// The same advice where nothing ended (a preview without a captured form).
+inline constexpr char kNoOfferFormAdvice[] =
+    "未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
+static_assert(std::string_view(kStatusNoOfferForm).ends_with(kNoOfferFormAdvice));
 inline constexpr char kStatusNeedLogin[] = "发布信息，需要登录！";
 inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
 inline constexpr char kStatusNoTitles[] = "标题列表为空，请先导入或添加标题！";
 inline constexpr char kStatusBadCountLimit[] = "发布数量必须是大于0的整数！";
 inline constexpr char kStatusIntervalReversed[] = "发布间隔的结束值不能小于起始值！";
 inline constexpr char kCountdownPrefix[] = "预计下次发布时间倒计时为：";
+
+// The row the run takes next, as PeekNext sees it: `row`, or, when that row reads "发布成功" or
+// "正在发布" (the run skips such rows), the first row after it up to `lastRow` that does not.
+struct NextRow {
+  size_t row = 0;
+  size_t lastRow = 0;
+};
 
 // What a run did so far, one count per row.
 struct RunTally {
@@ -172,6 +184,11 @@ class PublishScheduler {
   [[nodiscard]] int InFlight() const { return inFlight_.load(); }
   // The active run's counts (all 0 when idle).
   [[nodiscard]] RunTally Tally() const;
+  // The row the next publication would take, without taking it (nothing of the run changes):
+  // while a run is active, the retry table's first candidate, else the range's next row, else
+  // the failure pass's next row; while idle, the first row a start would take over the current
+  // selection. None when there is nothing to take (an empty list; a run that waits for answers).
+  [[nodiscard]] std::optional<NextRow> PeekNext(const RunSettings& settings) const;
   // Entries (row, retries done) of the retry table, in order.
   [[nodiscard]] std::vector<std::pair<size_t, int>> RetryTable() const;
 

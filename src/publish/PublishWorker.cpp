@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
+#include "platform/Random.h"
 #include "publish/OfferLookup.h"
 #include "publish/PublishTypes.h"
 #include "publish/RejectionReason.h"
@@ -131,17 +132,25 @@ bool AnswerMeansSuccess(const std::string& answer, const std::string& successTex
   return answer.find(successText) != std::string::npos;
 }
 
-ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job) {
+ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job,
+                          OfferParts* drawn) {
   RowTitleSource titles(job.title, context.content.Titles());
-  ExpansionSources sources{context.content.sentences, context.content.paragraphs,
+  ExpansionSources sources{context.sentences ? *context.sentences : context.content.sentences,
+                           context.paragraphs ? *context.paragraphs : context.content.paragraphs,
                            context.content.labels, &titles};
   OfferParts parts;
   parts.title = job.title;
-  // The chosen description was expanded once; a second pass expands what that brought in.
-  parts.description =
-      ExpandPlaceholders(ChooseDescription(context.content.library, sources, "html"), sources);
-  if (context.chooseImages) parts.pictures = context.chooseImages();
-  return ComposeOffer(context.captured.Text(), parts);
+  {
+    std::optional<ThreadRandomScope> seeded;
+    if (job.compositionSeed) seeded.emplace(*job.compositionSeed);
+    // The chosen description was expanded once; a second pass expands what that brought in.
+    parts.description =
+        ExpandPlaceholders(ChooseDescription(context.content.library, sources, "html"), sources);
+    if (context.chooseImages) parts.pictures = context.chooseImages();
+  }
+  ComposedOffer offer = ComposeOffer(context.captured.Text(), parts);
+  if (drawn) *drawn = std::move(parts);
+  return offer;
 }
 
 PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job) {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class ContentState;
 class HttpTransport;
 class OfferLookup;
 class PublishTypeList;
+class TextPool;
 class TitleList;
 
 inline constexpr char kStatusPublishing[] = "正在发布";
@@ -47,6 +49,10 @@ struct PublishJob {
   // The row's last publication may have reached the marketplace: look the title up first.
   bool checkOfferListFirst = false;
   unsigned long long generation = 0;  // the run that took it
+  // The seed of the composition's own random choices (description, random texts, pictures; see
+  // platform/Random): the run takes one per offer from NextCompositionSeed. None: the choices
+  // draw from the process-wide generator.
+  std::optional<uint64_t> compositionSeed{};
 };
 
 enum class PublishOutcome {
@@ -71,6 +77,10 @@ struct PublishContext {
   std::string configurationName{};  // for the journal
   std::string account{};            // for the journal
   Clock* clock = nullptr;           // dates and times the journal's entries; null: the real clock
+  // The pools 【随机句子】 and 【随机段落】 draw from; null: the content's own. A preview draws
+  // from copies (TextPool::CopyFrom), so the pools' no-repeat memory stays as the run finds it.
+  TextPool* sentences = nullptr;
+  TextPool* paragraphs = nullptr;
 };
 
 // What one submission came to, as PublishOffer knows it at its end.
@@ -97,8 +107,10 @@ struct SubmissionReport {
 [[nodiscard]] JournalEntry MakeJournalEntry(const SubmissionReport& report);
 
 // `SubmitOffer` up to the body: the parts for the row's title, composed from the captured body.
-// The error is empty or the reason to write.
-[[nodiscard]] ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job);
+// The error is empty or the reason to write. With `drawn`, it also receives the parts the offer
+// was composed from. Writes no row.
+[[nodiscard]] ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job,
+                                        OfferParts* drawn = nullptr);
 
 // The whole publication; writes the row's status and returns how it ended.
 PublishOutcome PublishOffer(const PublishContext& context, const PublishJob& job);

@@ -2,8 +2,8 @@
 // charset label, then name and value texts in turn.
 //
 // Properties: the body holds only the characters a urlencoded body may hold, and decoding it
-// gives back every name and value: line breaks as CR LF, and in GBK the characters GBK lacks as
-// "&#N;" references.
+// (by hand and through DecodeFormBody) gives back every name and value: line breaks as CR LF, and
+// in GBK the characters GBK lacks as "&#N;" references. DecodeFormBody takes the raw input too.
 #include <string>
 #include <vector>
 
@@ -72,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                std::string_view("*-._+%&=").find(static_cast<char>(c)) != std::string_view::npos);
   }
 
+  (void)orvanta::DecodeFormBody(orvanta::fuzz::AsText(data, size), charset);
+  const std::vector<orvanta::FormEntry> decoded = orvanta::DecodeFormBody(body, charset);
   const std::vector<std::string> pairs = orvanta::SplitText(body, "&");
   FUZZ_CHECK(pairs.size() == entries.size());
+  // An entry whose name and value are both empty encodes as "=", still a pair.
+  FUZZ_CHECK(decoded.size() == entries.size());
   for (size_t k = 0; k < pairs.size(); ++k) {
     const size_t eq = pairs[k].find('=');
     FUZZ_CHECK(eq != std::string::npos);
@@ -85,10 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // "&#" already is ambiguous after encoding, as it is in the browser.
       if (!orvanta::IsValidUtf8(original) || original.find("&#") != std::string::npos) continue;
       const std::string bytes = orvanta::fuzz::PercentDecode(parts[j]);
+      const std::string& read = j == 0 ? decoded[k].first : decoded[k].second;
       if (charset == orvanta::FormCharset::Utf8) {
         FUZZ_CHECK(bytes == CrLf(original));
+        FUZZ_CHECK(read == CrLf(original));
       } else {
         FUZZ_CHECK(ResolveReferences(orvanta::GbkToUtf8(bytes)) == CrLf(original));
+        FUZZ_CHECK(ResolveReferences(read) == CrLf(original));
       }
     }
   }

@@ -42,5 +42,36 @@ TEST(FormEncoding, CharsetLabels) {
   EXPECT_EQ(FormCharsetFromLabel(""), FormCharset::Utf8);
 }
 
+TEST(FormEncoding, DecodesABodyAsAServerReadsIt) {
+  // What a browser encodes reads back as it was, in either charset.
+  const std::vector<FormEntry> entries = {{"subject", "演示 产品 & 包邮 100%"},
+                                          {"details", "<p>a+b=c</p>\r\n第二行"},
+                                          {"empty", ""},
+                                          {"标题", "≠ 😀"}};
+  for (FormCharset charset : {FormCharset::Gbk, FormCharset::Utf8}) {
+    std::vector<FormEntry> expected = entries;
+    // GBK lacks the emoji; the browser sends them as references.
+    if (charset == FormCharset::Gbk) expected[3].second = "≠ &#128512;";
+    EXPECT_EQ(DecodeFormBody(EncodeFormBody(entries, charset), charset), expected);
+  }
+  const struct {
+    const char* body;
+    FormCharset charset;
+    std::vector<FormEntry> entries;
+  } cases[] = {
+      {"", FormCharset::Gbk, {}},
+      {"&&a=1&&", FormCharset::Gbk, {{"a", "1"}}},
+      {"flag&b==2", FormCharset::Gbk, {{"flag", ""}, {"b", "=2"}}},
+      {"a=%4&b=%zz%41%", FormCharset::Gbk, {{"a", "%4"}, {"b", "%zzA%"}}},
+      {"a=%D1%DD%CA%BE", FormCharset::Gbk, {{"a", "演示"}}},
+      {"a=%FF%FF", FormCharset::Gbk, {{"a", "\xEF\xBF\xBD\xEF\xBF\xBD"}}},
+      {"a=x%FFy", FormCharset::Utf8, {{"a", "x\xEF\xBF\xBDy"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(DecodeFormBody(c.body, c.charset), c.entries);
+  }
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/Encoding.h"
 #include "platform/Random.h"
 #include "platform/TextUtil.h"
@@ -57,6 +60,40 @@ TEST(RandomBetween, IncludesBothBoundsInEitherOrderAndClampsNegatives) {
   EXPECT_TRUE(sawLow && sawHigh);
   EXPECT_EQ(RandomBetween(-4, -1), 0);
   EXPECT_GE(RandomBetween(-3, 1), 0);
+}
+
+TEST(RandomBetween, AThreadScopeDrawsItsOwnSeededSequenceAndLeavesTheOthersAlone) {
+  auto draws = [](int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(RandomBetween(0, 1000000));
+    return v;
+  };
+  ScopedRandomSeed seed(7);
+  const std::vector<int> processWide = draws(20);
+
+  SeedRandom(7);
+  std::vector<int> scoped;
+  std::vector<int> elsewhere;
+  {
+    ThreadRandomScope scope(42);
+    scoped = draws(20);
+    // Another thread meanwhile keeps the process-wide sequence, untouched by the scope's draws.
+    std::thread other([&] { elsewhere = draws(20); });
+    other.join();
+  }
+  EXPECT_EQ(elsewhere, processWide);
+  {
+    ThreadRandomScope scope(42);
+    EXPECT_EQ(draws(20), scoped);
+  }
+  EXPECT_NE(scoped, processWide);
+
+  // The composition seeds are a stream of their own: process-wide draws do not shift it.
+  SeedCompositions(5);
+  const uint64_t first = NextCompositionSeed();
+  SeedCompositions(5);
+  (void)draws(10);
+  EXPECT_EQ(NextCompositionSeed(), first);
 }
 
 TEST(ToIntOrZero, ReadsLikeAnEditBox) {

@@ -2,6 +2,7 @@
 // each posts its own bytes; workers report to the scheduler while the run ticks on.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "market/CapturedOfferPost.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/Random.h"
+#include "publish/OfferPreview.h"
 #include "publish/PublishScheduler.h"
 #include "publish/PublishTypes.h"
 #include "publish/PublishWorker.h"
@@ -22,6 +25,52 @@ class NoTransport final : public HttpTransport {
  public:
   HttpResponse Request(const HttpRequestOptions&) const override { return {}; }
 };
+
+TEST(PublishConcurrency, PreviewsWithOneSeedAgreeWhateverOtherThreadsDraw) {
+  TitleList titles;
+  titles.AppendTitle("样品");
+  PublishTypeList types;
+  PublishType type;
+  type.发布类型标题 = "供应信息";
+  type.发布类型POST地址 = "http://offer.1688.com/post";
+  types.Add(type);
+  ContentState content;
+  for (int i = 0; i < 4; ++i) {
+    (void)content.library.AddContent("html", "d" + std::to_string(i),
+                                     "<p>【插入标题】" + std::to_string(i) + "【随机句子】</p>", 1);
+  }
+  content.sentences.SetText("甲。乙。丙。丁。戊。");
+  CapturedOfferPost captured;
+  captured.Set("subject=m&details=m&");
+  NoTransport http;
+  PublishContext context{
+      titles,  types,
+      content, captured,
+      http,    [] {
+                           return std::vector<std::string>{"u" + std::to_string(RandomBetween(1, 9))}; }};
+  const NextRow next{0, 0};
+  const std::string expected = PreviewOffer(context, next, 1, 77).body;
+  std::atomic<bool> done{false};
+  // Draws from the process-wide generator meanwhile, as the GUI thread's interval does.
+  std::thread noise([&] {
+    while (!done) (void)RandomBetween(0, 1000);
+  });
+  std::vector<std::thread> threads;
+  std::vector<std::string> bodies(6);
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        bodies[t] = PreviewOffer(context, next, 1, 77).body;
+        if (bodies[t] != expected) return;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  done = true;
+  noise.join();
+  for (const std::string& body : bodies) EXPECT_EQ(body, expected);
+  EXPECT_EQ(content.LastSentencePick(), 0);  // the previews drew from copies
+}
 
 TEST(PublishConcurrency, EachCompositionPostsItsOwnTitle) {
   TitleList titles;

@@ -233,7 +233,7 @@ void Browser::OnNotify(const QString& kind, const QString& json) {
     }
     FormCharset charset =
         FormCharsetFromLabel(message.value(QStringLiteral("charset")).toString().toStdString());
-    captureSink_->Set(EncodeFormBody(entries, charset));
+    captureSink_->Set(EncodeFormBody(entries, charset), charset);
     captureCancelExpected_ = true;
     emit offerPostCaptured();
   } else if (kind == QLatin1String("click") && reportClicks_) {

@@ -128,7 +128,8 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
 
   auto* types = new QHBoxLayout;
   types->addWidget(Named<QLabel>("标签34", "发布类型：", group));
-  new TypeButtons(state, [this](int i) { emit typeChosen(i); }, group, types);
+  new TypeButtons(
+      state, [this](int i) { emit typeChosen(i); }, group, types);
   types->addStretch(1);
   column->addLayout(types);
 
@@ -163,6 +164,15 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
   connect(refresh, &QPushButton::clicked, this, &PublishPanel::refreshClicked);
   for (QPushButton* b : {start, stop, refresh}) buttons->addWidget(b);
   column->addLayout(buttons);
+  // Beside the run buttons but not locked with them: a preview changes nothing, so it may be
+  // looked at while a run goes on.
+  auto* preview = Named<QPushButton>("预览下一条_按钮", "预览下一条", group);
+  preview->setToolTip(QStringLiteral("按发布时的方式生成下一条信息并显示，不会发布"));
+  connect(preview, &QPushButton::clicked, this, &PublishPanel::previewClicked);
+  auto* previewRow = new QHBoxLayout;
+  previewRow->addWidget(preview);
+  previewRow->addStretch(1);
+  column->addLayout(previewRow);
   return group;
 }
 

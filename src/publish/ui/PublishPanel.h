@@ -59,6 +59,8 @@ class PublishPanel final : public QWidget, public RunControls {
   void startClicked();
   void stopClicked();
   void refreshClicked();
+  // "预览下一条": the offer the run would send next.
+  void previewClicked();
   // A press on the radio button `fabuleixing`index.
   void typeChosen(int index);
 

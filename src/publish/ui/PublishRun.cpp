@@ -10,10 +10,10 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
 #include "platform/HttpClient.h"
+#include "platform/Random.h"
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
-#include "publish/ui/OfferEditor.h"
 
 namespace orvanta::ui {
 namespace {
@@ -90,8 +90,10 @@ bool PublishRun::PrimeOfferForm() {
   QPointer<Browser> target(browser);
   CapturedOfferPost* captured = &state_.market.capturedOfferPost;
   // The markers only make the page's own required fields non-empty; each offer replaces them.
-  // The link is clicked once both are in.
-  ui::SetOfferEditorHtml(*browser, state_.content, kEditorMarker, true, [target, captured](bool) {
+  // The link is clicked once both are in. The editor's marker goes in as it is: expanding it
+  // would draw from the random-text pools, and an offer's choices would then depend on how often
+  // the form was primed before it (a preview could not show them).
+  ui::SetOfferEditorHtml(*browser, QString::fromUtf8(kEditorMarker), [target, captured](bool) {
     if (!target) return;
     SetInputValue(BrowserDocument(*target), QStringLiteral("subject"),
                   QString::fromUtf8(kTitleMarker), 0, [target, captured](bool) {
@@ -124,6 +126,29 @@ bool PublishRun::StartWorker(const PublishJob& job) {
     return false;
   }
   return true;
+}
+
+void PublishRun::PreviewNextOffer(std::function<void(OfferPreview)> done) {
+  // The run's own choice, read here on the GUI thread where the scheduler lives; the seed is
+  // taken as a publication takes it, so a preview and a run seeded alike choose alike.
+  const std::optional<NextRow> next = scheduler_.PeekNext(controls_.Settings());
+  const int type = state_.publishTypes.Current();
+  const uint64_t seed = NextCompositionSeed();
+  // The composition posts nothing; the context still wants a transport.
+  auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
+  PublishContext context{
+      state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
+      chooseImages_};
+  auto preview = std::make_shared<OfferPreview>();
+  try {
+    workers_.Start([context, next, type, seed, http, preview](
+                       std::stop_token) { *preview = PreviewOffer(context, next, type, seed); },
+                   this, [preview, done] { done(std::move(*preview)); });
+  } catch (const std::system_error&) {
+    OfferPreview failed;
+    failed.message = kPreviewCouldNotStart;
+    done(std::move(failed));
+  }
 }
 
 void PublishRun::ShutDownMachine() {

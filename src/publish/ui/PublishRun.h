@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "shell/WorkerThreads.h"
+#include "publish/OfferPreview.h"
 #include "publish/PublishScheduler.h"
 
 class QTimer;
@@ -63,13 +64,29 @@ class RunConfigSaving {
   ~RunConfigSaving() = default;
 };
 
+// Where the preview window gets its offers from (the run: only it knows its next row).
+class OfferPreviewSource {
+ public:
+  // Composes the offer the run would send next with a new composition seed, off the GUI thread;
+  // `done` gets it on the GUI thread (dropped when the source goes away first).
+  virtual void PreviewNextOffer(std::function<void(OfferPreview)> done) = 0;
+
+ protected:
+  ~OfferPreviewSource() = default;
+};
+
+inline constexpr char kPreviewCouldNotStart[] = "无法开始预览：系统资源不足，请稍后再试";
+
 inline constexpr char kStatusSaveFailedStaysOn[] = "保存配置失败，已取消关机！";
 inline constexpr char kStatusPowerOffRefused[] = "关机失败：系统拒绝了关机请求";
 // `--demo` powers nothing off; it says what the program would have done.
 inline constexpr char kStatusDemoPowerOff[] =
     "演示模式：发布结束，此时将关闭计算机（演示中不会关机）";
 
-class PublishRun final : public QObject, public PublishRunHost, public PeriodicTimer {
+class PublishRun final : public QObject,
+                         public PublishRunHost,
+                         public PeriodicTimer,
+                         public OfferPreviewSource {
   Q_OBJECT
  public:
   // `controls` and `market` must outlive the run (the page wiring makes them first).
@@ -114,6 +131,10 @@ class PublishRun final : public QObject, public PublishRunHost, public PeriodicT
 
   // PeriodicTimer
   void SetPeriod(int ms) override;
+
+  // OfferPreviewSource: the next row as the scheduler would take it now, the current publish
+  // type, this run's image chooser; nothing of the run changes.
+  void PreviewNextOffer(std::function<void(OfferPreview)> done) override;
 
  signals:
   // A run started (true) or ended (false): the title list keeps its rows meanwhile.

@@ -13,6 +13,8 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/ui/JournalService.h"
+#include "journal/ui/JournalWindow.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
@@ -96,8 +98,28 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
   return generator;
 }
 
+// "发布记录" opens the journal's window, built at the first press and kept for the next (its
+// filters stay as the seller left them); new entries show while it is open.
+void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
+                       JournalService& journal) {
+  auto shown = std::make_shared<QPointer<JournalWindow>>();
+  QObject::connect(&publish, &PublishPanel::journalClicked, &window, [&window, &store, shown] {
+    if (!*shown) *shown = new JournalWindow(store, &window);
+    (*shown)->Open();
+  });
+  QObject::connect(&journal, &JournalService::entriesWritten, &window, [shown] {
+    if (*shown && (*shown)->isVisible()) (*shown)->Refresh();
+  });
+}
+
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page) {
   auto* run = new PublishRun(window, state, *page.publish, market);
+  if (state.journal) {
+    // After the run: destroyed after it, so the run's workers are joined before the sink goes.
+    auto* journal = new JournalService(window, *state.journal);
+    run->SetJournal(journal);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal);
+  }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });

@@ -163,6 +163,9 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
   connect(refresh, &QPushButton::clicked, this, &PublishPanel::refreshClicked);
   for (QPushButton* b : {start, stop, refresh}) buttons->addWidget(b);
   column->addLayout(buttons);
+  auto* journal = Named<QPushButton>("发布记录_按钮", "发布记录", group);
+  connect(journal, &QPushButton::clicked, this, &PublishPanel::journalClicked);
+  column->addWidget(journal);
   return group;
 }
 

@@ -59,6 +59,8 @@ class PublishPanel final : public QWidget, public RunControls {
   void startClicked();
   void stopClicked();
   void refreshClicked();
+  // "发布记录" was pressed: the window of the publish journal is wanted.
+  void journalClicked();
   // A press on the radio button `fabuleixing`index.
   void typeChosen(int index);
 

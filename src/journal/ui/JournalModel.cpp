@@ -61,6 +61,7 @@ void JournalModel::SetFilter(JournalFilter filter) {
 
 void JournalModel::Reload() {
   const std::uint64_t generation = ++generation_;
+  counting_ = true;
   // The old blocks stay on screen until the new count arrives: no flicker to empty.
   auto result = std::make_shared<std::optional<DbResult<std::int64_t>>>();
   JournalStore* store = &store_;
@@ -69,6 +70,7 @@ void JournalModel::Reload() {
         [store, filter = filter_, result](std::stop_token) { *result = store->Count(filter); },
         this, [this, generation, result] {
           if (generation != generation_ || !*result) return;
+          counting_ = false;
           if (!(*result)->HasValue()) {
             emit readFailed(ReadFailureText((*result)->Error()));
             return;
@@ -82,6 +84,7 @@ void JournalModel::Reload() {
           emit countChanged(count_);
         });
   } catch (const std::system_error&) {
+    counting_ = false;
     emit readFailed(QStringLiteral("读取发布记录失败：无法启动读取线程"));
   }
 }

@@ -48,6 +48,8 @@ class JournalModel final : public QAbstractTableModel {
   [[nodiscard]] std::optional<JournalRow> RowAt(int row) const;
   // The count the view shows; -1 until the first count has arrived.
   [[nodiscard]] std::int64_t Count() const { return count_; }
+  // A count asked for has not arrived yet (the rows shown are of an earlier filter).
+  [[nodiscard]] bool Counting() const { return counting_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -74,6 +76,7 @@ class JournalModel final : public QAbstractTableModel {
   JournalFilter filter_;
   std::uint64_t generation_ = 0;
   std::int64_t count_ = -1;
+  bool counting_ = false;
   // Lazily filled from data(), which is const for the view.
   mutable std::map<int, Block> blocks_;
   mutable std::list<int> recent_;  // most recently shown first

@@ -14,6 +14,7 @@
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "journal/ui/JournalService.h"
+#include "journal/ui/JournalModel.h"
 #include "journal/ui/JournalWindow.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
@@ -23,6 +24,7 @@
 #include "shell/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
+#include "titles/ui/TitleTableModel.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
 #include "tools/ui/ToolsPage.h"
@@ -73,6 +75,15 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
   built.titles = new TitleListPanel(window, state, page);
+  if (state.journal && state.configStore) {
+    // A store of its own: a hover answers from its own connection and never waits behind the
+    // journal window's reads (a text count reads the whole table).
+    auto store = std::make_shared<JournalStore>(state.configStore->DatabasePath());
+    built.titles->Model()->SetLastPublicationLookup([store](const std::string& title) {
+      DbResult<JournalRow> last = store->LastOfTitle(title);
+      return last.HasValue() ? JournalLastPublicationText(last.Value()) : QString();
+    });
+  }
   titleArea->addWidget(built.titles);
   row->addLayout(titleArea, 1);
 

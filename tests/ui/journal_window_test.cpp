@@ -25,6 +25,7 @@
 #include "journal/ui/JournalWindow.h"
 #include "shell/Dialogs.h"
 #include "support/WaitUntil.h"
+#include "titles/TitleList.h"
 #include "ui/program_support.h"
 
 using namespace orvanta;
@@ -321,6 +322,33 @@ class JournalWindowTest : public QObject {
                  QStringLiteral("已上线");
         },
         10000));
+  }
+
+  // Only failed rows say what their title's last publication came to.
+  void aFailedTitleRowShowsItsLastEntry() {
+    TitleList& list = program_->state.titleList;
+    list.Clear();
+    for (const char* title : {"蓝色 纯棉T恤", "红色 连衣裙", "没有记录的标题"}) list.AppendTitle(title);
+    list.SetStatus(0, "发布失败[原因]:标题信息内容重复");
+    list.SetStatus(1, "发布成功");
+    list.SetStatus(2, "发布失败[原因]:未知！");
+    auto* view = program_->Find<QTableView>("标题列表框");
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    QVERIFY(WaitUntil([&] { return model->rowCount() == 3; }, 10000));
+    auto tip = [&](int row) { return model->data(model->index(row, 3), Qt::ToolTipRole).toString(); };
+    const QString failed = tip(0);
+    const auto entry = program_->state.journal->LastOfTitle("蓝色 纯棉T恤");
+    QVERIFY(entry.HasValue());
+    for (const QString& part :
+         {QStringLiteral("最近发布记录："), QStringLiteral("时间：") + JournalLocalTime(entry->entry.timeUtc),
+          QStringLiteral("结果：失败"), QStringLiteral("原因：标题信息内容重复"),
+          QStringLiteral("HTTP状态：200")}) {
+      QVERIFY2(failed.contains(part), qPrintable(failed));
+    }
+    QVERIFY2(!tip(1).contains(QStringLiteral("最近发布记录")), qPrintable(tip(1)));
+    QVERIFY2(!tip(2).contains(QStringLiteral("最近发布记录")), qPrintable(tip(2)));
+    list.Clear();
   }
 
   void clearingAsksFirstAndEmptiesTheJournal() {

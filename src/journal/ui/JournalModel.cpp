@@ -47,6 +47,15 @@ QString JournalCellText(const JournalRow& row, int column) {
   }
 }
 
+QString JournalLastPublicationText(const JournalRow& row) {
+  QString text = QStringLiteral("最近发布记录：\n时间：") + JournalCellText(row, 0) +
+                 QStringLiteral("\n结果：") + JournalCellText(row, 6);
+  if (!row.entry.reason.empty()) text += QStringLiteral("\n原因：") + JournalCellText(row, 7);
+  text += QStringLiteral("\nHTTP状态：") +
+          (row.entry.httpStatus ? JournalCellText(row, 8) : QStringLiteral("无回答"));
+  return text;
+}
+
 JournalModel::JournalModel(JournalStore& store, QObject* parent)
     : QAbstractTableModel(parent), store_(store) {}
 

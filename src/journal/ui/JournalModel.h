@@ -89,6 +89,9 @@ class JournalModel final : public QAbstractTableModel {
 // The header texts: 时间, 配置, 账号, 序号, 标题, 发布类型, 结果, 原因, HTTP状态, 用时(毫秒),
 // 信息编号, 上线核对.
 [[nodiscard]] QStringList JournalColumnTitles();
+// A title's last entry as the title list's tooltip tells it: time, outcome, reason, HTTP status,
+// one per line.
+[[nodiscard]] QString JournalLastPublicationText(const JournalRow& row);
 // "yyyy-MM-dd HH:mm:ss" in the machine's local time.
 [[nodiscard]] QString JournalLocalTime(std::int64_t timeUtc);
 

@@ -142,8 +142,8 @@ class JournalWindowTest : public QObject {
     QCOMPARE(window_->windowTitle(), QStringLiteral("发布记录"));
     QVERIFY(Settled());
     QCOMPARE(CountText(), QStringLiteral("共 4 条"));
-    QCOMPARE(ShownTitles(), (QStringList{"红色 连衣裙", "蓝色 纯棉T恤", "绿色 风衣外套",
-                                         "黑色 直筒裤"}));
+    QCOMPARE(ShownTitles(),
+             (QStringList{"红色 连衣裙", "蓝色 纯棉T恤", "绿色 风衣外套", "黑色 直筒裤"}));
     const auto row = window_->Model().RowAt(1);
     QVERIFY(row);
     const QStringList cells = [&] {
@@ -169,15 +169,14 @@ class JournalWindowTest : public QObject {
     QTest::newRow("失败") << 29 << 0 << 2 << "" << QStringList{"蓝色 纯棉T恤"};
     QTest::newRow("核对后成功") << 29 << 0 << 4 << "" << QStringList{"黑色 直筒裤"};
     QTest::newRow("成功 is only 成功") << 29 << 0 << 1 << "" << QStringList{"红色 连衣裙"};
-    QTest::newRow("from 40 days ago") << 40 << 0 << 1 << ""
-                                      << QStringList{"红色 连衣裙", "旧款 羊毛衫"};
-    QTest::newRow("up to yesterday") << 29 << 1 << 0 << ""
-                                     << QStringList{"绿色 风衣外套", "黑色 直筒裤"};
+    QTest::newRow("from 40 days ago")
+        << 40 << 0 << 1 << "" << QStringList{"红色 连衣裙", "旧款 羊毛衫"};
+    QTest::newRow("up to yesterday")
+        << 29 << 1 << 0 << "" << QStringList{"绿色 风衣外套", "黑色 直筒裤"};
     QTest::newRow("one day") << 3 << 3 << 0 << "" << QStringList{"黑色 直筒裤"};
     QTest::newRow("text in a title") << 29 << 0 << 0 << "色 连" << QStringList{"红色 连衣裙"};
     QTest::newRow("text in a reason") << 29 << 0 << 0 << "重复" << QStringList{"蓝色 纯棉T恤"};
-    QTest::newRow("text in an offer ID") << 40 << 0 << 0 << "900"
-                                         << QStringList{"旧款 羊毛衫"};
+    QTest::newRow("text in an offer ID") << 40 << 0 << 0 << "900" << QStringList{"旧款 羊毛衫"};
     QTest::newRow("ASCII without case") << 29 << 0 << 0 << "t恤" << QStringList{"蓝色 纯棉T恤"};
     QTest::newRow("a % is a character") << 29 << 0 << 0 << "%" << QStringList{};
     QTest::newRow("text and outcome") << 29 << 0 << 2 << "红色" << QStringList{};
@@ -259,11 +258,10 @@ class JournalWindowTest : public QObject {
     auto* text = detail->findChild<QPlainTextEdit*>(QStringLiteral("发布记录详情_编辑框"));
     QVERIFY(text && text->isReadOnly());
     const QString shown = text->toPlainText();
-    for (const QString& part :
-         {QStringLiteral("标题：红色 连衣裙"), QStringLiteral("结果：成功"),
-          QStringLiteral("信息编号：1001"), QStringLiteral("HTTP状态：200"),
-          // The answer as text, its markup shown and not rendered.
-          QStringLiteral("<h2 class=\"ok\">恭喜您，信息发布成功</h2>")}) {
+    for (const QString& part : {QStringLiteral("标题：红色 连衣裙"), QStringLiteral("结果：成功"),
+                                QStringLiteral("信息编号：1001"), QStringLiteral("HTTP状态：200"),
+                                // The answer as text, its markup shown and not rendered.
+                                QStringLiteral("<h2 class=\"ok\">恭喜您，信息发布成功</h2>")}) {
       QVERIFY2(shown.contains(part), qPrintable(part));
     }
     detail->close();
@@ -328,7 +326,8 @@ class JournalWindowTest : public QObject {
   void aFailedTitleRowShowsItsLastEntry() {
     TitleList& list = program_->state.titleList;
     list.Clear();
-    for (const char* title : {"蓝色 纯棉T恤", "红色 连衣裙", "没有记录的标题"}) list.AppendTitle(title);
+    for (const char* title : {"蓝色 纯棉T恤", "红色 连衣裙", "没有记录的标题"})
+      list.AppendTitle(title);
     list.SetStatus(0, "发布失败[原因]:标题信息内容重复");
     list.SetStatus(1, "发布成功");
     list.SetStatus(2, "发布失败[原因]:未知！");
@@ -336,12 +335,15 @@ class JournalWindowTest : public QObject {
     QVERIFY(view);
     QAbstractItemModel* model = view->model();
     QVERIFY(WaitUntil([&] { return model->rowCount() == 3; }, 10000));
-    auto tip = [&](int row) { return model->data(model->index(row, 3), Qt::ToolTipRole).toString(); };
+    auto tip = [&](int row) {
+      return model->data(model->index(row, 3), Qt::ToolTipRole).toString();
+    };
     const QString failed = tip(0);
     const auto entry = program_->state.journal->LastOfTitle("蓝色 纯棉T恤");
     QVERIFY(entry.HasValue());
     for (const QString& part :
-         {QStringLiteral("最近发布记录："), QStringLiteral("时间：") + JournalLocalTime(entry->entry.timeUtc),
+         {QStringLiteral("最近发布记录："),
+          QStringLiteral("时间：") + JournalLocalTime(entry->entry.timeUtc),
           QStringLiteral("结果：失败"), QStringLiteral("原因：标题信息内容重复"),
           QStringLiteral("HTTP状态：200")}) {
       QVERIFY2(failed.contains(part), qPrintable(failed));

@@ -17,8 +17,7 @@
 
 namespace orvanta::ui {
 
-JournalChart::JournalChart(JournalStore& store, QWidget* parent)
-    : QWidget(parent), store_(store) {
+JournalChart::JournalChart(JournalStore& store, QWidget* parent) : QWidget(parent), store_(store) {
   setObjectName(QStringLiteral("发布记录_图表区"));
   chart_ = new QChart;
   chart_->setTitle(QStringLiteral("近 %1 天发布结果").arg(kDays));
@@ -66,7 +65,8 @@ void JournalChart::Refresh() {
         [store, fromDay, offset, result](std::stop_token) {
           *result = store->DailyCounts(fromDay, kDays, offset);
         },
-        this, [this, generation, result] {
+        this,
+        [this, generation, result] {
           if (generation != generation_ || !*result) return;
           if (!(*result)->HasValue()) {
             emit readFailed(QStringLiteral("读取发布统计失败：") +

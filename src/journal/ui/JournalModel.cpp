@@ -17,9 +17,9 @@ QString ReadFailureText(const DbError& error) {
 }  // namespace
 
 QStringList JournalColumnTitles() {
-  return {QStringLiteral("时间"),     QStringLiteral("配置"),       QStringLiteral("账号"),
-          QStringLiteral("序号"),     QStringLiteral("标题"),       QStringLiteral("发布类型"),
-          QStringLiteral("结果"),     QStringLiteral("原因"),       QStringLiteral("HTTP状态"),
+  return {QStringLiteral("时间"),       QStringLiteral("配置"),     QStringLiteral("账号"),
+          QStringLiteral("序号"),       QStringLiteral("标题"),     QStringLiteral("发布类型"),
+          QStringLiteral("结果"),       QStringLiteral("原因"),     QStringLiteral("HTTP状态"),
           QStringLiteral("用时(毫秒)"), QStringLiteral("信息编号"), QStringLiteral("上线核对")};
 }
 
@@ -30,20 +30,33 @@ QString JournalLocalTime(std::int64_t timeUtc) {
 QString JournalCellText(const JournalRow& row, int column) {
   const JournalEntry& e = row.entry;
   switch (column) {
-    case 0: return JournalLocalTime(e.timeUtc);
-    case 1: return QString::fromStdString(e.configuration);
-    case 2: return QString::fromStdString(e.account);
-    case 3: return QString::number(e.rowNumber);
-    case 4: return QString::fromStdString(e.title);
-    case 5: return QString::fromStdString(e.publishType);
-    case 6: return QString::fromUtf8(JournalOutcomeText(e.outcome));
-    case 7: return QString::fromStdString(e.reason);
+    case 0:
+      return JournalLocalTime(e.timeUtc);
+    case 1:
+      return QString::fromStdString(e.configuration);
+    case 2:
+      return QString::fromStdString(e.account);
+    case 3:
+      return QString::number(e.rowNumber);
+    case 4:
+      return QString::fromStdString(e.title);
+    case 5:
+      return QString::fromStdString(e.publishType);
+    case 6:
+      return QString::fromUtf8(JournalOutcomeText(e.outcome));
+    case 7:
+      return QString::fromStdString(e.reason);
     // 0: nothing was posted or no answer came; an empty cell says so better than a zero.
-    case 8: return e.httpStatus ? QString::number(e.httpStatus) : QString();
-    case 9: return QString::number(e.elapsedMs);
-    case 10: return QString::fromStdString(e.offerId);
-    case 11: return row.live ? QString::fromUtf8(LiveStateText(*row.live)) : QString();
-    default: return {};
+    case 8:
+      return e.httpStatus ? QString::number(e.httpStatus) : QString();
+    case 9:
+      return QString::number(e.elapsedMs);
+    case 10:
+      return QString::fromStdString(e.offerId);
+    case 11:
+      return row.live ? QString::fromUtf8(LiveStateText(*row.live)) : QString();
+    default:
+      return {};
   }
 }
 
@@ -77,7 +90,8 @@ void JournalModel::Reload() {
   try {
     workers_.Start(
         [store, filter = filter_, result](std::stop_token) { *result = store->Count(filter); },
-        this, [this, generation, result] {
+        this,
+        [this, generation, result] {
           if (generation != generation_ || !*result) return;
           counting_ = false;
           if (!(*result)->HasValue()) {
@@ -152,7 +166,8 @@ void JournalModel::RequestBlock(int block) const {
         [store, filter = filter_, block, result](std::stop_token) {
           *result = store->RowsAt(filter, std::int64_t(block) * kBlockRows, kBlockRows);
         },
-        self, [self, generation, block, result] {
+        self,
+        [self, generation, block, result] {
           if (generation != self->generation_ || !*result) return;
           if (!(*result)->HasValue()) {
             // Asked again when the row is next shown.

@@ -49,8 +49,8 @@ void JournalService::RunOnWorker(std::function<void()> work) {
                    [this] { emit entriesWritten(); });
   } catch (const std::system_error&) {
     // No thread to be had: the entries stay queued for the next drain, the run's end or exit.
-    shell_.ShowStatus(JournalWriteFailureText(QStringLiteral("无法启动写入线程"),
-                                              writer_->Pending()));
+    shell_.ShowStatus(
+        JournalWriteFailureText(QStringLiteral("无法启动写入线程"), writer_->Pending()));
   }
 }
 

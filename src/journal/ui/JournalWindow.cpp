@@ -101,7 +101,7 @@ void JournalWindow::BuildControls() {
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
-  const int widths[JournalModel::kColumnCount] = {140, 80, 90, 50, 220, 70,
+  const int widths[JournalModel::kColumnCount] = {140, 80,  90, 50, 220, 70,
                                                   70,  160, 70, 80, 100, 70};
   for (int c = 0; c < JournalModel::kColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
 
@@ -151,7 +151,8 @@ JournalFilter JournalWindow::CurrentFilter() const {
   // The end date is a whole day: up to the start of the next one.
   filter.toUtc = StartOfLocalDay(to_->date().addDays(1));
   const int o = outcome_->currentIndex();
-  if (o > 0 && o <= static_cast<int>(std::size(kOutcomes))) filter.outcomes.insert(kOutcomes[o - 1]);
+  if (o > 0 && o <= static_cast<int>(std::size(kOutcomes)))
+    filter.outcomes.insert(kOutcomes[o - 1]);
   filter.text = text_->text().trimmed().toStdString();
   return filter;
 }
@@ -188,19 +189,19 @@ void JournalWindow::OpenDetail(int row) {
   auto result = std::make_shared<std::optional<DbResult<JournalRow>>>();
   JournalStore* store = &store_;
   try {
-    workers_.Start([store, id = shown->id, result](std::stop_token) { *result = store->Entry(id); },
-                   this, [this, result] {
-                     if (!*result) return;
-                     if ((*result)->HasValue()) {
-                       ShowJournalDetail(this, (*result)->Value());
-                     } else if ((*result)->IsMissing()) {
-                       message_->setText(QStringLiteral("该记录已不存在"));
-                     } else {
-                       message_->setText(
-                           QStringLiteral("读取发布记录失败：") +
-                           QString::fromStdString(DescribeForSeller((*result)->Error())));
-                     }
-                   });
+    workers_.Start(
+        [store, id = shown->id, result](std::stop_token) { *result = store->Entry(id); }, this,
+        [this, result] {
+          if (!*result) return;
+          if ((*result)->HasValue()) {
+            ShowJournalDetail(this, (*result)->Value());
+          } else if ((*result)->IsMissing()) {
+            message_->setText(QStringLiteral("该记录已不存在"));
+          } else {
+            message_->setText(QStringLiteral("读取发布记录失败：") +
+                              QString::fromStdString(DescribeForSeller((*result)->Error())));
+          }
+        });
   } catch (const std::system_error&) {
     message_->setText(QStringLiteral("读取发布记录失败：无法启动读取线程"));
   }
@@ -235,7 +236,8 @@ void JournalWindow::ExportCsv() {
             *failure = QStringLiteral("写入文件失败（磁盘已满或没有权限）");
           }
         },
-        this, [this, failure, path] {
+        this,
+        [this, failure, path] {
           export_->setEnabled(true);
           const bool ok = failure->isEmpty();
           if (ok) {
@@ -254,8 +256,8 @@ void JournalWindow::ExportCsv() {
 }
 
 void JournalWindow::ClearJournal() {
-  if (AskQuestion(this, QStringLiteral("提示："),
-                  QStringLiteral("确定要清空全部发布记录吗？")) != QMessageBox::Yes) {
+  if (AskQuestion(this, QStringLiteral("提示："), QStringLiteral("确定要清空全部发布记录吗？")) !=
+      QMessageBox::Yes) {
     return;
   }
   clear_->setEnabled(false);
@@ -267,7 +269,8 @@ void JournalWindow::ClearJournal() {
           DbStatus done = store->Clear();
           if (!done) *failure = QString::fromStdString(DescribeForSeller(done.Error()));
         },
-        this, [this, failure] {
+        this,
+        [this, failure] {
           clear_->setEnabled(true);
           if (!failure->isEmpty()) {
             ShowMessage(this, QStringLiteral("提示："), QStringLiteral("清空失败：") + *failure);

@@ -187,7 +187,8 @@ QVariant TitleTableModel::ToolTip(size_t row, int column) const {
                      });
     if (failed) {
       const QString last = lastPublication_(title);
-      if (!last.isEmpty()) lines << last.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+      if (!last.isEmpty())
+        lines << last.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     }
   }
   if (lines.isEmpty()) return {};

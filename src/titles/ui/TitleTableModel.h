@@ -63,7 +63,9 @@ class TitleTableModel : public QAbstractTableModel {
   // at once (one indexed lookup).
   using LastPublicationLookup = std::function<QString(const std::string& title)>;
   // Failed rows (状态 "发布失败...") add the lookup's text to their tooltip.
-  void SetLastPublicationLookup(LastPublicationLookup lookup) { lastPublication_ = std::move(lookup); }
+  void SetLastPublicationLookup(LastPublicationLookup lookup) {
+    lastPublication_ = std::move(lookup);
+  }
 
   // The tooltip of a row whose title GBK cannot carry.
   [[nodiscard]] static QString LacksGbkHint();

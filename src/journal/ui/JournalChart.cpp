@@ -32,6 +32,11 @@ JournalChart::JournalChart(JournalStore& store, QWidget* parent) : QWidget(paren
   series->append(failures_);
   chart_->addSeries(series);
   days_ = new QBarCategoryAxis;
+  // Thirty dates side by side only fit upright.
+  days_->setLabelsAngle(-90);
+  QFont small = days_->labelsFont();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  days_->setLabelsFont(small);
   values_ = new QValueAxis;
   values_->setLabelFormat(QStringLiteral("%d"));
   values_->setMin(0);
@@ -43,6 +48,7 @@ JournalChart::JournalChart(JournalStore& store, QWidget* parent) : QWidget(paren
   auto* view = new QChartView(chart_, this);  // takes the chart
   view->setObjectName(QStringLiteral("发布记录_图表"));
   view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumHeight(260);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view);

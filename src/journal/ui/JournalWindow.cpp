@@ -50,7 +50,7 @@ JournalWindow::JournalWindow(JournalStore& store, QWidget* parent)
   connect(model_, &JournalModel::countChanged, this, &JournalWindow::ShowCount);
   connect(model_, &JournalModel::readFailed, message_, &QLabel::setText);
   connect(chart_, &JournalChart::readFailed, message_, &QLabel::setText);
-  resize(1100, 720);
+  resize(1240, 780);
 }
 
 JournalWindow::~JournalWindow() {
@@ -111,6 +111,7 @@ void JournalWindow::BuildControls() {
   split->addWidget(chart_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  split->setSizes({440, 280});
   column->addWidget(split, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -22,6 +22,7 @@
 #include "journal/JournalStore.h"
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalModel.h"
+#include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "shell/Dialogs.h"
 #include "support/WaitUntil.h"
@@ -322,6 +323,34 @@ class JournalWindowTest : public QObject {
         10000));
   }
 
+  // What a run hands the program's journal shows in the open window; a write that fails is
+  // said in the status bar and keeps its entries.
+  void newEntriesShowAndAFailedWriteIsTold() {
+    ResetFilters();
+    const qint64 before = window_->Model().Count();
+    auto* service = program_->Window().findChild<JournalService*>(QStringLiteral("JournalService"));
+    QVERIFY(service);
+    service->Sink()(Entry(0, JournalOutcome::kSucceeded, "刚刚发布的 新品", "", "3003"));
+    QVERIFY(WaitUntil([&] { return CountText() == QStringLiteral("共 %1 条").arg(before + 1); },
+                      10000));
+    QCOMPARE(ShownTitles().value(0), QStringLiteral("刚刚发布的 新品"));
+
+    JournalStore broken(dir_->File("没有这个文件.db"));
+    {
+      JournalService failing(program_->Window(), broken);
+      failing.Sink()(Entry(0, JournalOutcome::kFailed, "写不进去的记录"));
+      QVERIFY(WaitUntil(
+          [&] {
+            return program_->Window().StatusText(2).startsWith(
+                QStringLiteral("发布记录写入失败："));
+          },
+          10000));
+      QVERIFY2(program_->Window().StatusText(2).endsWith(QStringLiteral("（1 条等待重试）")),
+               qPrintable(program_->Window().StatusText(2)));
+      QCOMPARE(failing.Pending(), size_t(1));
+    }
+  }
+
   // Only failed rows say what their title's last publication came to.
   void aFailedTitleRowShowsItsLastEntry() {
     TitleList& list = program_->state.titleList;
@@ -359,7 +388,7 @@ class JournalWindowTest : public QObject {
     Find<QPushButton>("清空记录_按钮")->click();
     QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("确定要清空全部发布记录吗？")});
-    QCOMPARE(program_->state.journal->Count({}).Value(), std::int64_t(5));
+    QCOMPARE(program_->state.journal->Count({}).Value(), std::int64_t(6));
 
     QSignalSpy cleared(window_, &JournalWindow::cleared);
     QSignalSpy charted(&window_->Chart(), &JournalChart::refreshed);

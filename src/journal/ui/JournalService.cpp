@@ -24,7 +24,8 @@ JournalService::JournalService(Shell& shell, JournalStore& store)
   auto schedule = [this](std::function<void()> drain) {
     PostToUi(this, [this, drain = std::move(drain)]() mutable { RunOnWorker(std::move(drain)); });
   };
-  auto failed = [&shell](const DbError& error, size_t waiting) {
+  auto failed = [this, &shell](const DbError& error, size_t waiting) {
+    if (failureTold_.exchange(true)) return;
     shell.ShowStatus(
         JournalWriteFailureText(QString::fromStdString(DescribeForSeller(error)), waiting));
   };
@@ -46,7 +47,10 @@ void JournalService::FlushInBackground() {
 void JournalService::RunOnWorker(std::function<void()> work) {
   try {
     workers_.Start([work = std::move(work)](std::stop_token) { work(); }, this,
-                   [this] { emit entriesWritten(); });
+                   [this] {
+                     if (writer_->Pending() == 0) failureTold_ = false;
+                     emit entriesWritten();
+                   });
   } catch (const std::system_error&) {
     // No thread to be had: the entries stay queued for the next drain, the run's end or exit.
     shell_.ShowStatus(

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,9 @@ class JournalService final : public QObject {
 
   Shell& shell_;
   JournalStore& store_;
+  // A failure was told and no drain has emptied the queue since: a broken file would otherwise
+  // cover every status text of the run with the same complaint.
+  std::atomic<bool> failureTold_{false};
   std::unique_ptr<JournalWriter> writer_;
   WorkerThreads workers_;  // last: joined before the writer flushes what is left
 };

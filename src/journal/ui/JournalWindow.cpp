@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -64,6 +65,7 @@ void JournalWindow::BuildControls() {
   const QDate today = QDate::currentDate();
   from_ = Named<QDateEdit>("发布记录_开始日期", this);
   to_ = Named<QDateEdit>("发布记录_结束日期", this);
+  rangeDay_ = today;
   from_->setDate(today.addDays(-(JournalChart::kDays - 1)));
   to_->setDate(today);
   for (QDateEdit* edit : {from_, to_}) {
@@ -131,8 +133,14 @@ void JournalWindow::BuildControls() {
   textDelay_->setInterval(kTextDelayMs);
   connect(textDelay_, &QTimer::timeout, this, &JournalWindow::ApplyFilter);
   connect(text_, &QLineEdit::textChanged, textDelay_, qOverload<>(&QTimer::start));
-  connect(from_, &QDateEdit::dateChanged, this, &JournalWindow::ApplyFilter);
-  connect(to_, &QDateEdit::dateChanged, this, &JournalWindow::ApplyFilter);
+  for (QDateEdit* edit : {from_, to_}) {
+    connect(edit, &QDateEdit::dateChanged, this, [this] {
+      if (rangeDay_.isValid() && (to_->date() != rangeDay_ ||
+                                  from_->date() != rangeDay_.addDays(-(JournalChart::kDays - 1))))
+        rangeDay_ = QDate();
+      ApplyFilter();
+    });
+  }
   connect(outcome_, &QComboBox::currentIndexChanged, this, &JournalWindow::ApplyFilter);
   connect(export_, &QPushButton::clicked, this, &JournalWindow::ExportCsv);
   connect(clear_, &QPushButton::clicked, this, &JournalWindow::ClearJournal);
@@ -158,7 +166,17 @@ JournalFilter JournalWindow::CurrentFilter() const {
   return filter;
 }
 
+void JournalWindow::FollowToday() {
+  const QDate today = QDate::currentDate();
+  if (!rangeDay_.isValid() || rangeDay_ == today) return;
+  rangeDay_ = today;
+  const QSignalBlocker a(from_), b(to_);
+  from_->setDate(today.addDays(-(JournalChart::kDays - 1)));
+  to_->setDate(today);
+}
+
 void JournalWindow::Open() {
+  FollowToday();
   Refresh();
   show();
   raise();
@@ -166,21 +184,28 @@ void JournalWindow::Open() {
 }
 
 void JournalWindow::Refresh() {
+  FollowToday();
+  // New entries during a run must not throw the seller back to the top of what they read.
+  if (model_->Filter() == CurrentFilter()) keepScroll_ = table_->verticalScrollBar()->value();
   model_->SetFilter(CurrentFilter());
   chart_->Refresh();
 }
 
 void JournalWindow::ShowLiveMarks() {
+  keepScroll_ = table_->verticalScrollBar()->value();
   model_->Reload();
 }
 
 void JournalWindow::ApplyFilter() {
+  keepScroll_ = -1;
   textDelay_->stop();  // a date or outcome change takes the typed text along
   model_->SetFilter(CurrentFilter());
 }
 
 void JournalWindow::ShowCount(qint64 count) {
   count_->setText(QStringLiteral("共 %1 条").arg(count));
+  if (keepScroll_ >= 0) table_->verticalScrollBar()->setValue(keepScroll_);
+  keepScroll_ = -1;
 }
 
 void JournalWindow::OpenDetail(int row) {

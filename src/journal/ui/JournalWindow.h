@@ -9,6 +9,7 @@
 // keeps it for the next opening. GUI thread only.
 #pragma once
 
+#include <QDate>
 #include <QMetaType>
 #include <QWidget>
 
@@ -69,6 +70,8 @@ class JournalWindow final : public QWidget {
   void ClearJournal();
   void OpenDetail(int row);
   void ShowCount(qint64 count);
+  // The default range (the last 30 days) moves on with the calendar until the seller sets one.
+  void FollowToday();
 
   JournalStore& store_;
   JournalModel* model_ = nullptr;
@@ -84,6 +87,8 @@ class JournalWindow final : public QWidget {
   QPushButton* export_ = nullptr;
   QPushButton* clear_ = nullptr;
   QPushButton* liveCheck_ = nullptr;
+  QDate rangeDay_;         // the "today" of the default range; null once the seller chose dates
+  int keepScroll_ = -1;    // where the view stood before a refresh of the same filter
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

@@ -2,6 +2,7 @@
 // account, publish a title the marketplace takes and one it refuses, and find both entries in
 // dat.db (title, outcome, reason, the offer ID the answer names, configuration and account),
 // still there when the file is opened again as after a restart.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +120,13 @@ class JournalRunTest : public QObject {
     QCOMPARE(refused->outcome, JournalOutcome::kFailed);
     QCOMPARE(refused->reason, std::string("标题信息内容不能为空"));
     QVERIFY(refused->offerId.empty());
+
+    // And the seller finds them in the window "发布记录".
+    Find<QPushButton>("发布记录_按钮")->click();
+    auto* journal = Find<QWidget>("发布记录_窗口");
+    QVERIFY(journal->isVisible());
+    auto* count = orvanta::testing::RequireChild<QLabel>(*journal, "发布记录_条数_标签");
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("共 2 条"), 10000);
   }
 };
 

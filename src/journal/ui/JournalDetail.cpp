@@ -17,7 +17,10 @@ QString JournalDetailText(const JournalRow& row) {
   for (int c = 0; c < titles.size(); ++c) {
     text += titles[c] + QStringLiteral("：") + JournalCellText(row, c) + QStringLiteral("\n");
   }
-  text += QStringLiteral("\n回答摘录：\n") + QString::fromStdString(row.entry.answerExcerpt);
+  // Nothing posted, or no answer came: say so rather than leave the seller looking for one.
+  text += QStringLiteral("\n回答摘录：\n") +
+          (row.entry.answerExcerpt.empty() ? QStringLiteral("（无回答）")
+                                           : QString::fromStdString(row.entry.answerExcerpt));
   return text;
 }
 

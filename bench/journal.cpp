@@ -6,6 +6,7 @@
 //   BM_FilterOutcome*      count + first page of an outcome filter         < 200 ms
 //   BM_DailyChart          30 local days of counts                         < 200 ms
 //   BM_WriterAdd           JournalWriter::Add on the calling thread        < 1 ms
+//   BM_LastOfTitle         a title's newest entry (the title list's tooltip) < 1 ms
 // Also shown: a scroll jump to the middle (RowsAt) and a far page by cursor.
 //
 // The entries carry 512-byte answer excerpts; the excerpt table is never read by these queries,
@@ -168,6 +169,18 @@ void BM_RowsAtMiddle(benchmark::State& state) {
   }
 }
 
+// Hovering failed rows: titles spread over the whole journal, each one index descent.
+void BM_LastOfTitle(benchmark::State& state) {
+  JournalStore& store = Journal();
+  int i = 7;
+  for (auto _ : state) {
+    auto last = store.LastOfTitle(EntryNumber(i).title);
+    if (!last.HasValue()) std::abort();
+    benchmark::DoNotOptimize(last->id);
+    i = (i + 104'729) % kEntries;
+  }
+}
+
 void BM_PageByCursorFarDown(benchmark::State& state) {
   JournalStore& store = Journal();
   const orvanta::JournalCursor cursor{kFirst + 30 * 100'000, kEntries};
@@ -253,6 +266,7 @@ BENCHMARK(BM_FilterOutcomeAndText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyChart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowsAtMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageByCursorFarDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastOfTitle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriterAdd)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace

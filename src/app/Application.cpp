@@ -80,6 +80,8 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
   state.configStore = std::make_unique<ConfigStore>(
       state.demoMode ? PrepareDemoData(state, demoProblem) : state.ProgramDirectory);
   const QString databaseProblem = QString::fromStdString(state.configStore->Open().message);
+  // After Open: the journal's tables come with the schema steps Open runs.
+  state.journal = std::make_unique<JournalStore>(state.configStore->DatabasePath());
 
   ApplySkin(app);
   UpdateCheck updateCheck(state);

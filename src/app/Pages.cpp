@@ -13,6 +13,9 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/ui/JournalService.h"
+#include "journal/ui/JournalModel.h"
+#include "journal/ui/JournalWindow.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
@@ -22,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
+#include "titles/ui/TitleTableModel.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
 #include "tools/ui/ToolsPage.h"
@@ -72,6 +76,15 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
   built.titles = new TitleListPanel(window, state, page);
+  if (state.journal && state.configStore) {
+    // A store of its own: a hover answers from its own connection and never waits behind the
+    // journal window's reads (a text count reads the whole table).
+    auto store = std::make_shared<JournalStore>(state.configStore->DatabasePath());
+    built.titles->Model()->SetLastPublicationLookup([store](const std::string& title) {
+      DbResult<JournalRow> last = store->LastOfTitle(title);
+      return last.HasValue() ? JournalLastPublicationText(last.Value()) : QString();
+    });
+  }
   titleArea->addWidget(built.titles);
   row->addLayout(titleArea, 1);
 
@@ -97,8 +110,28 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
   return generator;
 }
 
+// "发布记录" opens the journal's window, built at the first press and kept for the next (its
+// filters stay as the seller left them); new entries show while it is open.
+void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
+                       JournalService& journal) {
+  auto shown = std::make_shared<QPointer<JournalWindow>>();
+  QObject::connect(&publish, &PublishPanel::journalClicked, &window, [&window, &store, shown] {
+    if (!*shown) *shown = new JournalWindow(store, &window);
+    (*shown)->Open();
+  });
+  QObject::connect(&journal, &JournalService::entriesWritten, &window, [shown] {
+    if (*shown && (*shown)->isVisible()) (*shown)->Refresh();
+  });
+}
+
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page) {
   auto* run = new PublishRun(window, state, *page.publish, market);
+  if (state.journal) {
+    // After the run: destroyed after it, so the run's workers are joined before the sink goes.
+    auto* journal = new JournalService(window, *state.journal);
+    run->SetJournal(journal);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal);
+  }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });

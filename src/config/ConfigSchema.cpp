@@ -36,6 +36,10 @@ constexpr std::array kMigrations = {
               " 回答摘要 TEXT NOT NULL DEFAULT '');"
               "CREATE INDEX 发布记录表_时间 ON 发布记录表 (时间);"
               "CREATE INDEX 发布记录表_结果_时间 ON 发布记录表 (结果, 时间);"},
+    // A failed row of the title list shows the last journal entry of its title as a tooltip:
+    // one descent of this index (its rowid breaks ties of time) per hover, at any journal size.
+    Migration{"发布记录表_标题索引",
+              "CREATE INDEX 发布记录表_标题_时间 ON 发布记录表 (标题, 时间);"},
 };
 
 }  // namespace

@@ -500,6 +500,20 @@ DbResult<JournalRow> JournalStore::Entry(std::int64_t id) {
   });
 }
 
+DbResult<JournalRow> JournalStore::LastOfTitle(std::string_view title) {
+  std::lock_guard lock(mutex_);
+  DbResult<Database*> db = Connection();
+  if (!db.HasValue()) return DbResult<JournalRow>::Failure(db.Error());
+  std::string sql = "SELECT ";
+  sql += kRowColumns;
+  // INDEXED BY: the plan is part of the contract (a hover must never scan the table), and a
+  // missing index fails loudly instead of slowing down.
+  sql +=
+      " FROM 发布记录表 INDEXED BY 发布记录表_标题_时间 WHERE 标题 = ?"
+      " ORDER BY 时间 DESC, id DESC LIMIT 1";
+  return (*db)->First(sql, {title}, [](const DbRow& row) { return ReadRow(row); });
+}
+
 DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fromDay, int days,
                                                                  int utcOffsetSeconds) {
   using Result = DbResult<std::vector<JournalDayCount>>;

@@ -101,6 +101,10 @@ class JournalStore {
   // One row with its answer excerpt; Missing when there is no such id.
   [[nodiscard]] DbResult<JournalRow> Entry(std::int64_t id);
 
+  // The newest entry with exactly this title (no answer excerpt); Missing when there is none.
+  // One lookup in the title index, whatever the journal's size.
+  [[nodiscard]] DbResult<JournalRow> LastOfTitle(std::string_view title);
+
   // `days` counts, one per local day from `fromDay` on (days without entries count zero).
   [[nodiscard]] DbResult<std::vector<JournalDayCount>> DailyCounts(std::int64_t fromDay, int days,
                                                                    int utcOffsetSeconds);

@@ -15,6 +15,7 @@
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
 #include "images/ImageLibrary.h"
+#include "journal/JournalStore.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/EndpointSettings.h"
@@ -55,6 +56,9 @@ struct AppState {
   // The one database object, opened on ProgramDirectory + "/dat.db" at start.
   std::unique_ptr<ConfigStore> configStore;
   LoadProgress load;
+  // The publish journal, on the same dat.db as configStore (opened beside it at start); null:
+  // runs keep no journal.
+  std::unique_ptr<JournalStore> journal;
   std::atomic<bool> SaveInProgress{false};
 
   // The title list: rows and selection, shared by the pages, the publishing run and loads.

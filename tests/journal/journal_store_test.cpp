@@ -346,6 +346,37 @@ TEST(JournalStore, TimesAreWrittenAsLocalCalendarTimes) {
   for (const auto& c : cases) EXPECT_EQ(FormatJournalTime(c.utc, c.offset), c.text) << c.utc;
 }
 
+TEST(JournalStore, TheLastEntryOfATitleIsTheNewestOfExactlyThatTitle) {
+  Journal j;
+  // Appended out of time order, with a tie in time that the order of appending breaks.
+  j.AppendAll({Make(kBase + 50, O::kFailed, "连衣裙", "第二次"),
+               Make(kBase + 10, O::kFailed, "连衣裙", "第一次"),
+               Make(kBase + 50, O::kUncertain, "连衣裙", "第三次"),
+               Make(kBase + 90, O::kSucceeded, "连衣裙 新款"),
+               Make(kBase + 99, O::kFailed, "T恤", "别的标题")});
+  DbResult<JournalRow> last = j.store->LastOfTitle("连衣裙");
+  ASSERT_TRUE(last.HasValue());
+  EXPECT_EQ(last->entry.reason, "第三次");
+  EXPECT_EQ(last->entry.outcome, O::kUncertain);
+  EXPECT_TRUE(j.store->LastOfTitle("连衣").IsMissing());  // exact, not a substring
+  EXPECT_TRUE(j.store->LastOfTitle("t恤").IsMissing());   // and with case
+
+  // A file from before the title index gets it at start.
+  TempDir dir;
+  ASSERT_TRUE(testing::BuildLandedDatabase(dir.Path()));
+  {
+    Database db = Database::Open(dir.File("dat.db"), Database::Access::kReadWrite).Value();
+    const auto previous = ConfigMigrations().first(ConfigMigrations().size() - 1);
+    ASSERT_EQ(Migrate(db, previous).outcome, MigrationReport::Outcome::kMigrated);
+    JournalStore before(dir.File("dat.db"));
+    EXPECT_TRUE(before.LastOfTitle("连衣裙").IsFailed());
+  }
+  ASSERT_EQ(ConfigStore(dir.Path()).Open().outcome, ConfigOpenReport::Outcome::kReady);
+  JournalStore store(dir.File("dat.db"));
+  ASSERT_TRUE(store.Append(std::vector{Make(kBase, O::kFailed, "连衣裙", "标题重复")}));
+  EXPECT_EQ(store.LastOfTitle("连衣裙")->entry.reason, "标题重复");
+}
+
 TEST(JournalStore, AFailureNeverReadsAsAnEmptyJournal) {
   TempDir dir;
   JournalStore missing(dir.File("dat.db"));

@@ -165,14 +165,18 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
   for (QPushButton* b : {start, stop, refresh}) buttons->addWidget(b);
   column->addLayout(buttons);
   // Beside the run buttons but not locked with them: a preview changes nothing, so it may be
-  // looked at while a run goes on.
+  // looked at while a run goes on; the journal likewise only reads.
   auto* preview = Named<QPushButton>("预览下一条_按钮", "预览下一条", group);
   preview->setToolTip(QStringLiteral("按发布时的方式生成下一条信息并显示，不会发布"));
   connect(preview, &QPushButton::clicked, this, &PublishPanel::previewClicked);
-  auto* previewRow = new QHBoxLayout;
-  previewRow->addWidget(preview);
-  previewRow->addStretch(1);
-  column->addLayout(previewRow);
+  auto* journal = Named<QPushButton>("发布记录_按钮", "发布记录", group);
+  journal->setToolTip(QStringLiteral("查看每一条发布过的信息及其结果"));
+  connect(journal, &QPushButton::clicked, this, &PublishPanel::journalClicked);
+  auto* lookRow = new QHBoxLayout;
+  lookRow->addWidget(preview);
+  lookRow->addWidget(journal);
+  lookRow->addStretch(1);
+  column->addLayout(lookRow);
   return group;
 }
 

@@ -61,6 +61,8 @@ class PublishPanel final : public QWidget, public RunControls {
   void refreshClicked();
   // "预览下一条": the offer the run would send next.
   void previewClicked();
+  // "发布记录" was pressed: the window of the publish journal is wanted.
+  void journalClicked();
   // A press on the radio button `fabuleixing`index.
   void typeChosen(int index);
 

@@ -14,6 +14,7 @@
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
+#include "journal/ui/JournalService.h"
 
 namespace orvanta::ui {
 namespace {
@@ -69,6 +70,8 @@ void PublishRun::ShowStatus(const std::string& text) {
 
 void PublishRun::RunStateChanged(bool running) {
   state_.PublishRunActive = running;
+  // Workers still in flight add theirs later; their own drains write them.
+  if (!running && journal_) journal_->FlushInBackground();
   controls_.ShowRunning(running);
   emit runningChanged(running);
 }
@@ -114,6 +117,11 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   PublishContext context{
       state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
       chooseImages_,    lookup.get(),        submitTimeout_};
+  if (journal_) {
+    context.journal = journal_->Sink();
+    context.configurationName = state_.CurrentConfigName();
+    context.account = state_.market.login.Account();
+  }
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   inFlight->Begin();
   try {

@@ -35,6 +35,7 @@ class OfferLookup;
 
 namespace orvanta::ui {
 
+class JournalService;
 class MarketUi;
 class Shell;
 
@@ -117,6 +118,9 @@ class PublishRun final : public QObject,
     chooseImages_ = std::move(chooser);
   }
   void SetOfferLookup(std::shared_ptr<const OfferLookup> lookup) { lookup_ = std::move(lookup); }
+  // Where each submission's journal entry goes (unset: no journal). `journal` must outlive the
+  // run's workers (the page wiring builds it after the run).
+  void SetJournal(JournalService* journal) { journal_ = journal; }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -157,6 +161,7 @@ class PublishRun final : public QObject,
   int submitTimeout_ = 0;
   std::function<std::vector<std::string>()> chooseImages_;
   std::shared_ptr<const OfferLookup> lookup_;
+  JournalService* journal_ = nullptr;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

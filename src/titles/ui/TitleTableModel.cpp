@@ -35,6 +35,8 @@ QString Shown(std::string_view text) {
 
 // A tooltip is a line on the screen, not a reader for a runaway title.
 constexpr qsizetype kMaxToolTipChars = 200;
+// The start of every failed row's status (publish/PublishWorker.h writes "发布失败[原因]:...").
+constexpr std::string_view kFailedStatusPrefix = "发布失败";
 
 // A row whose title GBK cannot carry: a pale red that stays apart from the skin's orange
 // selection, with dark red text.
@@ -175,6 +177,20 @@ QVariant TitleTableModel::ToolTip(size_t row, int column) const {
     if (!text.isEmpty()) lines << text.toHtmlEscaped();
   }
   if (list_.TitleLacksGbk(row)) lines << LacksGbkHint().toHtmlEscaped();
+  if (lastPublication_) {
+    std::string title;
+    bool failed = false;
+    list_.ForEachRow(row, row + 1,
+                     [&](size_t, long, std::string_view t, std::string_view, std::string_view st) {
+                       failed = st.starts_with(kFailedStatusPrefix);
+                       if (failed) title = t;
+                     });
+    if (failed) {
+      const QString last = lastPublication_(title);
+      if (!last.isEmpty())
+        lines << last.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    }
+  }
   if (lines.isEmpty()) return {};
   // Always rich text, escaped: a title that looks like markup shows as written, on one line.
   return QStringLiteral("<p style='white-space:pre'>%1</p>")

@@ -21,7 +21,9 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/ObserverList.h"
 
@@ -56,6 +58,15 @@ class TitleTableModel : public QAbstractTableModel {
 
   [[nodiscard]] TitleList& List() const { return list_; }
 
+  // What the program knows of a title's last publication (its journal entry), as tooltip text;
+  // empty: nothing. Called on the GUI thread while a failed row is hovered, so it must answer
+  // at once (one indexed lookup).
+  using LastPublicationLookup = std::function<QString(const std::string& title)>;
+  // Failed rows (状态 "发布失败...") add the lookup's text to their tooltip.
+  void SetLastPublicationLookup(LastPublicationLookup lookup) {
+    lastPublication_ = std::move(lookup);
+  }
+
   // The tooltip of a row whose title GBK cannot carry.
   [[nodiscard]] static QString LacksGbkHint();
   // What a status message adds when `rows` of the titles just added are so marked ("" for 0).
@@ -69,6 +80,7 @@ class TitleTableModel : public QAbstractTableModel {
   void PushSelectionToView();
 
   TitleList& list_;
+  LastPublicationLookup lastPublication_;
   ObserverHandle observer_;
   QTimer* timer_ = nullptr;
   QPointer<QItemSelectionModel> selection_;

@@ -1,0 +1,61 @@
+#include "journal/ui/JournalService.h"
+
+#include <QWidget>
+#include <system_error>
+
+#include "journal/JournalStore.h"
+#include "shell/PostToUi.h"
+#include "shell/Shell.h"
+
+namespace orvanta::ui {
+
+QString JournalWriteFailureText(const QString& reason, size_t waiting) {
+  return QStringLiteral("发布记录写入失败：%1（%2 条等待重试）")
+      .arg(reason.isEmpty() ? QStringLiteral("数据库错误") : reason)
+      .arg(waiting);
+}
+
+JournalService::JournalService(Shell& shell, JournalStore& store)
+    : QObject(&shell.Frame()), shell_(shell), store_(store) {
+  setObjectName(QStringLiteral("JournalService"));
+  // The writer asks for a drain from a publication's worker thread; WorkerThreads is started
+  // from the GUI thread only, so the request travels there first. A request that finds this
+  // object gone is dropped: the writer's destructor has written what it would have.
+  auto schedule = [this](std::function<void()> drain) {
+    PostToUi(this, [this, drain = std::move(drain)]() mutable { RunOnWorker(std::move(drain)); });
+  };
+  auto failed = [this, &shell](const DbError& error, size_t waiting) {
+    if (failureTold_.exchange(true)) return;
+    shell.ShowStatus(
+        JournalWriteFailureText(QString::fromStdString(DescribeForSeller(error)), waiting));
+  };
+  writer_ = std::make_unique<JournalWriter>(store, std::move(schedule), std::move(failed));
+}
+
+JournalService::~JournalService() {
+  workers_.StopAll();  // a drain in progress ends first; the writer then flushes the rest
+}
+
+std::function<void(const JournalEntry&)> JournalService::Sink() {
+  return writer_->Sink();
+}
+
+void JournalService::FlushInBackground() {
+  RunOnWorker([writer = writer_.get()] { (void)writer->Flush(); });
+}
+
+void JournalService::RunOnWorker(std::function<void()> work) {
+  try {
+    workers_.Start([work = std::move(work)](std::stop_token) { work(); }, this,
+                   [this] {
+                     if (writer_->Pending() == 0) failureTold_ = false;
+                     emit entriesWritten();
+                   });
+  } catch (const std::system_error&) {
+    // No thread to be had: the entries stay queued for the next drain, the run's end or exit.
+    shell_.ShowStatus(
+        JournalWriteFailureText(QStringLiteral("无法启动写入线程"), writer_->Pending()));
+  }
+}
+
+}  // namespace orvanta::ui

@@ -1,0 +1,137 @@
+// A run's submissions reach the publish journal through the real windows: log in with the demo
+// account, publish a title the marketplace takes and one it refuses, and find both entries in
+// dat.db (title, outcome, reason, the offer ID the answer names, configuration and account),
+// still there when the file is opened again as after a restart.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "app/Pages.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "journal/JournalStore.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "publish/ui/PublishRun.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "support/TempDir.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+
+namespace {
+demo::DemoMarket* gMarket = nullptr;
+}  // namespace
+
+class JournalRunTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+  MarketUi* market_ = nullptr;
+  PublishRun* run_ = nullptr;
+
+  template <class W>
+  W* Find(const char* name) {
+    return orvanta::testing::RequireChild<W>(*window_, name);
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    state_ = orvanta::testing::DemoState(*gMarket);
+    QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
+    state_->configStore = std::make_unique<ConfigStore>(dir_->Path());
+    QVERIFY(state_->configStore->Open().message.empty());
+    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
+    state_->SetCurrentConfigName("默认配置");
+    const std::string form = state_->endpoints.OfferFormAddress();
+    PublishType type;
+    type.发布类型标题 = "供应信息";
+    type.发布web引用页面 = form;
+    type.发布类型POST地址 = form;
+    type.发布成功文本 = demo::kDefaultSuccessText;
+    state_->publishTypes.ReplaceAll({type});
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    run_ = PopulatePages(*window_, *state_, market_).run;
+    QVERIFY(run_);
+    run_->SetPeriodDivisor(100);
+    run_->SetImageChooser(
+        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
+    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
+    window_->resize(1100, 750);
+    window_->show();
+  }
+  void cleanupTestCase() { window_.reset(); }
+
+  void aRunsSubmissionsAreJournalledAndSurviveARestart() {
+    state_->titleList.Clear();
+    // A title of blanks passes the program's own check; the marketplace refuses it.
+    for (const char* title : {"发布记录 演示产品", "  "}) state_->titleList.AppendTitle(title);
+    QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login && login->isVisible());
+    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
+    Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
+
+    Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY(run_->Scheduler().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
+    auto journalled = [this] {
+      auto n = state_->journal->Count({});
+      return n.HasValue() && n.Value() == 2;
+    };
+    QVERIFY(orvanta::testing::WaitUntil(journalled, 30000));
+
+    // A restart: the file opened afresh by a store of its own.
+    JournalStore reopened(state_->configStore->DatabasePath());
+    auto rows = reopened.Page({}, std::nullopt, 10);
+    QVERIFY(rows.HasValue());
+    QCOMPARE(rows.Value().size(), size_t(2));
+    const JournalEntry* taken = nullptr;
+    const JournalEntry* refused = nullptr;
+    for (const JournalRow& row : rows.Value()) {
+      (row.entry.title == "发布记录 演示产品" ? taken : refused) = &row.entry;
+    }
+    QVERIFY(taken && refused);
+    QVERIFY2(taken->outcome == JournalOutcome::kSucceeded, taken->reason.c_str());
+    QCOMPARE(std::string(JournalOutcomeText(taken->outcome)), std::string("成功"));
+    QVERIFY2(!taken->offerId.empty() &&
+                 taken->offerId.find_first_not_of("0123456789") == std::string::npos,
+             taken->offerId.c_str());
+    QCOMPARE(taken->rowNumber, 1L);
+    QCOMPARE(taken->publishType, std::string("供应信息"));
+    QCOMPARE(taken->configuration, std::string("默认配置"));
+    QCOMPARE(taken->account, std::string(demo::kDemoAccount));
+    QCOMPARE(taken->httpStatus, 200);
+    QCOMPARE(refused->outcome, JournalOutcome::kFailed);
+    QCOMPARE(refused->reason, std::string("标题信息内容不能为空"));
+    QVERIFY(refused->offerId.empty());
+
+    // And the seller finds them in the window "发布记录".
+    Find<QPushButton>("发布记录_按钮")->click();
+    auto* journal = Find<QWidget>("发布记录_窗口");
+    QVERIFY(journal->isVisible());
+    auto* count = orvanta::testing::RequireChild<QLabel>(*journal, "发布记录_条数_标签");
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("共 2 条"), 10000);
+  }
+};
+
+int main(int argc, char** argv) {
+  return orvanta::testing::RunAgainstDemoMarket<JournalRunTest>(argc, argv, gMarket);
+}
+
+#include "journal_run_test.moc"

@@ -80,6 +80,9 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
   state.configStore = std::make_unique<ConfigStore>(
       state.demoMode ? PrepareDemoData(state, demoProblem) : state.ProgramDirectory);
   const QString databaseProblem = QString::fromStdString(state.configStore->Open().message);
+  // It opens its connection on first use; a database that failed above fails its reads too, and
+  // the journal says so where it is read.
+  state.journal = std::make_unique<JournalStore>(state.configStore->DatabasePath());
 
   ApplySkin(app);
   UpdateCheck updateCheck(state);

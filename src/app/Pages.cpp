@@ -13,6 +13,7 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/ui/LiveCheckRun.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
@@ -237,6 +238,9 @@ bool PageSteps::BuildNext() {
                          .inclusionKeyword = &p.tools.inclusion->Keyword(),
                          .inclusionPeriod = &p.tools.inclusion->Period()};
       parts_.run = run;
+      if (state.journal) {
+        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+      }
       parts_.config = WireConfig(window, state, std::move(controls), p.publishPage, *market, *run);
       return true;
     }

@@ -15,6 +15,7 @@
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
 #include "images/ImageLibrary.h"
+#include "journal/JournalStore.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/EndpointSettings.h"
@@ -54,6 +55,9 @@ struct AppState {
 
   // The one database object, opened on ProgramDirectory + "/dat.db" at start.
   std::unique_ptr<ConfigStore> configStore;
+  // The publish journal, in the same dat.db as configStore (opened beside it at start); null
+  // where no database was opened (window tests without one).
+  std::unique_ptr<JournalStore> journal;
   LoadProgress load;
   std::atomic<bool> SaveInProgress{false};
 

@@ -1,8 +1,8 @@
 // The live check (核对上线) in the program's window (PopulatePages) against the demo marketplace:
 // the journal's successes of a period are marked from the whole offer list (by ID, by title, and
 // an offer the marketplace dropped), the status bar sums it up, and a check that cannot see the
-// whole list, lacks the portal's settings, or is started twice or stopped leaves the journal and
-// the window alone.
+// whole list, lacks the portal's settings or the login, or is started twice or stopped leaves
+// the journal and the window alone.
 #include <QElapsedTimer>
 #include <QTest>
 #include <ctime>
@@ -15,6 +15,7 @@
 #include "e2e/market_support.h"
 #include "journal/JournalStore.h"
 #include "journal/ui/LiveCheckRun.h"
+#include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
@@ -47,6 +48,7 @@ class JournalLiveCheckTest : public QObject {
   std::unique_ptr<AppState> state_;
   std::unique_ptr<MainWindow> window_;
   LiveCheckRun* check_ = nullptr;
+  MarketUi* market_ = nullptr;
   orvanta::testing::FakeClock clock_;
   const std::int64_t now_ = std::time(nullptr);
 
@@ -95,9 +97,8 @@ class JournalLiveCheckTest : public QObject {
     QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
     state_ = orvanta::testing::DemoState(*gMarket);
     state_->journal = std::make_unique<JournalStore>(dir_->File("dat.db"));
-    MarketUi* market = nullptr;
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market);
-    check_ = PopulatePages(*window_, *state_, market).liveCheck;
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    check_ = PopulatePages(*window_, *state_, market_).liveCheck;
     QVERIFY(check_);  // the page wiring keeps one whenever there is a journal
     check_->SetClock(clock_);
     window_->show();
@@ -130,6 +131,19 @@ class JournalLiveCheckTest : public QObject {
     QCOMPARE(ManageRequests(), 0);
     QVERIFY(!got->has_value());
     QVERIFY(!Rows()["portal-less"].live.has_value());
+  }
+
+  void withoutALoginTheLoginWindowOpensInstead() {
+    auto got = std::make_shared<std::optional<LiveCheckResult>>();
+    StartCheck(got);
+    QVERIFY2(Status().contains(QStringLiteral("请先登录")), qPrintable(Status()));
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login);
+    QVERIFY(login->isModal());
+    QVERIFY(!check_->Running());
+    QCOMPARE(ManageRequests(), 0);
+    login->close();
+    QVERIFY(orvanta::testing::WaitUntil([&] { return !market_->CurrentLoginWindow(); }, 10000));
   }
 
   void marksWhatTheOfferListShows() {

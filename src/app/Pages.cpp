@@ -16,6 +16,7 @@
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalModel.h"
 #include "journal/ui/JournalWindow.h"
+#include "journal/ui/LiveCheckRun.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
@@ -112,25 +113,37 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 
 // "发布记录" opens the journal's window, built at the first press and kept for the next (its
 // filters stay as the seller left them); new entries show while it is open.
+// "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
-                       JournalService& journal) {
+                       JournalService& journal, LiveCheckRun& liveCheck) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
-  QObject::connect(&publish, &PublishPanel::journalClicked, &window, [&window, &store, shown] {
-    if (!*shown) *shown = new JournalWindow(store, &window);
-    (*shown)->Open();
-  });
+  QObject::connect(&publish, &PublishPanel::journalClicked, &window,
+                   [&window, &store, &liveCheck, shown] {
+                     if (!*shown) {
+                       auto* w = new JournalWindow(store, &window);
+                       *shown = w;
+                       QObject::connect(w, &JournalWindow::liveCheckRequested, &liveCheck,
+                                        [&liveCheck, w](const JournalFilter& period) {
+                                          liveCheck.Start(period, [w](const LiveCheckResult&) {
+                                            w->ShowLiveMarks();
+                                          });
+                                        });
+                     }
+                     (*shown)->Open();
+                   });
   QObject::connect(&journal, &JournalService::entriesWritten, &window, [shown] {
     if (*shown && (*shown)->isVisible()) (*shown)->Refresh();
   });
 }
 
-PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page) {
+PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
+                    LiveCheckRun* liveCheck) {
   auto* run = new PublishRun(window, state, *page.publish, market);
-  if (state.journal) {
+  if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
-    WireJournalWindow(window, *state.journal, *page.publish, *journal);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck);
   }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
@@ -244,7 +257,10 @@ bool PageSteps::BuildNext() {
       SettingsEntry::Install(window, *window.statusBar(), state);
       return true;
     case 7: {
-      PublishRun* run = WireRun(window, state, *market, p.publishPage);
+      if (state.journal) {
+        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+      }
+      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
       controls.intervalTo = &p.publishPage.publish->IntervalTo();

@@ -13,6 +13,7 @@ struct AppState;
 namespace orvanta::ui {
 
 class ConfigUi;
+class LiveCheckRun;
 class MainWindow;
 class MarketUi;
 class PublishRun;
@@ -23,6 +24,8 @@ struct WindowParts {
   MarketUi* market = nullptr;
   ConfigUi* config = nullptr;
   PublishRun* run = nullptr;
+  // The journal's live check (核对上线); null when the state has no journal store.
+  LiveCheckRun* liveCheck = nullptr;
 };
 
 // `market`: a MarketUi built beforehand on `window` (tests give its browsers a profile folder of

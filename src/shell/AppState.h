@@ -55,10 +55,10 @@ struct AppState {
 
   // The one database object, opened on ProgramDirectory + "/dat.db" at start.
   std::unique_ptr<ConfigStore> configStore;
-  LoadProgress load;
-  // The publish journal, on the same dat.db as configStore (opened beside it at start); null:
-  // runs keep no journal.
+  // The publish journal, in the same dat.db as configStore (opened beside it at start); null
+  // where no database was opened (window tests without one).
   std::unique_ptr<JournalStore> journal;
+  LoadProgress load;
   std::atomic<bool> SaveInProgress{false};
 
   // The title list: rows and selection, shared by the pages, the publishing run and loads.

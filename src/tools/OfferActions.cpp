@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "market/FormEncoding.h"
 #include "platform/Encoding.h"
@@ -145,6 +146,7 @@ std::string PortalToolRefusal(const Endpoints& endpoints, PortalTool tool) {
       return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain", "BaiduSearchHost"});
     case PortalTool::kDelete:
     case PortalTool::kRefresh:
+    case PortalTool::kLiveCheck:
       break;
   }
   return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain"});
@@ -178,33 +180,66 @@ PageRange CollectionRange(std::string_view startText, std::string_view endText) 
   return range;
 }
 
-CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
-                             std::string_view end, const std::atomic<bool>& stopRequested,
-                             std::stop_token cancel) {
-  const long long first = ToIntOrZero(start);
-  const long long last = ToIntOrZero(end);
-  for (long long page = first; page <= last; ++page) {
-    if (stopRequested.load() || cancel.stop_requested()) {
-      ctx.showStatus("停止采集信息！");
-      return CollectOutcome::kStopped;
-    }
-    ctx.showStatus(ProgressText("采集", page - first + 1, last - first + 1, "页"));
+namespace {
+
+// The page loop both collections share. `last`: the final page, or nullopt for "until a page
+// adds nothing new". `strict`: a page without a usable answer ends the walk (kFailed); otherwise
+// it simply has no rows and the walk goes on.
+struct PageWalk {
+  long long first = 1;
+  std::optional<long long> last;
+  bool strict = false;
+};
+
+WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, const PageWalk& walk,
+                                   const std::atomic<bool>& stopRequested,
+                                   std::stop_token cancel) {
+  const long long end = walk.last.value_or(walk.first + kWholeListPageLimit - 1);
+  for (long long page = walk.first; page <= end; ++page) {
+    if (stopRequested.load() || cancel.stop_requested()) return {CollectOutcome::kStopped, {}};
+    const long long i = page - walk.first + 1;
+    ctx.showStatus(walk.last ? ProgressText("采集", i, *walk.last - walk.first + 1, "页")
+                             : "正在采集第 " + std::to_string(i) + " 页");
     HttpRequestOptions options;
     options.url = OfferManageAddress(ctx.endpoints, static_cast<int>(page));
     options.useSession = true;
     options.timeoutSeconds = kCollectTimeoutSeconds;
     options.stop = cancel;
     HttpResponse response = ctx.http.Request(options);
-    // A failed or empty page simply has no rows; the run goes on with the next page.
+    if (walk.strict && (!response.Ok() || response.status != 200)) {
+      if (cancel.stop_requested()) return {CollectOutcome::kStopped, {}};
+      const std::string why = response.Ok() ? "服务器回答 " + std::to_string(response.status)
+                                            : response.error;
+      return {CollectOutcome::kFailed, "第 " + std::to_string(i) + " 页没有取到：" + why};
+    }
     std::vector<ParsedOffer> offers = ParseOfferPageGbk(response.body);
     for (ParsedOffer& offer : offers) {
       offer.page = OfferPageAddress(offer.page, ctx.endpoints.MarketplaceOfferHost);
     }
-    list.AppendNew(offers);
+    const size_t added = list.AppendNew(offers);
+    if (!walk.last && added == 0) break;
     (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
   ctx.showStatus("信息采集完毕!");
-  return CollectOutcome::kFinished;
+  return {CollectOutcome::kFinished, {}};
+}
+
+}  // namespace
+
+CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
+                             std::string_view end, const std::atomic<bool>& stopRequested,
+                             std::stop_token cancel) {
+  // A failed or empty page simply has no rows; the run goes on with the next page.
+  const WholeListCollection walked = WalkOfferPages(
+      ctx, list, PageWalk{ToIntOrZero(start), ToIntOrZero(end), false}, stopRequested, cancel);
+  if (walked.outcome == CollectOutcome::kStopped) ctx.showStatus("停止采集信息！");
+  return walked.outcome;
+}
+
+WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& list,
+                                          std::stop_token cancel) {
+  const std::atomic<bool> notStopped{false};
+  return WalkOfferPages(ctx, list, PageWalk{1, std::nullopt, true}, notStopped, cancel);
 }
 
 std::string DeleteModule(int comboIndex) {

@@ -34,7 +34,9 @@ struct ToolsContext {
 
 // The tools that need the portal. Each refuses to run while a setting it needs is empty: it
 // sends nothing and changes no row.
-enum class PortalTool { kDelete, kRefresh, kPing, kInclusion };
+// The live check (核对上线) belongs with them: it asks for the same portal settings as the delete
+// and the refresh.
+enum class PortalTool { kDelete, kRefresh, kPing, kInclusion, kLiveCheck };
 
 // Why `tool` cannot run with these endpoints (MissingSettingsText of the portal host and domain,
 // and of the ping or search host for the ping and the inclusion query); empty when it can.
@@ -69,7 +71,8 @@ struct PageRange {
 };
 [[nodiscard]] PageRange CollectionRange(std::string_view startText, std::string_view endText);
 
-enum class CollectOutcome { kFinished, kStopped };
+// kFailed: only CollectWholeOfferList, whose list must be complete to be of use.
+enum class CollectOutcome { kFinished, kStopped, kFailed };
 
 // `CollectOffers`: pages ToIntOrZero(start) .. ToIntOrZero(end), each parsed and appended (IDs
 // already listed are skipped; each offer's page made absolute with OfferPageAddress), 300 ms
@@ -81,6 +84,25 @@ enum class CollectOutcome { kFinished, kStopped };
 CollectOutcome CollectOffers(const ToolsContext& ctx, OfferList& list, std::string_view start,
                              std::string_view end, const std::atomic<bool>& stopRequested,
                              std::stop_token cancel = {});
+
+// The longest offer list CollectWholeOfferList reads (40,000 offers at 20 a page): a server that
+// keeps inventing pages must not hold the collection for ever.
+inline constexpr int kWholeListPageLimit = 2000;
+
+struct WholeListCollection {
+  CollectOutcome outcome = CollectOutcome::kFinished;
+  std::string failure;  // kFailed: why, for the seller ("第 3 页没有取到：" + reason)
+};
+
+// `CollectWholeOfferList`: every page of the seller's offer list into `list`, for a caller that
+// must see all of it (the live check): the same page requests, parsing and pauses as
+// CollectOffers, from page 1 on until a page adds no offer not listed yet (the page after the
+// last is empty, and a marketplace that answers an unknown page with its last one repeats it),
+// at most kWholeListPageLimit pages. Status "正在采集第 i 页" before each request, then
+// "信息采集完毕!". A page that gets no answer, or one other than 200, ends it with kFailed: the
+// list would look shorter than it is. `cancel` ends it at once (kStopped, no status text).
+WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& list,
+                                          std::stop_token cancel);
 
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
 // each. Before each ticked row's request the status bar shows "正在删除第 i/n 条" (n the rows

@@ -96,6 +96,39 @@ TEST(OfferActionsTest, FailedPagesGiveNoRowsAndTheRunGoesOn) {
   EXPECT_EQ(demo.Statuses().back(), "信息采集完毕!");
 }
 
+// The live check's collection: every page until one adds nothing, and a list it could not read in
+// full is a failure rather than a shorter list.
+TEST(OfferActionsTest, WholeListReadsUntilAPageAddsNothing) {
+  ToolsDemo demo;
+  demo.LogIn();
+  demo.Publish(1);  // 46 offers: pages of 20, 20 and 6, then an empty one
+  OfferList list;
+  const WholeListCollection got = CollectWholeOfferList(demo.Context(), list, {});
+  EXPECT_EQ(got.outcome, CollectOutcome::kFinished);
+  EXPECT_EQ(list.RowCount(), 46u);
+  EXPECT_EQ(demo.Statuses(), (std::vector<std::string>{"正在采集第 1 页", "正在采集第 2 页",
+                                                       "正在采集第 3 页", "正在采集第 4 页",
+                                                       "信息采集完毕!"}));
+}
+
+TEST(OfferActionsTest, WholeListFailsOnAPageWithoutAnAnswerAndStopsAtOnce) {
+  ToolsDemo demo;
+  demo.LogIn();
+  demo.market.SetFault("/offer/manage.htm", {demo::Fault::Fail500});
+  OfferList list;
+  WholeListCollection got = CollectWholeOfferList(demo.Context(), list, {});
+  EXPECT_EQ(got.outcome, CollectOutcome::kFailed);
+  EXPECT_EQ(got.failure, "第 1 页没有取到：服务器回答 500");
+  EXPECT_EQ(list.RowCount(), 0u);
+
+  std::stop_source stopped;
+  stopped.request_stop();
+  demo.market.ClearRecord();
+  got = CollectWholeOfferList(demo.Context(), list, stopped.get_token());
+  EXPECT_EQ(got.outcome, CollectOutcome::kStopped);
+  EXPECT_TRUE(demo.market.Requests().empty());
+}
+
 // A list of the first page with rows 2 and 3 ticked (2 will fail on the portal) and row 5 too.
 struct DeleteFixture {
   ToolsDemo demo;

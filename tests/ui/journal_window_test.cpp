@@ -301,6 +301,11 @@ class JournalWindowTest : public QObject {
     QSignalSpy asked(window_, &JournalWindow::liveCheckRequested);
     Find<QPushButton>("核对上线_按钮")->click();
     QCOMPARE(asked.size(), 1);
+    // The program's own check hears the press: without the portal's settings here it refuses
+    // and offers the settings window instead of collecting anything.
+    const QStringList shown = orvanta::ui::testing::TakeShownTexts();
+    QVERIFY2(shown.size() == 1 && shown[0].contains(QStringLiteral("门户网站")),
+             qPrintable(shown.join('|')));
     const auto period = asked.at(0).at(0).value<JournalFilter>();
     QCOMPARE(period.fromUtc, window_->CurrentFilter().fromUtc);
     QCOMPARE(period.toUtc, window_->CurrentFilter().toUtc);

@@ -1,15 +1,21 @@
 // The window "发布记录" (offscreen) over a journal of 1,000,000 entries in a temporary dat.db, as
 // the seller waits on it. Each figure runs from the seller's action to the moment the window
-// shows its answer, the GUI thread turning its event loop meanwhile. Budgets:
-//   open: count and the newest rows shown                               < 1000 ms
-//   scroll to the middle: the rows there shown (placeholders replaced)   < 500 ms
-//   a typed text: its count and first rows shown (after the typing pause) < 500 ms + pause
-//   chart: 30 days of counts drawn                                       < 500 ms
+// shows its answer, the GUI thread turning its event loop meanwhile. The entries come one every
+// 20 s, the fastest a run posts (its interval is at least 20 s), so the window's default 30 days
+// hold the most a seller can publish in them and the million reach back about 231 days. Budgets:
+//   open: count and the newest rows shown                                   < 500 ms
+//   scroll to the middle: the rows there shown (placeholders replaced)       < 500 ms
+//   a typed text: its count and first rows shown, from the end of the typing pause
+//                                                                            < 200 ms
+//   chart: 30 days of counts drawn                                           < 200 ms
+// Also timed, without a budget: a typed text over the whole journal (the date range opened to
+// all million entries), where the count reads every row.
 // The longest the GUI thread was held between two events is printed too (budget 50 ms): every
 // read runs on a worker.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -40,10 +46,10 @@ constexpr int kEntries = 1'000'000;
 const char* const kWords[] = {"女装", "连衣裙", "夏季", "新款", "韩版", "修身", "显瘦", "雪纺",
                               "长裙", "纯棉",   "T恤",  "男士", "休闲", "衬衫", "儿童", "外套"};
 
-// The last 30 days hold the newest entries: one every 2.6 s, ending now.
+// One every 20 s, ending now.
 JournalEntry EntryNumber(int i, std::int64_t now) {
   JournalEntry e;
-  e.timeUtc = now - static_cast<std::int64_t>(kEntries - i) * 26 / 10;
+  e.timeUtc = now - static_cast<std::int64_t>(kEntries - i) * 20;
   e.configuration = "默认配置";
   e.account = "shop_seller01";
   e.rowNumber = i % 50000;
@@ -116,7 +122,26 @@ void BM_Open(benchmark::State& state) {
   state.counters["rows"] = double(g_world->window->Model().Count());
 }
 
+// Opens the date range to the whole journal (`whole`) or puts the default back, and waits until
+// the window has read it.
+void ShowWholeJournal(bool whole) {
+  static QDate shown;
+  auto* from = g_world->window->findChild<QDateEdit*>(QStringLiteral("发布记录_开始日期"));
+  if (whole) {
+    shown = from->date();
+    from->setDate(QDate(2000, 1, 1));
+  } else {
+    from->setDate(shown);
+  }
+  JournalWindow& w = *g_world->window;
+  if (!orvanta::testing::WaitUntil(
+          [&] { return w.Model().Filter() == w.CurrentFilter() && !w.Model().Counting(); }, 60000))
+    std::abort();
+}
+
+// In the whole journal: a million rows in the table.
 void BM_ScrollToTheMiddle(benchmark::State& state) {
+  ShowWholeJournal(true);
   int row = kEntries / 2;
   for (auto _ : state) {
     auto* table = g_world->window->findChild<QTableView*>(QStringLiteral("发布记录_表格"));
@@ -125,24 +150,36 @@ void BM_ScrollToTheMiddle(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
     row += 9973;
   }
+  ShowWholeJournal(false);
 }
 
-void BM_TypedText(benchmark::State& state) {
+// From the moment the typing pause has passed and the window reads the store.
+void TypeAndMeasure(benchmark::State& state) {
   auto* edit = g_world->window->findChild<QLineEdit*>(QStringLiteral("发布记录_搜索_编辑框"));
   const char* const texts[] = {"雪纺长裙", "男士衬衫", "儿童外套"};
   int k = 0;
   for (auto _ : state) {
     edit->setText(QString::fromUtf8(texts[k++ % 3]));
+    JournalWindow& w = *g_world->window;
+    if (!orvanta::testing::WaitUntil([&] { return w.Model().Filter() == w.CurrentFilter(); },
+                                     60000))
+      std::abort();
     const double ms = WaitAndMeasure(
-        [] {
-          JournalWindow& w = *g_world->window;
-          return w.Model().Filter() == w.CurrentFilter() && !w.Model().Counting() &&
-                 (w.Model().Count() == 0 || RowShown(0));
-        },
+        [&] { return !w.Model().Counting() && (w.Model().Count() == 0 || RowShown(0)); },
         g_longestTurnMs);
     state.SetIterationTime(ms / 1000);
   }
   edit->clear();
+}
+
+void BM_TypedText(benchmark::State& state) {
+  TypeAndMeasure(state);
+}
+
+void BM_TypedTextOverTheWholeJournal(benchmark::State& state) {
+  ShowWholeJournal(true);
+  TypeAndMeasure(state);
+  ShowWholeJournal(false);
 }
 
 void BM_Chart(benchmark::State& state) {
@@ -160,6 +197,10 @@ void BM_Chart(benchmark::State& state) {
 BENCHMARK(BM_Open)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScrollToTheMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TypedText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_TypedTextOverTheWholeJournal)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_Chart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -121,7 +121,9 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string DecodeComponent(std::string_view text, FormCharset charset) {
+}  // namespace
+
+std::string PercentDecodeBytes(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -136,6 +138,13 @@ std::string DecodeComponent(std::string_view text, FormCharset charset) {
       bytes += c;
     }
   }
+  return bytes;
+}
+
+namespace {
+
+std::string DecodeComponent(std::string_view text, FormCharset charset) {
+  const std::string bytes = PercentDecodeBytes(text);
   if (charset == FormCharset::Gbk) return GbkToUtf8(bytes);
   // UTF-8 that is not valid is read as GBK would replace it: one U+FFFD per bad byte.
   if (IsValidUtf8(bytes)) return bytes;

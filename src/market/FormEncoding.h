@@ -35,6 +35,10 @@ using FormEntry = std::pair<std::string, std::string>;  // UTF-8 name and value
 [[nodiscard]] std::string EncodeFormBody(const std::vector<FormEntry>& entries,
                                          FormCharset charset);
 
+// "+" as a space and "%XX" as its byte; a "%" not followed by two hex digits stays as it is.
+// The bytes are not decoded from any charset. Untrusted input: never fails.
+[[nodiscard]] std::string PercentDecodeBytes(std::string_view text);
+
 // The pairs of a body as a server reads them, in order: split at "&" (empty pieces skipped),
 // the name up to the first "=" (a piece without "=" is a name with an empty value), "+" read as
 // a space, "%XX" as its byte (a "%" not followed by two hex digits stays as it is), then the

@@ -48,17 +48,9 @@ class JournalRunTest : public QObject {
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
     state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
-    state_->configStore = std::make_unique<ConfigStore>(dir_->Path());
-    QVERIFY(state_->configStore->Open().message.empty());
+    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
     state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    state_->SetCurrentConfigName("默认配置");
-    const std::string form = state_->endpoints.OfferFormAddress();
-    PublishType type;
-    type.发布类型标题 = "供应信息";
-    type.发布web引用页面 = form;
-    type.发布类型POST地址 = form;
-    type.发布成功文本 = demo::kDefaultSuccessText;
+    const PublishType type = orvanta::testing::DemoPublishType(*state_);
     state_->publishTypes.ReplaceAll({type});
     window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
     run_ = PopulatePages(*window_, *state_, market_).run;

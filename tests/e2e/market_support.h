@@ -22,12 +22,14 @@
 #include <string>
 #include <thread>
 
+#include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/DemoHostMapping.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "publish/PublishTypes.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
@@ -59,6 +61,27 @@ inline std::unique_ptr<AppState> DemoState(const demo::DemoMarket& market) {
   state->endpoints = demo::DemoEndpoints(market);
   state->load.ConfigLoadFinished = true;
   return state;
+}
+
+// `state` over its own configuration database in `dir` (the demo's, built there), with
+// "默认配置" current, as a publishing test wants it; false when the database failed.
+inline bool UseDemoDatabase(AppState& state, const TempDir& dir) {
+  if (!BuildDemoDatabase(dir.Path())) return false;
+  state.configStore = std::make_unique<ConfigStore>(dir.Path());
+  if (!state.configStore->Open().message.empty()) return false;
+  state.SetCurrentConfigName("默认配置");
+  return true;
+}
+
+// The publish type "供应信息" that posts to the demo's offer form and knows its success text.
+inline PublishType DemoPublishType(const AppState& state) {
+  const std::string form = state.endpoints.OfferFormAddress();
+  PublishType type;
+  type.发布类型标题 = "供应信息";
+  type.发布web引用页面 = form;
+  type.发布类型POST地址 = form;
+  type.发布成功文本 = demo::kDefaultSuccessText;
+  return type;
 }
 
 // The main window over `state` with its marketplace part wired as the program wires it (header

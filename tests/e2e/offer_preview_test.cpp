@@ -130,16 +130,8 @@ class OfferPreviewTest : public QObject {
   void initTestCase() {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
     state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::BuildDemoDatabase(dir_->Path()));
-    state_->configStore = std::make_unique<ConfigStore>(dir_->Path());
-    QVERIFY(state_->configStore->Open().message.empty());
-    state_->SetCurrentConfigName("默认配置");
-    const std::string form = state_->endpoints.OfferFormAddress();
-    PublishType type;
-    type.发布类型标题 = "供应信息";
-    type.发布web引用页面 = form;
-    type.发布类型POST地址 = form;
-    type.发布成功文本 = demo::kDefaultSuccessText;
+    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
+    const PublishType type = orvanta::testing::DemoPublishType(*state_);
     state_->publishTypes.ReplaceAll({type});
     window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
     const WindowParts parts = PopulatePages(*window_, *state_, market_);

@@ -17,6 +17,7 @@
 #include "config/ConfigStore.h"
 #include "config/ui/ConfigUi.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace orvanta::testing {
 
@@ -34,7 +35,9 @@ struct Program {
   bool Start() {
     QSignalSpy finished(startup.get(), &ui::Startup::finished);
     startup->Begin();
-    return finished.wait(20000) && !TitleLoading();
+    // Start-up ends before the configuration's load has reported back to the window.
+    return finished.wait(20000) &&
+           orvanta::testing::WaitUntil([this] { return Config()->LoadSettled(); }, 20000);
   }
   bool TitleLoading() { return !Config()->LoadSettled(); }
   ui::MainWindow& Window() { return *startup->Window(); }

@@ -16,15 +16,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "journal/JournalStore.h"
 #include "journal/JournalWriter.h"
+#include "support/SerialPool.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -190,51 +187,11 @@ void BM_PageByCursorFarDown(benchmark::State& state) {
   }
 }
 
-// A one-thread stand-in for the shell's worker pool, so drains really run beside the Adds.
-class Pool {
- public:
-  Pool() : thread_([this] { Run(); }) {}
-  ~Pool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  void Post(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      auto task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
-  bool stop_ = false;
-  std::thread thread_;
-};
-
 void BM_WriterAdd(benchmark::State& state) {
   orvanta::testing::TempDir dir;
   if (!orvanta::testing::BuildDemoDatabase(dir.Path())) std::abort();
   JournalStore store(dir.File("dat.db"));
-  Pool pool;
+  orvanta::testing::SerialPool pool;
   orvanta::JournalWriter writer(
       store, [&pool](std::function<void()> task) { pool.Post(std::move(task)); }, nullptr);
   JournalEntry entry = EntryNumber(7);

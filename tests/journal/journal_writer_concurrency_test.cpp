@@ -2,60 +2,18 @@
 // written exactly once, and each worker's entries keep their order.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "journal/JournalStore.h"
 #include "journal/JournalWriter.h"
+#include "support/SerialPool.h"
 #include "support/TempDir.h"
 
 namespace orvanta {
 namespace {
-
-// A one-thread stand-in for the shell's worker pool.
-class Pool {
- public:
-  Pool() : thread_([this] { Run(); }) {}
-  ~Pool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  void Post(std::function<void()> task) {
-    {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      std::function<void()> task = std::move(tasks_.front());
-      tasks_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
-  bool stop_ = false;
-  std::thread thread_;
-};
 
 TEST(JournalWriterConcurrency, ManyWorkersLoseAndRepeatNothing) {
   testing::TempDir dir;
@@ -64,7 +22,7 @@ TEST(JournalWriterConcurrency, ManyWorkersLoseAndRepeatNothing) {
   constexpr int kThreads = 8;
   constexpr int kEach = 400;
   {
-    Pool pool;
+    orvanta::testing::SerialPool pool;
     JournalWriter writer(
         store, [&pool](std::function<void()> task) { pool.Post(std::move(task)); },
         [](const DbError& error, size_t) { ADD_FAILURE() << error.message; });

@@ -94,11 +94,18 @@ JournalStore& Journal() {
   return *journal.store;
 }
 
-void CountAndFirstPage(benchmark::State& state, const JournalFilter& filter) {
+void CountAndFirstPage(benchmark::State& state, JournalFilter filter) {
   JournalStore& store = Journal();
   std::int64_t count = 0;
   double countMs = 0;
+  const std::optional<std::int64_t> from = filter.fromUtc;
+  bool other = false;
   for (auto _ : state) {
+    // The store keeps a text filter's matches while the filter stays the same: every round asks
+    // with an equal filter written differently (an open start or the earliest time), so each
+    // round searches anew, as a seller's next filter would.
+    filter.fromUtc = from ? from : (other ? std::optional<std::int64_t>(0) : std::nullopt);
+    other = !other;
     const auto start = std::chrono::steady_clock::now();
     count = store.Count(filter).Value();
     countMs +=
@@ -119,9 +126,20 @@ void BM_FilterTextChinese(benchmark::State& state) {
   CountAndFirstPage(state, {std::nullopt, std::nullopt, {}, "雪纺长裙"});
 }
 
-// ASCII letters: matched without regard to case (the slower LIKE path).
+// ASCII letters: matched without regard to case.
 void BM_FilterTextLatin(benchmark::State& state) {
   CountAndFirstPage(state, {std::nullopt, std::nullopt, {}, "xl加厚"});
+}
+
+// One entry in a million (a seller looking up an offer ID): its first page is the last row the
+// search finds.
+void BM_FilterTextOneOffer(benchmark::State& state) {
+  CountAndFirstPage(state, {std::nullopt, std::nullopt, {}, "600000123456"});
+}
+
+// Matches every entry (the account): the most keys a filter keeps.
+void BM_FilterTextEveryEntry(benchmark::State& state) {
+  CountAndFirstPage(state, {std::nullopt, std::nullopt, {}, "seller01"});
 }
 
 void BM_FilterTextReason(benchmark::State& state) {
@@ -216,6 +234,8 @@ void BM_WriterAdd(benchmark::State& state) {
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterTextChinese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterTextLatin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTextOneOffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTextEveryEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterTextReason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOutcomeRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOutcomeCommon)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "config/ConfigSchema.h"
+#include "journal/JournalSearch.h"
 #include "tools/OfferCsv.h"
 
 namespace orvanta {
@@ -70,99 +71,36 @@ DbResult<Statement> PrepareWith(Database& db, const std::string& sql,
   }
 }
 
-char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Folds eight bytes at a time (the filter folds every row's texts): a byte gets 0x20 added
-// exactly when it is 'A'..'Z'; bytes of multi-byte UTF-8 characters (0x80 and up) stay.
-void FoldInto(char* out, std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + i, 8);
-    const std::uint64_t low = x & ~kHigh;
-    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
-    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
-    x |= upper >> 2;
-    std::memcpy(out + i, &x, 8);
-  }
-  for (; i < text.size(); ++i) out[i] = FoldAscii(text[i]);
-}
-
-// The SQL function behind the text filter: journal_text_has(needle, text, ...) is 1 when one of
-// the texts holds the needle, ASCII letters compared without regard to case (the needle comes
-// folded). SQLite's own LIKE and instr are several times slower on CJK text at a million rows,
-// and LIKE would read '%' and '_' in the seller's text as wildcards.
-constexpr char kTextHas[] = "journal_text_has";
-
-bool TextHas(std::span<const std::string_view> args) {
-  const std::string_view needle = args[0];
-  bool fold = false;
-  for (char c : needle) fold = fold || (c >= 'a' && c <= 'z');
-  // The texts joined by NULs for one search per row: at a million rows the searches' own
-  // start-up costs more than the copy. A NUL in the needle could match across two texts, and a
-  // text too long for the buffer is searched alone.
-  const bool join = needle.find('\0') == std::string_view::npos;
-  char joined[4096];
-  size_t used = 0;
-  for (std::string_view text : args.subspan(1)) {
-    if (text.size() < needle.size()) continue;
-    if (join && used + text.size() < sizeof joined) {
-      if (fold) {
-        FoldInto(joined + used, text);
-      } else {
-        std::memcpy(joined + used, text.data(), text.size());
-      }
-      used += text.size();
-      joined[used++] = '\0';
-      continue;
-    }
-    std::string alone(text);
-    if (fold) FoldInto(alone.data(), text);
-    if (alone.find(needle) != std::string::npos) return true;
-  }
-  return used > 0 && memmem(joined, used, needle.data(), needle.size()) != nullptr;
-}
-
-// The filter as statement terms. Its texts are bound by pointer (the platform binds statically),
-// so a FilterSql outlives every statement made from it.
+// A filter without text as statement terms (a text is searched in the packed blocks instead,
+// journal/JournalSearch.h). Its texts are bound by pointer (the platform binds statically), so
+// a FilterSql outlives every statement made from it.
 class FilterSql {
  public:
   explicit FilterSql(const JournalFilter& filter)
       : from_(filter.fromUtc.value_or(kMinTime)),
         upper_(filter.toUtc ? (*filter.toUtc == kMinTime ? kMinTime : *filter.toUtc - 1)
                             : kMaxTime),
-        empty_(!filter.fromUtc && !filter.toUtc && filter.text.empty()) {
+        empty_(!filter.fromUtc && !filter.toUtc) {
     // Every outcome is no condition: the time index then serves the order without a merge.
     if (filter.outcomes.size() < 4) {
       for (JournalOutcome o : filter.outcomes) outcomes_.push_back(JournalOutcomeText(o));
     }
     empty_ = empty_ && outcomes_.empty();
-    needle_ = filter.text;
-    for (char& c : needle_) c = FoldAscii(c);
   }
 
   [[nodiscard]] bool Empty() const { return empty_; }
   [[nodiscard]] const std::vector<const char*>& Outcomes() const { return outcomes_; }
 
-  [[nodiscard]] bool HasText() const { return !needle_.empty(); }
-
-  // " AND ..." for the time range, the rows after `after` and the text. `indexed`: false keeps
-  // the time index out of it (a unary +), for a count that reads every row anyway.
-  void AddTerms(std::string& sql, std::vector<DbValue>& values, std::optional<JournalCursor> after,
-                bool indexed = true) const {
+  // " AND ..." for the time range and the rows after `after`.
+  void AddTerms(std::string& sql, std::vector<DbValue>& values,
+                std::optional<JournalCursor> after) const {
     std::int64_t upper = upper_;
     std::int64_t idBelow = kMaxTime;
     if (after && after->timeUtc <= upper) {
       upper = after->timeUtc;
       idBelow = after->id;
     }
-    // An open end is no term at all: a scan then reads one column fewer per row.
-    const char* time = indexed ? " AND 时间" : " AND +时间";
+    const char* time = " AND 时间";
     if (from_ != kMinTime) {
       sql += time;
       sql += " >= ?";
@@ -178,11 +116,6 @@ class FilterSql {
       sql += " AND NOT (时间 = ? AND id >= ?)";
       values.insert(values.end(), {upper, idBelow});
     }
-    if (needle_.empty()) return;
-    sql += " AND ";
-    sql += kTextHas;
-    sql += "(?, 标题, 原因, 配置, 账号, 信息编号)";
-    values.emplace_back(std::string_view(needle_));
   }
 
  private:
@@ -190,7 +123,6 @@ class FilterSql {
   std::int64_t upper_;  // inclusive
   bool empty_;
   std::vector<const char*> outcomes_;
-  std::string needle_;  // folded
 };
 
 // The filtered rows in the journal's order. With an outcome set it merges one ordered walk of
@@ -308,6 +240,23 @@ DbResult<std::vector<JournalRow>> Collect(Walker& walker, size_t skip, size_t li
   return rows;
 }
 
+// The rows of `keys`, in their order: a text filter's matches are known by key, and each row is
+// one lookup by id. An entry gone since (removed by another program) is left out.
+DbResult<std::vector<JournalRow>> RowsOf(Database& db, std::span<const JournalCursor> keys) {
+  using Result = DbResult<std::vector<JournalRow>>;
+  std::string sql = "SELECT ";
+  sql += kRowColumns;
+  sql += " FROM 发布记录表 WHERE id = ?";
+  std::vector<JournalRow> rows;
+  rows.reserve(keys.size());
+  for (const JournalCursor& key : keys) {
+    DbResult<JournalRow> row = db.First(sql, {key.id}, [](const DbRow& r) { return ReadRow(r); });
+    if (row.IsFailed()) return Result::Failure(row.Error());
+    if (row.HasValue()) rows.push_back(std::move(row).Value());
+  }
+  return rows;
+}
+
 DbStatus InTransaction(Database& db, const auto& work) {
   DbResult<Transaction> tx = db.Begin();
   if (!tx.HasValue()) return DbStatus::FailureOf(tx);
@@ -368,8 +317,11 @@ DbResult<Database*> JournalStore::Connection() {
   // No memory-mapped reads, although they would spare a text filter a quarter of its time: the
   // program folder may sit on a removable disk, and a failing read under a mapped page ends the
   // program with a signal instead of an error the seller can read.
-  if (DbStatus defined = db->DefineTextTest(kTextHas, 6, TextHas); !defined)
-    return DbResult<Database*>::Failure(defined.Error());
+  if (db->Mode() == Database::Access::kReadWrite) {
+    // A journal written before the search blocks existed gets them now, once.
+    if (DbStatus repaired = RepairSearchBlocks(*db); !repaired)
+      return DbResult<Database*>::Failure(repaired.Error());
+  }
   db_ = std::move(db).Value();
   return &*db_;
 }
@@ -382,6 +334,8 @@ DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
   Database& d = **db;
   if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
   DbStatus done = InTransaction(d, [&] {
+    std::int64_t firstId = 0;
+    std::int64_t lastId = 0;
     for (const JournalEntry& e : entries) {
       DbStatus inserted = d.Execute(
           "INSERT INTO 发布记录表 (时间, 配置, 账号, 序号, 标题, 发布类型, 结果, 原因, HTTP状态,"
@@ -391,15 +345,35 @@ DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
            static_cast<std::int64_t>(e.httpStatus), static_cast<std::int64_t>(e.elapsedMs),
            e.offerId});
       if (!inserted) return inserted;
+      lastId = d.LastInsertId();
+      if (firstId == 0) firstId = lastId;
       if (e.answerExcerpt.empty()) continue;
       inserted = d.Execute("INSERT INTO 发布记录回答表 (记录_fk_id, 回答摘要) VALUES (?, ?)",
-                           {d.LastInsertId(), e.answerExcerpt});
+                           {lastId, e.answerExcerpt});
       if (!inserted) return inserted;
     }
-    return DbStatus::Ok();
+    return RefreshSearchBlocks(d, firstId, lastId);
   });
   ++generation_;  // even a failed batch may have moved ids; anchors are cheap to learn again
   return done;
+}
+
+DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(
+    Database& db, const JournalFilter& filter) {
+  using Result = DbResult<const std::vector<JournalCursor>*>;
+  // Another connection's commit (another program on the same file) changes the data version.
+  DbResult<std::int64_t> version =
+      db.First("PRAGMA data_version", {}, [](const DbRow& row) { return row.Int(0); });
+  if (version.IsFailed()) return Result::Failure(version.Error());
+  if (matches_ && matches_->filter == filter && matches_->generation == generation_ &&
+      matches_->dataVersion == version.ValueOr(0)) {
+    return &matches_->keys;
+  }
+  matches_.reset();
+  DbResult<std::vector<JournalCursor>> found = FindJournalText(db, filter);
+  if (!found.HasValue()) return Result::Failure(found.Error());
+  matches_ = Matches{filter, generation_, version.ValueOr(0), std::move(found).Value()};
+  return &matches_->keys;
 }
 
 DbResult<std::int64_t> JournalStore::Count(const JournalFilter& filter) {
@@ -407,24 +381,26 @@ DbResult<std::int64_t> JournalStore::Count(const JournalFilter& filter) {
   std::lock_guard lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
+  if (!filter.text.empty()) {
+    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
+    if (!matches.HasValue()) return Result::Failure(matches.Error());
+    return static_cast<std::int64_t>((*matches)->size());
+  }
   const FilterSql where(filter);
   std::string sql = "SELECT count(*) FROM 发布记录表";
   std::vector<DbValue> values;
   if (!where.Empty()) {
-    // The text is tested on every row of the range. Reaching the rows through an index costs a
-    // seek each; reading the table in its own order does not, and at a million rows that is
-    // most of the time. Without a text the indexes alone answer.
-    const bool indexed = !where.HasText();
+    // The indexes alone answer: the rows themselves are never read.
     sql += " WHERE 1";
     if (!where.Outcomes().empty()) {
-      sql += indexed ? " AND 结果 IN (" : " AND +结果 IN (";
+      sql += " AND 结果 IN (";
       for (size_t i = 0; i < where.Outcomes().size(); ++i) {
         sql += i == 0 ? "?" : ", ?";
         values.emplace_back(std::string_view(where.Outcomes()[i]));
       }
       sql += ')';
     }
-    where.AddTerms(sql, values, std::nullopt, indexed);
+    where.AddTerms(sql, values, std::nullopt);
   }
   DbResult<Statement> stmt = PrepareWith(**db, sql, values);
   if (!stmt.HasValue()) return Result::Failure(stmt.Error());
@@ -442,6 +418,20 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
   std::lock_guard lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
+  if (!filter.text.empty()) {
+    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
+    if (!matches.HasValue()) return Result::Failure(matches.Error());
+    const std::vector<JournalCursor>& keys = **matches;
+    auto from = keys.begin();
+    if (after) {
+      // The keys run newest first: the first one older than the cursor.
+      from = std::partition_point(keys.begin(), keys.end(), [&](const JournalCursor& k) {
+        return k.timeUtc != after->timeUtc ? k.timeUtc > after->timeUtc : k.id >= after->id;
+      });
+    }
+    const auto n = std::min<size_t>(limit, static_cast<size_t>(keys.end() - from));
+    return RowsOf(**db, std::span(&*from, n));
+  }
   const FilterSql where(filter);
   DbResult<Walker> walker = Walker::Start(**db, where, after, kRowColumns);
   if (!walker.HasValue()) return Result::Failure(walker.Error());
@@ -455,6 +445,13 @@ DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filt
   if (position < 0) position = 0;
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
+  if (!filter.text.empty()) {
+    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
+    if (!matches.HasValue()) return Result::Failure(matches.Error());
+    const std::vector<JournalCursor>& keys = **matches;
+    const auto from = static_cast<size_t>(std::min<std::int64_t>(position, std::ssize(keys)));
+    return RowsOf(**db, std::span(keys.data() + from, std::min(limit, keys.size() - from)));
+  }
   if (!(anchors_.filter == filter) || anchors_.generation != generation_) {
     anchors_ = {filter, generation_, {}};
   }
@@ -560,9 +557,40 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
   std::lock_guard lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
-  const FilterSql where(filter);
-  DbResult<Walker> walker = Walker::Start(**db, where, std::nullopt, kRowColumns);
-  if (!walker.HasValue()) return DbStatus::FailureOf(walker);
+  // A text filter's rows come by key, a block at a time; the others from one ordered walk.
+  const std::vector<JournalCursor>* keys = nullptr;
+  std::optional<Walker> walker;
+  if (!filter.text.empty()) {
+    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
+    if (!matches.HasValue()) return DbStatus::FailureOf(matches);
+    keys = *matches;
+  } else {
+    DbResult<Walker> started = Walker::Start(**db, FilterSql(filter), std::nullopt, kRowColumns);
+    if (!started.HasValue()) return DbStatus::FailureOf(started);
+    walker = std::move(started).Value();
+  }
+  size_t keysRead = 0;
+  std::vector<JournalRow> block;
+  size_t inBlock = 0;
+  // The next row to write; Missing after the last.
+  auto next = [&]() -> DbResult<JournalRow> {
+    if (walker) {
+      DbResult<DbRow> row = walker->Next();
+      if (!row.HasValue()) return row.IsFailed() ? DbResult<JournalRow>::Failure(row.Error())
+                                                 : DbResult<JournalRow>::Missing();
+      return ReadRow(*row);
+    }
+    while (inBlock == block.size()) {
+      if (keysRead == keys->size()) return DbResult<JournalRow>::Missing();
+      const size_t n = std::min<size_t>(1000, keys->size() - keysRead);
+      DbResult<std::vector<JournalRow>> rows = RowsOf(**db, std::span(keys->data() + keysRead, n));
+      if (!rows.HasValue()) return DbResult<JournalRow>::Failure(rows.Error());
+      keysRead += n;
+      block = std::move(rows).Value();
+      inBlock = 0;
+    }
+    return std::move(block[inBlock++]);
+  };
   std::string text =
       "\xEF\xBB\xBF"
       "时间,配置,账号,序号,标题,发布类型,结果,原因,HTTP状态,用时毫秒,信息编号,上线核对\r\n";
@@ -572,10 +600,10 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
     return static_cast<bool>(out);
   };
   while (true) {
-    DbResult<DbRow> row = walker->Next();
+    DbResult<JournalRow> row = next();
     if (row.IsFailed()) return DbStatus::FailureOf(row);
     if (row.IsMissing()) break;
-    const JournalRow r = ReadRow(*row);
+    const JournalRow& r = *row;
     const JournalEntry& e = r.entry;
     const std::string cells[] = {
         FormatJournalTime(e.timeUtc, utcOffsetSeconds),
@@ -603,6 +631,11 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
 }
 
 DbStatus JournalStore::MarkLive(std::int64_t id, LiveState state, std::string_view offerId) {
+  const JournalLiveMark mark{id, state, std::string(offerId)};
+  return MarkLive(std::span(&mark, 1));
+}
+
+DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
   std::lock_guard lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
@@ -610,16 +643,29 @@ DbStatus JournalStore::MarkLive(std::int64_t id, LiveState state, std::string_vi
   if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
   ++generation_;  // a new offer ID is text the filter matches
   return InTransaction(d, [&] {
-    DbResult<std::int64_t> found = d.First("SELECT id FROM 发布记录表 WHERE id = ?", {id},
-                                           [](const DbRow& row) { return row.Int(0); });
-    if (found.IsFailed()) return DbStatus::FailureOf(found);
-    if (found.IsMissing()) return DbStatus::Failure(Refused("该发布记录已不存在。"));
-    if (offerId.empty()) {
-      return d.Execute("UPDATE 发布记录表 SET 上线核对 = ? WHERE id = ?",
-                       {std::string_view(LiveStateText(state)), id});
+    std::set<std::int64_t> newIds;  // entries whose searched texts change
+    for (const JournalLiveMark& mark : marks) {
+      DbResult<std::int64_t> found = d.First("SELECT id FROM 发布记录表 WHERE id = ?", {mark.id},
+                                             [](const DbRow& row) { return row.Int(0); });
+      if (found.IsFailed()) return DbStatus::FailureOf(found);
+      if (found.IsMissing()) return DbStatus::Failure(Refused("该发布记录已不存在。"));
+      const std::string_view state(LiveStateText(mark.state));
+      DbStatus updated =
+          mark.offerId.empty()
+              ? d.Execute("UPDATE 发布记录表 SET 上线核对 = ? WHERE id = ?", {state, mark.id})
+              : d.Execute("UPDATE 发布记录表 SET 上线核对 = ?, 信息编号 = ? WHERE id = ?",
+                          {state, mark.offerId, mark.id});
+      if (!updated) return updated;
+      if (!mark.offerId.empty()) newIds.insert(mark.id);
     }
-    return d.Execute("UPDATE 发布记录表 SET 上线核对 = ?, 信息编号 = ? WHERE id = ?",
-                     {std::string_view(LiveStateText(state)), offerId, id});
+    std::int64_t refreshedBlock = -1;
+    for (std::int64_t id : newIds) {
+      const std::int64_t block = id / kSearchBlockEntries;
+      if (block == refreshedBlock) continue;
+      if (DbStatus refreshed = RefreshSearchBlocks(d, id, id); !refreshed) return refreshed;
+      refreshedBlock = block;
+    }
+    return DbStatus::Ok();
   });
 }
 
@@ -633,6 +679,7 @@ DbStatus JournalStore::Clear() {
   return InTransaction(d, [&] {
     // Without a WHERE SQLite empties a table in one step instead of row by row.
     if (DbStatus done = d.Execute("DELETE FROM 发布记录表"); !done) return done;
+    if (DbStatus done = ClearSearchBlocks(d); !done) return done;
     return d.Execute("DELETE FROM 发布记录回答表");
   });
 }

@@ -11,9 +11,11 @@
 //     jump costs a walk of the distance once and then at most kAnchorStride rows.
 //   - Filters: a time range [from, to), a set of outcomes (empty: all), and a text matched as a
 //     substring of the title, reason, configuration, account or offer ID, literally ('%' and
-//     '_' are characters, not wildcards), ASCII letters without regard to case. A count with a
-//     text reads every row of its time range (no index can find a substring); at a million
-//     rows that is the slowest read here, about 0.2 s.
+//     '_' are characters, not wildcards), ASCII letters without regard to case. No index finds
+//     a substring: a text is searched in the packed copy of the texts (journal/JournalSearch.h)
+//     in one pass over its time range, and its matches' keys are kept (16 bytes each) while the
+//     filter and the journal stay the same, so the count, the pages and the positions that
+//     follow read only their own rows.
 //   - Every read tells a failure (no file, no journal table, disk error) from "nothing there":
 //     reads answer with DbResult, writes with DbStatus. Entry of an unknown id is Missing.
 //   - Day counts are per local day of a fixed UTC offset (China keeps no daylight saving):
@@ -63,6 +65,13 @@ struct JournalRow {
   std::optional<LiveState> live;  // set by the live check (核对上线)
 
   bool operator==(const JournalRow&) const = default;
+};
+
+// What the live check found for one entry (MarkLive).
+struct JournalLiveMark {
+  std::int64_t id = 0;
+  LiveState state = LiveState::kNotFound;
+  std::string offerId;  // empty: the entry's own stays
 };
 
 // Where a page ended: the last row's time and id. The next page starts after it.
@@ -117,6 +126,8 @@ class JournalStore {
   // Records what the live check found; a non-empty `offerId` (the listed offer an entry without
   // an ID was matched to) becomes the entry's 信息编号. Missing id: a failure (kRefused).
   DbStatus MarkLive(std::int64_t id, LiveState state, std::string_view offerId);
+  // All of a check's marks in one transaction: all of them or, when one entry is gone, none.
+  DbStatus MarkLive(std::span<const JournalLiveMark> marks);
   // Removes every entry (the seller's 清空).
   DbStatus Clear();
 
@@ -127,14 +138,27 @@ class JournalStore {
     std::vector<JournalCursor> keys;  // keys[k]: the row at position (k + 1) * kAnchorStride - 1
   };
 
+  // A text filter's matches, newest first, found once per filter and kept until the journal
+  // changes (this store's writes, or another connection's commit).
+  struct Matches {
+    JournalFilter filter;
+    std::uint64_t generation = 0;
+    std::int64_t dataVersion = 0;
+    std::vector<JournalCursor> keys;
+  };
+
   // REQUIRES: mutex_ held.
   DbResult<Database*> Connection();
+  // REQUIRES: mutex_ held. The pointer is valid until the next call.
+  DbResult<const std::vector<JournalCursor>*> TextMatches(Database& db,
+                                                          const JournalFilter& filter);
 
   const std::string path_;
   std::mutex mutex_;
   std::optional<Database> db_;    // GUARDED_BY(mutex_); opened on first use
   std::uint64_t generation_ = 0;  // GUARDED_BY(mutex_); bumped by every write of this store
   Anchors anchors_;               // GUARDED_BY(mutex_)
+  std::optional<Matches> matches_;  // GUARDED_BY(mutex_)
 };
 
 // "YYYY-MM-DD HH:MM:SS" of a UTC time shifted by the offset.

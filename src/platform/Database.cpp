@@ -81,6 +81,14 @@ std::string DbRow::Text(int column) const {
   return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
+std::string_view DbRow::Bytes(int column) const {
+  if (column < 0 || column >= sqlite3_column_count(stmt_)) return {};
+  // As a blob: asking for text would copy the value to end it with a NUL.
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view();
+}
+
 std::int64_t DbRow::Int(int column) const {
   if (column < 0 || column >= sqlite3_column_count(stmt_)) return 0;
   return sqlite3_column_int64(stmt_, column);
@@ -240,36 +248,6 @@ DbStatus Database::ExecuteScript(std::string_view script) {
     }
   }
   return DbStatus::Ok();
-}
-
-DbStatus Database::DefineTextTest(std::string_view name, int argumentCount,
-                                  std::function<bool(std::span<const std::string_view>)> test) {
-  using Test = std::function<bool(std::span<const std::string_view>)>;
-  constexpr int kMaxArguments = 16;
-  if (!db_) return DbStatus::Failure({SQLITE_MISUSE, "database not open"});
-  if (argumentCount < 1 || argumentCount > kMaxArguments || !test) {
-    return DbStatus::Failure({SQLITE_MISUSE, "a text test takes 1 to 16 arguments"});
-  }
-  auto call = [](sqlite3_context* context, int count, sqlite3_value** values) {
-    std::string_view texts[kMaxArguments];
-    for (int i = 0; i < count; ++i) {
-      // As a blob: the stored bytes in place. Asking for text would copy each value to end it
-      // with a NUL, which at a million rows is most of a filter's time. The file is UTF-8, so
-      // the bytes are the text.
-      const auto* text = static_cast<const char*>(sqlite3_value_blob(values[i]));
-      const int bytes = sqlite3_value_bytes(values[i]);
-      if (text) texts[i] = std::string_view(text, static_cast<size_t>(bytes));
-    }
-    const Test& t = *static_cast<const Test*>(sqlite3_user_data(context));
-    sqlite3_result_int(context, t(std::span(texts, static_cast<size_t>(count))) ? 1 : 0);
-  };
-  auto destroy = [](void* test) { delete static_cast<Test*>(test); };
-  const std::string fn(name);
-  // SQLite owns the copy from here, even when defining fails (it calls `destroy` then).
-  const int rc =
-      sqlite3_create_function_v2(db_, fn.c_str(), argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                 new Test(std::move(test)), call, nullptr, nullptr, destroy);
-  return rc == SQLITE_OK ? DbStatus::Ok() : DbStatus::Failure(ErrorOf(db_, rc));
 }
 
 DbResult<Transaction> Database::Begin() {

@@ -131,6 +131,8 @@ class DbRow {
   explicit DbRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
   [[nodiscard]] std::string Text(int column) const;
   [[nodiscard]] std::int64_t Int(int column) const;
+  // The stored bytes in place, without a copy: valid only while the row is.
+  [[nodiscard]] std::string_view Bytes(int column) const;
   [[nodiscard]] std::string Text(std::string_view column) const;
   [[nodiscard]] std::int64_t Int(std::string_view column) const;
   [[nodiscard]] int Column(std::string_view name) const;  // -1 when there is none
@@ -202,13 +204,6 @@ class Database {
   // Runs a script of statements without values, in order, stopping at the first failure.
   // Meant for schema changes, whose text is the program's own.
   DbStatus ExecuteScript(std::string_view script);
-  // Makes `name(text, ...)`, with `argumentCount` (1 to 16) arguments, callable in this
-  // connection's statements: 1 when `test` holds for the arguments' texts (NULL reads as
-  // empty), else 0. For a row condition SQL has no fast word for (a literal substring search
-  // over several columns); it runs on the thread stepping the statement and must not throw.
-  // The views point into SQLite's values and are valid for the call only.
-  DbStatus DefineTextTest(std::string_view name, int argumentCount,
-                          std::function<bool(std::span<const std::string_view>)> test);
   // Calls `each(const DbRow&)` for every row.
   template <class Each>
   DbStatus ForEach(std::string_view sql, std::initializer_list<DbValue> values, Each each);

@@ -59,6 +59,15 @@ struct Journal {
   std::optional<JournalStore> store;
 };
 
+// The schema steps before the one named: a file as an earlier version left it.
+std::span<const Migration> StepsBefore(std::string_view step) {
+  const auto steps = ConfigMigrations();
+  size_t n = 0;
+  while (n < steps.size() && steps[n].what != step) ++n;
+  EXPECT_LT(n, steps.size()) << step;
+  return steps.first(n);
+}
+
 std::vector<std::string> Titles(const std::vector<JournalRow>& rows) {
   std::vector<std::string> titles;
   for (const JournalRow& r : rows) titles.push_back(r.entry.title);
@@ -109,6 +118,12 @@ TEST(JournalStore, EveryFieldComesBackAndTheExcerptOnlyWithTheEntry) {
   const DbStatus gone = j.store->MarkLive(rows[0].id + 100, LiveState::kOnline, "");
   EXPECT_FALSE(gone);
   EXPECT_EQ(gone.Error().code, DbError::kRefused);
+  // A check's marks go in whole or not at all.
+  const JournalLiveMark marks[] = {{rows[1].id, LiveState::kOnline, "600555"},
+                                   {rows[0].id + 100, LiveState::kOnline, ""}};
+  EXPECT_FALSE(j.store->MarkLive(marks));
+  EXPECT_EQ(j.All()[1].live, LiveState::kNotFound);
+  EXPECT_EQ(j.store->Count({std::nullopt, std::nullopt, {}, "600555"}).Value(), 0);
 
   ASSERT_TRUE(j.store->Clear());
   EXPECT_EQ(j.store->Count({}).Value(), 0);
@@ -333,6 +348,55 @@ TEST(JournalStore, ExportIsASafeSpreadsheetFileOfTheFilteredRows) {
   EXPECT_EQ(refused.Error().code, DbError::kRefused);
 }
 
+// The text filter searches a packed copy of the texts: it must follow every change of the rows
+// (an offer ID the live check found, a clear, new entries from this store or another program)
+// and be built for a journal written before the copy existed.
+TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
+  TempDir dir;
+  ASSERT_TRUE(testing::BuildLandedDatabase(dir.Path()));
+  const std::string path = dir.File("dat.db");
+  {
+    Database db = Database::Open(path, Database::Access::kReadWrite).Value();
+    ASSERT_EQ(Migrate(db, StepsBefore("发布记录检索表")).outcome,
+              MigrationReport::Outcome::kMigrated);
+    // 70 entries (three blocks) as the version before wrote them.
+    for (int i = 1; i <= 70; ++i) {
+      ASSERT_TRUE(db.Execute(
+          "INSERT INTO 发布记录表 (时间, 配置, 账号, 标题, 结果) VALUES (?, '默认配置', 'Shop', ?, ?)",
+          {kBase + i, (i % 10 == 0 ? "旧的连衣裙" : "旧的T恤") + std::to_string(i),
+           std::string_view(i % 2 ? "成功" : "失败")}));
+    }
+  }
+  ASSERT_EQ(ConfigStore(dir.Path()).Open().outcome, ConfigOpenReport::Outcome::kReady);
+  const JournalFilter dresses{std::nullopt, std::nullopt, {}, "连衣裙"};
+  const JournalFilter failedDresses{kBase + 20, kBase + 61, {O::kFailed}, "连衣裙"};
+
+  JournalStore store(path);
+  EXPECT_EQ(store.Count(dresses).Value(), 7);
+  EXPECT_EQ(Titles(store.Page(failedDresses, std::nullopt, 10).Value()),
+            (std::vector<std::string>{"旧的连衣裙60", "旧的连衣裙50", "旧的连衣裙40",
+                                      "旧的连衣裙30", "旧的连衣裙20"}));
+  EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "shop"}).Value(), 70);
+
+  // An offer ID found later is searchable at once.
+  const std::int64_t id = store.RowsAt(dresses, 0, 1).Value().at(0).id;
+  EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "600777"}).Value(), 0);
+  ASSERT_TRUE(store.MarkLive(id, LiveState::kOnline, "600777"));
+  EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "600777"}).Value(), 1);
+
+  // Another program's entry is seen by a filter this store has already answered.
+  EXPECT_EQ(store.Count(dresses).Value(), 7);
+  ASSERT_TRUE(JournalStore(path).Append(std::vector{Make(kBase + 100, O::kFailed, "新连衣裙")}));
+  EXPECT_EQ(store.Count(dresses).Value(), 8);
+  EXPECT_EQ(store.RowsAt(dresses, 0, 1).Value().at(0).entry.title, "新连衣裙");
+
+  ASSERT_TRUE(store.Clear());
+  EXPECT_EQ(store.Count(dresses).Value(), 0);
+  ASSERT_TRUE(store.Append(std::vector{Make(kBase + 200, O::kSucceeded, "清空后的连衣裙")}));
+  EXPECT_EQ(Titles(store.Page(dresses, std::nullopt, 10).Value()),
+            std::vector<std::string>{"清空后的连衣裙"});
+}
+
 TEST(JournalStore, TimesAreWrittenAsLocalCalendarTimes) {
   const struct {
     std::int64_t utc;
@@ -366,8 +430,8 @@ TEST(JournalStore, TheLastEntryOfATitleIsTheNewestOfExactlyThatTitle) {
   ASSERT_TRUE(testing::BuildLandedDatabase(dir.Path()));
   {
     Database db = Database::Open(dir.File("dat.db"), Database::Access::kReadWrite).Value();
-    const auto previous = ConfigMigrations().first(ConfigMigrations().size() - 1);
-    ASSERT_EQ(Migrate(db, previous).outcome, MigrationReport::Outcome::kMigrated);
+    ASSERT_EQ(Migrate(db, StepsBefore("发布记录表_标题索引")).outcome,
+              MigrationReport::Outcome::kMigrated);
     JournalStore before(dir.File("dat.db"));
     EXPECT_TRUE(before.LastOfTitle("连衣裙").IsFailed());
   }

@@ -179,33 +179,18 @@ TEST(Database, KeepsTheSchemaVersionStamp) {
   EXPECT_EQ(Database::Open(path, Database::Access::kReadOnly).Value().UserVersion().Value(), 3);
 }
 
-// A text test sees each argument's exact bytes (NULL as empty, a number as its text) and
-// answers per row; a test of the wrong shape is refused, not half defined.
-TEST(Database, ATextTestRunsOnTheRowsItIsGiven) {
+// Bytes reads a value's stored bytes as they are: NULs and bytes that are not UTF-8 included;
+// NULL and a column past the last read as empty.
+TEST(Database, BytesAreTheStoredBytes) {
   TempDir dir;
   Database db = OpenWritable(SmallDatabase(dir));
-  std::vector<std::vector<std::string>> seen;
-  ASSERT_TRUE(db.DefineTextTest("ends_with", 2, [&seen](std::span<const std::string_view> args) {
-    seen.push_back({std::string(args[0]), std::string(args[1])});
-    return args[0].size() >= args[1].size() &&
-           args[0].substr(args[0].size() - args[1].size()) == args[1];
+  const std::string_view raw("标题 a\0\xff\x01", 11);
+  ASSERT_TRUE(db.Execute("insert into t values (3, ?)", {raw}));
+  ASSERT_TRUE(db.ForEach("select name, null from t where id = 3", {}, [&](const DbRow& row) {
+    EXPECT_EQ(row.Bytes(0), raw);
+    EXPECT_TRUE(row.Bytes(1).empty());
+    EXPECT_TRUE(row.Bytes(2).empty());
   }));
-  ASSERT_TRUE(db.Execute("insert into t values (3, ?)", {std::string_view("标题 a\0b", 10)}));
-  std::vector<std::int64_t> ids;
-  ASSERT_TRUE(db.ForEach("select id from t where ends_with(name, ?) order by id",
-                         {std::string_view("b")},
-                         [&ids](const DbRow& row) { ids.push_back(row.Int(0)); }));
-  EXPECT_EQ(ids, std::vector<std::int64_t>{3});
-  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
-                      {"a", "b"}, {"", "b"}, {std::string("标题 a\0b", 10), "b"}}));
-  EXPECT_EQ(db.First("select ends_with(12345, 45)", {}, [](const DbRow& row) { return row.Int(0); })
-                .Value(),
-            1);
-
-  EXPECT_FALSE(
-      db.DefineTextTest("none", 0, [](std::span<const std::string_view>) { return true; }));
-  EXPECT_FALSE(db.DefineTextTest("empty", 1, nullptr));
-  EXPECT_TRUE(db.Prepare("select none()").IsFailed());
 }
 
 }  // namespace

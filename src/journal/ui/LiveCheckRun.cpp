@@ -79,10 +79,15 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
                       std::move(row.address)});
   }
   LiveCheckResult result = CheckLive(entries, offers);
+  if (stop.stop_requested()) return {};
+  std::vector<JournalLiveMark> marks;
+  marks.reserve(result.marks.size());
   for (const LiveMark& mark : result.marks) {
-    if (stop.stop_requested()) return {};
-    const DbStatus marked = journal.MarkLive(rows[mark.entry].id, mark.state, mark.offerId);
-    if (!marked) return {Failed(DescribeForSeller(marked.Error())), std::nullopt};
+    marks.push_back({rows[mark.entry].id, mark.state, mark.offerId});
+  }
+  // One transaction: a check is recorded whole or not at all.
+  if (const DbStatus marked = journal.MarkLive(marks); !marked) {
+    return {Failed(DescribeForSeller(marked.Error())), std::nullopt};
   }
   return {LiveCheckSummary(result), std::move(result)};
 }

@@ -149,21 +149,34 @@ DbStatus ClearSearchBlocks(Database& db) {
   return db.Execute("DELETE FROM 发布记录检索表");
 }
 
-DbStatus RepairSearchBlocks(Database& db) {
-  DbResult<Transaction> tx = db.Begin();
-  if (!tx.HasValue()) return DbStatus::FailureOf(tx);
+DbResult<bool> SearchBlocksCurrent(Database& db) {
   // Rows are only ever added at the end or all removed, and every writer of this schema keeps
   // the blocks in the same transaction; so blocks that end where the rows end are whole.
-  DbResult<std::int64_t> lastRow =
-      db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {}, [](const DbRow& r) { return r.Int(0); });
-  if (lastRow.IsFailed()) return DbStatus::FailureOf(lastRow);
+  DbResult<std::int64_t> lastRow = db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {},
+                                            [](const DbRow& r) { return r.Int(0); });
+  if (lastRow.IsFailed()) return DbResult<bool>::Failure(lastRow.Error());
   DbResult<std::int64_t> lastIndexed =
       db.First("SELECT 最后编号 FROM 发布记录检索表 ORDER BY 块 DESC LIMIT 1", {},
                [](const DbRow& r) { return r.Int(0); });
-  if (lastIndexed.IsFailed()) return DbStatus::FailureOf(lastIndexed);
-  if (lastIndexed.ValueOr(0) == lastRow.ValueOr(0)) return DbStatus::Ok();
+  if (lastIndexed.IsFailed()) return DbResult<bool>::Failure(lastIndexed.Error());
+  return lastIndexed.ValueOr(0) == lastRow.ValueOr(0);
+}
+
+DbStatus RepairSearchBlocks(Database& db) {
+  // Asked first without a transaction: a file that needs nothing is not locked for writing.
+  DbResult<bool> current = SearchBlocksCurrent(db);
+  if (!current.HasValue()) return DbStatus::FailureOf(current);
+  if (*current) return DbStatus::Ok();
+  DbResult<Transaction> tx = db.Begin();
+  if (!tx.HasValue()) return DbStatus::FailureOf(tx);
+  current = SearchBlocksCurrent(db);  // another program may have built them meanwhile
+  if (!current.HasValue()) return DbStatus::FailureOf(current);
+  if (*current) return DbStatus::Ok();
+  DbResult<std::int64_t> lastRow = db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {},
+                                            [](const DbRow& r) { return r.Int(0); });
+  if (!lastRow.HasValue()) return DbStatus::FailureOf(lastRow);
   if (DbStatus cleared = ClearSearchBlocks(db); !cleared) return cleared;
-  if (DbStatus built = RefreshSearchBlocks(db, 0, lastRow.ValueOr(0)); !built) return built;
+  if (DbStatus built = RefreshSearchBlocks(db, 0, *lastRow); !built) return built;
   return tx->Commit();
 }
 

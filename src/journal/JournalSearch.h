@@ -40,7 +40,9 @@ inline constexpr std::int64_t kSearchBlockEntries = 32;
 // Run it in the transaction that changed the rows.
 DbStatus RefreshSearchBlocks(Database& db, std::int64_t firstId, std::int64_t lastId);
 DbStatus ClearSearchBlocks(Database& db);
-// In its own transaction; for a writable file only.
+// True when the blocks end where the journal ends.
+[[nodiscard]] DbResult<bool> SearchBlocksCurrent(Database& db);
+// Builds them whole when they are not current, in its own transaction; for a writable file.
 DbStatus RepairSearchBlocks(Database& db);
 
 // The entries matching the filter (whose text is not empty), newest first.

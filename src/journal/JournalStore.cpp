@@ -317,12 +317,8 @@ DbResult<Database*> JournalStore::Connection() {
   // No memory-mapped reads, although they would spare a text filter a quarter of its time: the
   // program folder may sit on a removable disk, and a failing read under a mapped page ends the
   // program with a signal instead of an error the seller can read.
-  if (db->Mode() == Database::Access::kReadWrite) {
-    // A journal written before the search blocks existed gets them now, once.
-    if (DbStatus repaired = RepairSearchBlocks(*db); !repaired)
-      return DbResult<Database*>::Failure(repaired.Error());
-  }
   db_ = std::move(db).Value();
+  searchRepaired_ = false;
   return &*db_;
 }
 
@@ -333,6 +329,7 @@ DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
   if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
+  if (DbStatus ready = EnsureSearchBlocks(d); !ready) return ready;
   DbStatus done = InTransaction(d, [&] {
     std::int64_t firstId = 0;
     std::int64_t lastId = 0;
@@ -358,9 +355,21 @@ DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
   return done;
 }
 
+DbStatus JournalStore::EnsureSearchBlocks(Database& db) {
+  if (searchRepaired_ || db.Mode() != Database::Access::kReadWrite) return DbStatus::Ok();
+  // A journal written before the search blocks existed gets them at its first search or write,
+  // once (a write must not add blocks at the end before the older ones exist: the blocks would
+  // then look whole). Reads other than a search never wait for it, so a write-protected file
+  // still shows its entries; a failure is tried again next time.
+  if (DbStatus repaired = RepairSearchBlocks(db); !repaired) return repaired;
+  searchRepaired_ = true;
+  return DbStatus::Ok();
+}
+
 DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(
     Database& db, const JournalFilter& filter) {
   using Result = DbResult<const std::vector<JournalCursor>*>;
+  if (DbStatus ready = EnsureSearchBlocks(db); !ready) return Result::Failure(ready.Error());
   // Another connection's commit (another program on the same file) changes the data version.
   DbResult<std::int64_t> version =
       db.First("PRAGMA data_version", {}, [](const DbRow& row) { return row.Int(0); });
@@ -641,6 +650,7 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
   if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
+  if (DbStatus ready = EnsureSearchBlocks(d); !ready) return ready;
   ++generation_;  // a new offer ID is text the filter matches
   return InTransaction(d, [&] {
     std::set<std::int64_t> newIds;  // entries whose searched texts change

@@ -149,6 +149,8 @@ class JournalStore {
 
   // REQUIRES: mutex_ held.
   DbResult<Database*> Connection();
+  // REQUIRES: mutex_ held.
+  DbStatus EnsureSearchBlocks(Database& db);
   // REQUIRES: mutex_ held. The pointer is valid until the next call.
   DbResult<const std::vector<JournalCursor>*> TextMatches(Database& db,
                                                           const JournalFilter& filter);
@@ -159,6 +161,7 @@ class JournalStore {
   std::uint64_t generation_ = 0;  // GUARDED_BY(mutex_); bumped by every write of this store
   Anchors anchors_;               // GUARDED_BY(mutex_)
   std::optional<Matches> matches_;  // GUARDED_BY(mutex_)
+  bool searchRepaired_ = false;     // GUARDED_BY(mutex_)
 };
 
 // "YYYY-MM-DD HH:MM:SS" of a UTC time shifted by the offset.

@@ -371,12 +371,14 @@ TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
   const JournalFilter dresses{std::nullopt, std::nullopt, {}, "连衣裙"};
   const JournalFilter failedDresses{kBase + 20, kBase + 61, {O::kFailed}, "连衣裙"};
 
+  // The first thing after the upgrade is a write: the older entries must be found all the same.
   JournalStore store(path);
-  EXPECT_EQ(store.Count(dresses).Value(), 7);
+  ASSERT_TRUE(store.Append(std::vector{Make(kBase + 80, O::kSucceeded, "升级后的连衣裙")}));
+  EXPECT_EQ(store.Count(dresses).Value(), 8);
   EXPECT_EQ(Titles(store.Page(failedDresses, std::nullopt, 10).Value()),
             (std::vector<std::string>{"旧的连衣裙60", "旧的连衣裙50", "旧的连衣裙40",
                                       "旧的连衣裙30", "旧的连衣裙20"}));
-  EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "shop"}).Value(), 70);
+  EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "shop"}).Value(), 71);
 
   // An offer ID found later is searchable at once.
   const std::int64_t id = store.RowsAt(dresses, 0, 1).Value().at(0).id;
@@ -385,9 +387,9 @@ TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
   EXPECT_EQ(store.Count({std::nullopt, std::nullopt, {}, "600777"}).Value(), 1);
 
   // Another program's entry is seen by a filter this store has already answered.
-  EXPECT_EQ(store.Count(dresses).Value(), 7);
-  ASSERT_TRUE(JournalStore(path).Append(std::vector{Make(kBase + 100, O::kFailed, "新连衣裙")}));
   EXPECT_EQ(store.Count(dresses).Value(), 8);
+  ASSERT_TRUE(JournalStore(path).Append(std::vector{Make(kBase + 100, O::kFailed, "新连衣裙")}));
+  EXPECT_EQ(store.Count(dresses).Value(), 9);
   EXPECT_EQ(store.RowsAt(dresses, 0, 1).Value().at(0).entry.title, "新连衣裙");
 
   ASSERT_TRUE(store.Clear());

@@ -41,11 +41,13 @@ constexpr std::array kMigrations = {
     Migration{"发布记录表_标题索引",
               "CREATE INDEX 发布记录表_标题_时间 ON 发布记录表 (标题, 时间);"},
     // The journal's texts packed for the text filter (journal/JournalSearch.h), one row per
-    // block of ids. The journal store fills it for entries written before it existed.
+    // block of ids. The journal store fills it for entries written before it existed. The index
+    // lets a search of the last days skip the older blocks without reading them.
     Migration{"发布记录检索表",
               "CREATE TABLE 发布记录检索表 (块 INTEGER PRIMARY KEY, 最早时间 INTEGER NOT NULL,"
               " 最晚时间 INTEGER NOT NULL, 最后编号 INTEGER NOT NULL, 键 BLOB NOT NULL,"
-              " 文本 BLOB NOT NULL);"},
+              " 文本 BLOB NOT NULL);"
+              "CREATE INDEX 发布记录检索表_最晚时间 ON 发布记录检索表 (最晚时间);"},
 };
 
 }  // namespace

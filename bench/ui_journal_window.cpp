@@ -5,11 +5,10 @@
 // hold the most a seller can publish in them and the million reach back about 231 days. Budgets:
 //   open: count and the newest rows shown                                   < 500 ms
 //   scroll to the middle: the rows there shown (placeholders replaced)       < 500 ms
-//   a typed text: its count and first rows shown, from the end of the typing pause
-//                                                                            < 200 ms
+//   a typed text: its count and first rows shown, from the end of the typing pause, over the
+//   default 30 days and over the whole journal (the date range opened to all million entries,
+//   where the search reads every entry's texts)                              < 200 ms
 //   chart: 30 days of counts drawn                                           < 200 ms
-// Also timed, without a budget: a typed text over the whole journal (the date range opened to
-// all million entries), where the count reads every row.
 // The longest the GUI thread was held between two events is printed too (budget 50 ms): every
 // read runs on a worker.
 #include <benchmark/benchmark.h>

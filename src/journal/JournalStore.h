@@ -1,6 +1,6 @@
 // JournalStore: the publish journal kept in the configuration database dat.db (tables 发布记录表
-// and 发布记录回答表, made by the schema step in config/ConfigSchema.cpp; this class never
-// creates them).
+// and 发布记录回答表, with the search blocks of 发布记录检索表 kept in step; made by the schema
+// steps in config/ConfigSchema.cpp; this class never creates them).
 //
 // Contract:
 //   - Append writes a batch in one transaction: all of it or none of it.
@@ -8,7 +8,8 @@
 //     Page walks that order from a cursor (keyset: the cost does not grow with how far the
 //     reader has scrolled); RowsAt answers "the rows at position N" for a window model, from
 //     anchors it remembers every kAnchorStride rows of the last filter it was asked about, so a
-//     jump costs a walk of the distance once and then at most kAnchorStride rows.
+//     jump costs a walk of the distance once and then at most kAnchorStride rows (a text filter
+//     needs neither: its matches' keys are known, and each row is one lookup by id).
 //   - Filters: a time range [from, to), a set of outcomes (empty: all), and a text matched as a
 //     substring of the title, reason, configuration, account or offer ID, literally ('%' and
 //     '_' are characters, not wildcards), ASCII letters without regard to case. No index finds
@@ -29,7 +30,8 @@
 //
 // Thread-safety: every public operation holds one mutex, so the writer's drain on a worker
 // thread and the window's reads are serialised. Writes made to the file by other processes are
-// seen, but RowsAt's anchors only notice this store's own writes.
+// seen (a text filter's kept matches too), but RowsAt's anchors only notice this store's own
+// writes.
 #pragma once
 
 #include <cstddef>

@@ -399,6 +399,32 @@ TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
             std::vector<std::string>{"清空后的连衣裙"});
 }
 
+// The search blocks are read from a file that may be damaged: whatever their bytes, a search
+// stays within them (the sanitizer builds check every read) and answers.
+TEST(JournalStore, DamagedSearchBlocksNeverTakeASearchOutOfBounds) {
+  const char* const damages[] = {
+      "UPDATE 发布记录检索表 SET 键 = x'01'",                    // shorter than one key
+      "UPDATE 发布记录检索表 SET 文本 = x''",                    // keys point past the text
+      "UPDATE 发布记录检索表 SET 键 = randomblob(21 * 40)",      // any ends, ids, outcomes
+      "UPDATE 发布记录检索表 SET 键 = zeroblob(21 * 3)",         // every end at zero
+      "UPDATE 发布记录检索表 SET 键 = 5, 文本 = 7",              // not blobs at all
+  };
+  for (const char* damage : damages) {
+    SCOPED_TRACE(damage);
+    Journal j;
+    std::vector<JournalEntry> entries;
+    for (int i = 0; i < 40; ++i) entries.push_back(Make(kBase + i, O::kFailed, "连衣裙", "违禁"));
+    ASSERT_TRUE(j.store->Append(entries));
+    ASSERT_TRUE(testing::ExecuteSql(j.dir.File("dat.db"), damage));
+    JournalStore reopened(j.dir.File("dat.db"));
+    for (const char* text : {"连衣裙", "a", "违禁"}) {
+      const JournalFilter filter{std::nullopt, std::nullopt, {O::kFailed}, text};
+      EXPECT_TRUE(reopened.Count(filter).HasValue());
+      EXPECT_TRUE(reopened.RowsAt(filter, 0, 10).HasValue());
+    }
+  }
+}
+
 TEST(JournalStore, TimesAreWrittenAsLocalCalendarTimes) {
   const struct {
     std::int64_t utc;

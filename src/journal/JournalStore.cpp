@@ -438,8 +438,8 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
         return k.timeUtc != after->timeUtc ? k.timeUtc > after->timeUtc : k.id >= after->id;
       });
     }
-    const auto n = std::min<size_t>(limit, static_cast<size_t>(keys.end() - from));
-    return RowsOf(**db, std::span(&*from, n));
+    const auto offset = static_cast<size_t>(from - keys.begin());
+    return RowsOf(**db, std::span(keys).subspan(offset, std::min(limit, keys.size() - offset)));
   }
   const FilterSql where(filter);
   DbResult<Walker> walker = Walker::Start(**db, where, after, kRowColumns);
@@ -459,7 +459,7 @@ DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filt
     if (!matches.HasValue()) return Result::Failure(matches.Error());
     const std::vector<JournalCursor>& keys = **matches;
     const auto from = static_cast<size_t>(std::min<std::int64_t>(position, std::ssize(keys)));
-    return RowsOf(**db, std::span(keys.data() + from, std::min(limit, keys.size() - from)));
+    return RowsOf(**db, std::span(keys).subspan(from, std::min(limit, keys.size() - from)));
   }
   if (!(anchors_.filter == filter) || anchors_.generation != generation_) {
     anchors_ = {filter, generation_, {}};

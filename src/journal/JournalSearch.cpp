@@ -33,7 +33,8 @@ struct Key {
 
 Key KeyAt(std::string_view keys, size_t i) {
   const char* k = keys.data() + i * kKeyBytes;
-  return {static_cast<std::int64_t>(GetLittle(k, 8)), static_cast<std::int64_t>(GetLittle(k + 8, 8)),
+  return {static_cast<std::int64_t>(GetLittle(k, 8)),
+          static_cast<std::int64_t>(GetLittle(k + 8, 8)),
           static_cast<std::uint32_t>(GetLittle(k + 16, 4)), static_cast<std::uint8_t>(k[20])};
 }
 
@@ -42,6 +43,28 @@ std::uint8_t OutcomeCode(std::string_view text) {
   // window shows it.
   return static_cast<std::uint8_t>(
       JournalOutcomeFromText(std::string(text)).value_or(JournalOutcome::kUncertain));
+}
+
+// ASCII letters to lower case, eight bytes at a time; other bytes (UTF-8 included) stay.
+void FoldAsciiInto(char* out, const char* text, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text + i, 8);
+    // A byte gets 0x20 added exactly when it is 'A'..'Z'; bytes of 0x80 and up stay.
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
+    x |= upper >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < size; ++i) {
+    const char c = text[i];
+    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
 }
 
 // Packs the rows of one block as they come (in id order) and writes it when the next block
@@ -98,28 +121,12 @@ class BlockWriter {
   std::string text_;
 };
 
-}  // namespace
-
-void FoldAsciiInto(char* out, const char* text, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text + i, 8);
-    // A byte gets 0x20 added exactly when it is 'A'..'Z'; bytes of 0x80 and up stay.
-    const std::uint64_t low = x & ~kHigh;
-    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
-    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = atLeastA & ~aboveZ & ~x & kHigh;
-    x |= upper >> 2;
-    std::memcpy(out + i, &x, 8);
-  }
-  for (; i < size; ++i) {
-    const char c = text[i];
-    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+DbResult<std::int64_t> LastJournalId(Database& db) {
+  return db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {},
+                  [](const DbRow& r) { return r.Int(0); });
 }
+
+}  // namespace
 
 DbStatus RefreshSearchBlocks(Database& db, std::int64_t firstId, std::int64_t lastId) {
   if (lastId < firstId) return DbStatus::Ok();
@@ -152,8 +159,7 @@ DbStatus ClearSearchBlocks(Database& db) {
 DbResult<bool> SearchBlocksCurrent(Database& db) {
   // Rows are only ever added at the end or all removed, and every writer of this schema keeps
   // the blocks in the same transaction; so blocks that end where the rows end are whole.
-  DbResult<std::int64_t> lastRow = db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {},
-                                            [](const DbRow& r) { return r.Int(0); });
+  DbResult<std::int64_t> lastRow = LastJournalId(db);
   if (lastRow.IsFailed()) return DbResult<bool>::Failure(lastRow.Error());
   DbResult<std::int64_t> lastIndexed =
       db.First("SELECT 最后编号 FROM 发布记录检索表 ORDER BY 块 DESC LIMIT 1", {},
@@ -172,8 +178,7 @@ DbStatus RepairSearchBlocks(Database& db) {
   current = SearchBlocksCurrent(db);  // another program may have built them meanwhile
   if (!current.HasValue()) return DbStatus::FailureOf(current);
   if (*current) return DbStatus::Ok();
-  DbResult<std::int64_t> lastRow = db.First("SELECT ifnull(max(id), 0) FROM 发布记录表", {},
-                                            [](const DbRow& r) { return r.Int(0); });
+  DbResult<std::int64_t> lastRow = LastJournalId(db);
   if (!lastRow.HasValue()) return DbStatus::FailureOf(lastRow);
   if (DbStatus cleared = ClearSearchBlocks(db); !cleared) return cleared;
   if (DbStatus built = RefreshSearchBlocks(db, 0, *lastRow); !built) return built;
@@ -210,8 +215,8 @@ DbResult<std::vector<JournalCursor>> FindJournalText(Database& db, const Journal
           Key key = KeyAt(keys, entry);
           while (key.end <= at && ++entry < count) key = KeyAt(keys, entry);
           if (entry == count) break;
-          if (key.time >= from && (!filter.toUtc || key.time < to) &&
-              key.outcome < 32 && (outcomes >> key.outcome & 1u)) {
+          if (key.time >= from && (!filter.toUtc || key.time < to) && key.outcome < 32 &&
+              (outcomes >> key.outcome & 1u)) {
             const JournalCursor cursor{key.time, key.id};
             if (!found.empty()) {
               const JournalCursor& last = found.back();

@@ -49,7 +49,4 @@ DbStatus RepairSearchBlocks(Database& db);
 [[nodiscard]] DbResult<std::vector<JournalCursor>> FindJournalText(Database& db,
                                                                    const JournalFilter& filter);
 
-// ASCII letters to lower case, eight bytes at a time; other bytes (UTF-8 included) stay.
-void FoldAsciiInto(char* out, const char* text, std::size_t size);
-
 }  // namespace orvanta

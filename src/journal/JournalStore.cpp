@@ -366,8 +366,8 @@ DbStatus JournalStore::EnsureSearchBlocks(Database& db) {
   return DbStatus::Ok();
 }
 
-DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(
-    Database& db, const JournalFilter& filter) {
+DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(Database& db,
+                                                                      const JournalFilter& filter) {
   using Result = DbResult<const std::vector<JournalCursor>*>;
   if (DbStatus ready = EnsureSearchBlocks(db); !ready) return Result::Failure(ready.Error());
   // Another connection's commit (another program on the same file) changes the data version.
@@ -585,8 +585,9 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
   auto next = [&]() -> DbResult<JournalRow> {
     if (walker) {
       DbResult<DbRow> row = walker->Next();
-      if (!row.HasValue()) return row.IsFailed() ? DbResult<JournalRow>::Failure(row.Error())
-                                                 : DbResult<JournalRow>::Missing();
+      if (!row.HasValue())
+        return row.IsFailed() ? DbResult<JournalRow>::Failure(row.Error())
+                              : DbResult<JournalRow>::Missing();
       return ReadRow(*row);
     }
     while (inBlock == block.size()) {

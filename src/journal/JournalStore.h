@@ -159,9 +159,9 @@ class JournalStore {
 
   const std::string path_;
   std::mutex mutex_;
-  std::optional<Database> db_;    // GUARDED_BY(mutex_); opened on first use
-  std::uint64_t generation_ = 0;  // GUARDED_BY(mutex_); bumped by every write of this store
-  Anchors anchors_;               // GUARDED_BY(mutex_)
+  std::optional<Database> db_;      // GUARDED_BY(mutex_); opened on first use
+  std::uint64_t generation_ = 0;    // GUARDED_BY(mutex_); bumped by every write of this store
+  Anchors anchors_;                 // GUARDED_BY(mutex_)
   std::optional<Matches> matches_;  // GUARDED_BY(mutex_)
   bool searchRepaired_ = false;     // GUARDED_BY(mutex_)
 };

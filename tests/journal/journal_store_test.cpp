@@ -360,11 +360,13 @@ TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
     ASSERT_EQ(Migrate(db, StepsBefore("发布记录检索表")).outcome,
               MigrationReport::Outcome::kMigrated);
     // 70 entries (three blocks) as the version before wrote them.
+    constexpr char kInsert[] =
+        "INSERT INTO 发布记录表 (时间, 配置, 账号, 标题, 结果)"
+        " VALUES (?, '默认配置', 'Shop', ?, ?)";
     for (int i = 1; i <= 70; ++i) {
-      ASSERT_TRUE(db.Execute(
-          "INSERT INTO 发布记录表 (时间, 配置, 账号, 标题, 结果) VALUES (?, '默认配置', 'Shop', ?, ?)",
-          {kBase + i, (i % 10 == 0 ? "旧的连衣裙" : "旧的T恤") + std::to_string(i),
-           std::string_view(i % 2 ? "成功" : "失败")}));
+      const std::string title = (i % 10 == 0 ? "旧的连衣裙" : "旧的T恤") + std::to_string(i);
+      ASSERT_TRUE(
+          db.Execute(kInsert, {kBase + i, title, std::string_view(i % 2 ? "成功" : "失败")}));
     }
   }
   ASSERT_EQ(ConfigStore(dir.Path()).Open().outcome, ConfigOpenReport::Outcome::kReady);
@@ -403,11 +405,11 @@ TEST(JournalStore, TheTextFilterFollowsEveryChangeOfTheEntries) {
 // stays within them (the sanitizer builds check every read) and answers.
 TEST(JournalStore, DamagedSearchBlocksNeverTakeASearchOutOfBounds) {
   const char* const damages[] = {
-      "UPDATE 发布记录检索表 SET 键 = x'01'",                    // shorter than one key
-      "UPDATE 发布记录检索表 SET 文本 = x''",                    // keys point past the text
-      "UPDATE 发布记录检索表 SET 键 = randomblob(21 * 40)",      // any ends, ids, outcomes
-      "UPDATE 发布记录检索表 SET 键 = zeroblob(21 * 3)",         // every end at zero
-      "UPDATE 发布记录检索表 SET 键 = 5, 文本 = 7",              // not blobs at all
+      "UPDATE 发布记录检索表 SET 键 = x'01'",                // shorter than one key
+      "UPDATE 发布记录检索表 SET 文本 = x''",                // keys point past the text
+      "UPDATE 发布记录检索表 SET 键 = randomblob(21 * 40)",  // any ends, ids, outcomes
+      "UPDATE 发布记录检索表 SET 键 = zeroblob(21 * 3)",     // every end at zero
+      "UPDATE 发布记录检索表 SET 键 = 5, 文本 = 7",          // not blobs at all
   };
   for (const char* damage : damages) {
     SCOPED_TRACE(damage);

@@ -27,7 +27,9 @@ struct CheckOutcome {
   std::optional<LiveCheckResult> result;  // set when the verdicts were written
 };
 
-std::string Failed(const std::string& why) { return "核对上线失败：" + why; }
+std::string Failed(const std::string& why) {
+  return "核对上线失败：" + why;
+}
 
 // The period's successful entries, newest first. Other outcomes take no part in the check, so
 // they are not kept.
@@ -75,8 +77,8 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
   for (const JournalRow& row : rows) entries.push_back(row.entry);
   std::vector<ParsedOffer> offers;
   for (OfferRow& row : list.Rows()) {
-    offers.push_back({std::move(row.id), std::move(row.title), std::move(row.date),
-                      std::move(row.address)});
+    offers.push_back(
+        {std::move(row.id), std::move(row.title), std::move(row.date), std::move(row.address)});
   }
   LiveCheckResult result = CheckLive(entries, offers);
   if (stop.stop_requested()) return {};

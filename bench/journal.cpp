@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "journal/JournalStore.h"
@@ -163,6 +164,16 @@ void BM_FilterOutcomeAndText(benchmark::State& state) {
   CountAndFirstPage(state, {std::nullopt, std::nullopt, {JournalOutcome::kFailed}, "连衣裙"});
 }
 
+// The CSV export of a text filter (about 69,000 rows) to a file that keeps nothing: the rows of
+// a text filter are read by their keys.
+void BM_ExportTextChinese(benchmark::State& state) {
+  JournalStore& store = Journal();
+  std::ofstream out("/dev/null", std::ios::binary);
+  for (auto _ : state) {
+    if (!store.ExportCsv({std::nullopt, std::nullopt, {}, "雪纺长裙"}, out, kChina)) std::abort();
+  }
+}
+
 void BM_DailyChart(benchmark::State& state) {
   JournalStore& store = Journal();
   const std::int64_t newest = kFirst + static_cast<std::int64_t>(kEntries) * 30;
@@ -240,6 +251,7 @@ BENCHMARK(BM_FilterTextReason)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOutcomeRare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOutcomeCommon)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOutcomeAndText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportTextChinese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyChart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowsAtMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageByCursorFarDown)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <unordered_map>
 #include <utility>
 
 #include "config/ConfigSchema.h"
@@ -240,19 +241,33 @@ DbResult<std::vector<JournalRow>> Collect(Walker& walker, size_t skip, size_t li
   return rows;
 }
 
-// The rows of `keys`, in their order: a text filter's matches are known by key, and each row is
-// one lookup by id. An entry gone since (removed by another program) is left out.
+// The rows of `keys`, in their order: a text filter's matches are known by key. One statement
+// reads them all (the ids go in as one JSON array), not one statement per row: preparing is most
+// of a single-row read. An entry gone since (removed by another program) is left out.
 DbResult<std::vector<JournalRow>> RowsOf(Database& db, std::span<const JournalCursor> keys) {
   using Result = DbResult<std::vector<JournalRow>>;
+  std::string ids = "[";
+  std::unordered_map<std::int64_t, size_t> positions;
+  positions.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) ids += ',';
+    ids += std::to_string(keys[i].id);
+    positions.emplace(keys[i].id, i);
+  }
+  ids += ']';
   std::string sql = "SELECT ";
   sql += kRowColumns;
-  sql += " FROM 发布记录表 WHERE id = ?";
+  sql += " FROM 发布记录表 WHERE id IN (SELECT value FROM json_each(?))";
+  std::vector<std::optional<JournalRow>> found(keys.size());
+  DbStatus read = db.ForEach(sql, {std::string_view(ids)}, [&](const DbRow& row) {
+    if (auto at = positions.find(row.Int(0)); at != positions.end())
+      found[at->second] = ReadRow(row);
+  });
+  if (!read) return Result::Failure(read.Error());
   std::vector<JournalRow> rows;
   rows.reserve(keys.size());
-  for (const JournalCursor& key : keys) {
-    DbResult<JournalRow> row = db.First(sql, {key.id}, [](const DbRow& r) { return ReadRow(r); });
-    if (row.IsFailed()) return Result::Failure(row.Error());
-    if (row.HasValue()) rows.push_back(std::move(row).Value());
+  for (std::optional<JournalRow>& row : found) {
+    if (row) rows.push_back(std::move(*row));
   }
   return rows;
 }

@@ -581,41 +581,6 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
   std::lock_guard lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
-  // A text filter's rows come by key, a block at a time; the others from one ordered walk.
-  const std::vector<JournalCursor>* keys = nullptr;
-  std::optional<Walker> walker;
-  if (!filter.text.empty()) {
-    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
-    if (!matches.HasValue()) return DbStatus::FailureOf(matches);
-    keys = *matches;
-  } else {
-    DbResult<Walker> started = Walker::Start(**db, FilterSql(filter), std::nullopt, kRowColumns);
-    if (!started.HasValue()) return DbStatus::FailureOf(started);
-    walker = std::move(started).Value();
-  }
-  size_t keysRead = 0;
-  std::vector<JournalRow> block;
-  size_t inBlock = 0;
-  // The next row to write; Missing after the last.
-  auto next = [&]() -> DbResult<JournalRow> {
-    if (walker) {
-      DbResult<DbRow> row = walker->Next();
-      if (!row.HasValue())
-        return row.IsFailed() ? DbResult<JournalRow>::Failure(row.Error())
-                              : DbResult<JournalRow>::Missing();
-      return ReadRow(*row);
-    }
-    while (inBlock == block.size()) {
-      if (keysRead == keys->size()) return DbResult<JournalRow>::Missing();
-      const size_t n = std::min<size_t>(1000, keys->size() - keysRead);
-      DbResult<std::vector<JournalRow>> rows = RowsOf(**db, std::span(keys->data() + keysRead, n));
-      if (!rows.HasValue()) return DbResult<JournalRow>::Failure(rows.Error());
-      keysRead += n;
-      block = std::move(rows).Value();
-      inBlock = 0;
-    }
-    return std::move(block[inBlock++]);
-  };
   std::string text =
       "\xEF\xBB\xBF"
       "时间,配置,账号,序号,标题,发布类型,结果,原因,HTTP状态,用时毫秒,信息编号,上线核对\r\n";
@@ -624,11 +589,8 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
     text.clear();
     return static_cast<bool>(out);
   };
-  while (true) {
-    DbResult<JournalRow> row = next();
-    if (row.IsFailed()) return DbStatus::FailureOf(row);
-    if (row.IsMissing()) break;
-    const JournalRow& r = *row;
+  // False when the file would not take it.
+  auto write = [&](const JournalRow& r) {
     const JournalEntry& e = r.entry;
     const std::string cells[] = {
         FormatJournalTime(e.timeUtc, utcOffsetSeconds),
@@ -649,9 +611,33 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
       AppendCsvCell(text, cells[i]);
     }
     text += "\r\n";
-    if (text.size() >= 64 * 1024 && !flush()) break;
+    return text.size() < 64 * 1024 || flush();
+  };
+  const DbError refused = Refused("导出文件写入失败。");
+  if (!filter.text.empty()) {
+    // A text filter's rows come by key, a thousand at a time.
+    DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);
+    if (!matches.HasValue()) return DbStatus::FailureOf(matches);
+    const std::span<const JournalCursor> keys(**matches);
+    for (size_t at = 0; at < keys.size(); at += 1000) {
+      DbResult<std::vector<JournalRow>> rows =
+          RowsOf(**db, keys.subspan(at, std::min<size_t>(1000, keys.size() - at)));
+      if (!rows.HasValue()) return DbStatus::FailureOf(rows);
+      for (const JournalRow& r : *rows) {
+        if (!write(r)) return DbStatus::Failure(refused);
+      }
+    }
+  } else {
+    DbResult<Walker> walker = Walker::Start(**db, FilterSql(filter), std::nullopt, kRowColumns);
+    if (!walker.HasValue()) return DbStatus::FailureOf(walker);
+    while (true) {
+      DbResult<DbRow> row = walker->Next();
+      if (row.IsFailed()) return DbStatus::FailureOf(row);
+      if (row.IsMissing()) break;
+      if (!write(ReadRow(*row))) return DbStatus::Failure(refused);
+    }
   }
-  if (!flush() || !out.flush()) return DbStatus::Failure(Refused("导出文件写入失败。"));
+  if (!flush() || !out.flush()) return DbStatus::Failure(refused);
   return DbStatus::Ok();
 }
 

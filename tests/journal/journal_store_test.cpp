@@ -341,11 +341,18 @@ TEST(JournalStore, ExportIsASafeSpreadsheetFileOfTheFilteredRows) {
   EXPECT_NE(failures.str().find("2023-11-14 22:13:20"), std::string::npos);
   EXPECT_EQ(failures.str().find("普通, 标题"), std::string::npos);
 
-  std::ostringstream broken;
-  broken.setstate(std::ios::badbit);
-  const DbStatus refused = j.store->ExportCsv({}, broken);
-  EXPECT_FALSE(refused);
-  EXPECT_EQ(refused.Error().code, DbError::kRefused);
+  // A text filter's rows are read by their keys: the same lines, in the same order.
+  std::ostringstream byText;
+  ASSERT_TRUE(j.store->ExportCsv({std::nullopt, std::nullopt, {}, "默认"}, byText, kChina));
+  EXPECT_EQ(byText.str(), out.str());
+
+  for (const std::string& text : {std::string(), std::string("shop")}) {
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    const DbStatus refused = j.store->ExportCsv({std::nullopt, std::nullopt, {}, text}, broken);
+    EXPECT_FALSE(refused) << text;
+    EXPECT_EQ(refused.Error().code, DbError::kRefused) << text;
+  }
 }
 
 // The text filter searches a packed copy of the texts: it must follow every change of the rows

@@ -8,6 +8,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "market/FormEncoding.h"
 #include "platform/TextUtil.h"
 
 namespace orvanta::demo {
@@ -92,7 +93,7 @@ void AlbumPage(State& state, const Call& call, httplib::Response& res) {
 }
 
 void ImageListJson(State& state, const Call& call, httplib::Response& res) {
-  auto form = ParseForm(call.req.body);
+  auto form = SplitFormBody(call.req.body);
   std::string token = FormValue(form, "_csrf_token");
   std::string albumId = FormValue(form, "album_id");
   int start = std::max(1, ToIntOrZero(FormValue(form, "start")));

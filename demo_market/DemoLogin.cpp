@@ -9,6 +9,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "market/FormEncoding.h"
 
 namespace orvanta::demo {
 
@@ -131,7 +132,7 @@ void LoginFrame(State& state, const Call& call, httplib::Response& res) {
 }
 
 void LoginCheck(State& state, const Call& call, httplib::Response& res) {
-  auto form = ParseForm(call.req.body);
+  auto form = SplitFormBody(call.req.body);
   std::string account = AnyToUtf8(FormValue(form, "TPL_username"));
   std::string password = AnyToUtf8(FormValue(form, "TPL_password"));
   std::string code = FormValue(form, "TPL_checkcode");

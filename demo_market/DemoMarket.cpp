@@ -11,6 +11,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "market/FormEncoding.h"
 
 namespace orvanta::demo {
 
@@ -107,8 +108,8 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
   size_t mark = req.target.find('?');
   std::string rawPath = req.target.substr(0, mark);
   call.query = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
-  call.path = PercentDecode(rawPath);
-  call.params = ParseForm(call.query);
+  call.path = PercentDecodeBytes(rawPath);
+  call.params = SplitFormBody(call.query);
   call.cookies = ParseCookieHeader(req.get_header_value("Cookie"));
 
   bool isDemoPage = call.path.rfind("/__demo/", 0) == 0;

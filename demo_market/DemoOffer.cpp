@@ -8,6 +8,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "market/FormEncoding.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
 
@@ -114,7 +115,7 @@ void EditorContent(State&, const Call&, httplib::Response& res) {
 }
 
 void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
-  auto form = ParseForm(call.req.body);
+  auto form = SplitFormBody(call.req.body);
   std::string subject = GbkToUtf8(TrimBlanks(FormValue(form, "subject")));
   std::string details = GbkToUtf8(FormValue(form, "details"));
   std::vector<std::string> pictures;

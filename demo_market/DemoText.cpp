@@ -5,35 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "market/FormEncoding.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
 
 namespace orvanta::demo {
-
-std::string PercentDecode(std::string_view text) {
-  return orvanta::PercentDecodeBytes(text);
-}
-
-std::vector<std::pair<std::string, std::string>> ParseForm(std::string_view body) {
-  std::vector<std::pair<std::string, std::string>> form;
-  size_t start = 0;
-  while (start <= body.size()) {
-    size_t end = body.find('&', start);
-    if (end == std::string_view::npos) end = body.size();
-    std::string_view piece = body.substr(start, end - start);
-    if (!piece.empty()) {
-      size_t eq = piece.find('=');
-      if (eq == std::string_view::npos) {
-        form.emplace_back(PercentDecode(piece), std::string());
-      } else {
-        form.emplace_back(PercentDecode(piece.substr(0, eq)), PercentDecode(piece.substr(eq + 1)));
-      }
-    }
-    start = end + 1;
-  }
-  return form;
-}
 
 std::vector<std::string> FormValues(const std::vector<std::pair<std::string, std::string>>& form,
                                     std::string_view name) {

@@ -14,13 +14,6 @@ struct Response;
 
 namespace orvanta::demo {
 
-// Decodes %XX and "+" to bytes; a "%" not followed by two hex digits stays as it is.
-std::string PercentDecode(std::string_view text);
-
-// Splits an application/x-www-form-urlencoded text at "&" and decodes names and values to
-// bytes. Empty pieces (from "&&") are skipped; a piece without "=" has an empty value.
-std::vector<std::pair<std::string, std::string>> ParseForm(std::string_view body);
-
 // Every value of `name`, in order.
 std::vector<std::string> FormValues(const std::vector<std::pair<std::string, std::string>>& form,
                                     std::string_view name);

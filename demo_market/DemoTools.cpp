@@ -6,6 +6,7 @@
 
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
+#include "market/FormEncoding.h"
 #include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
 
@@ -32,7 +33,7 @@ constexpr const char* kPortalCookie = "portal_sid";
 // The portal's own login ("?action=login", POST username/password): sets the portal cookie, for
 // the whole portal domain when the request came by the portal's host name.
 void PortalLogin(State& state, const Call& call, httplib::Response& res) {
-  auto body = ParseForm(call.req.body);
+  auto body = SplitFormBody(call.req.body);
   std::string account = FormValue(body, "username");
   std::string token;
   {
@@ -84,7 +85,7 @@ std::string PortalLoginForm() {
 // portal login, else they redirect to the login form.
 void PortalScript(State& state, const Call& call, httplib::Response& res) {
   std::string action = call.Param("action");
-  auto body = ParseForm(call.req.body);
+  auto body = SplitFormBody(call.req.body);
   std::string mid = call.Param("mid");
   if (action == "login" && call.req.method == "POST") {
     PortalLogin(state, call, res);

@@ -143,8 +143,8 @@ std::string PercentDecodeBytes(std::string_view text) {
 
 namespace {
 
-std::string DecodeComponent(std::string_view text, FormCharset charset) {
-  const std::string bytes = PercentDecodeBytes(text);
+// Percent-decoded bytes as UTF-8 text, read in the body's charset.
+std::string FromCharset(std::string bytes, FormCharset charset) {
   if (charset == FormCharset::Gbk) return GbkToUtf8(bytes);
   // UTF-8 that is not valid is read as GBK would replace it: one U+FFFD per bad byte.
   if (IsValidUtf8(bytes)) return bytes;
@@ -164,7 +164,7 @@ std::string DecodeComponent(std::string_view text, FormCharset charset) {
 
 }  // namespace
 
-std::vector<FormEntry> DecodeFormBody(std::string_view body, FormCharset charset) {
+std::vector<FormEntry> SplitFormBody(std::string_view body) {
   std::vector<FormEntry> entries;
   size_t from = 0;
   while (from <= body.size()) {
@@ -173,12 +173,20 @@ std::vector<FormEntry> DecodeFormBody(std::string_view body, FormCharset charset
     const std::string_view piece = body.substr(from, amp - from);
     if (!piece.empty()) {
       const size_t eq = piece.find('=');
-      entries.emplace_back(DecodeComponent(piece.substr(0, eq), charset),
-                           eq == std::string_view::npos
-                               ? std::string()
-                               : DecodeComponent(piece.substr(eq + 1), charset));
+      entries.emplace_back(
+          PercentDecodeBytes(piece.substr(0, eq)),
+          eq == std::string_view::npos ? std::string() : PercentDecodeBytes(piece.substr(eq + 1)));
     }
     from = amp + 1;
+  }
+  return entries;
+}
+
+std::vector<FormEntry> DecodeFormBody(std::string_view body, FormCharset charset) {
+  std::vector<FormEntry> entries = SplitFormBody(body);
+  for (auto& [name, value] : entries) {
+    name = FromCharset(std::move(name), charset);
+    value = FromCharset(std::move(value), charset);
   }
   return entries;
 }

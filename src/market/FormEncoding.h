@@ -39,6 +39,11 @@ using FormEntry = std::pair<std::string, std::string>;  // UTF-8 name and value
 // The bytes are not decoded from any charset. Untrusted input: never fails.
 [[nodiscard]] std::string PercentDecodeBytes(std::string_view text);
 
+// The pairs of a body split as a server splits them, in order: at "&" (empty pieces skipped), the
+// name up to the first "=" (a piece without "=" is a name with an empty value), each percent-
+// decoded to bytes (PercentDecodeBytes), not read in any charset. Untrusted input: never fails.
+[[nodiscard]] std::vector<FormEntry> SplitFormBody(std::string_view body);
+
 // The pairs of a body as a server reads them, in order: split at "&" (empty pieces skipped),
 // the name up to the first "=" (a piece without "=" is a name with an empty value), "+" read as
 // a space, "%XX" as its byte (a "%" not followed by two hex digits stays as it is), then the

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -209,6 +210,28 @@ void ContentPageTest::checkBoxesRenamingAndMenus() {
   QVERIFY(a->font(0).bold());
   QCOMPARE(state->content.library.Find(id)->是否选中, 1);
   a->setCheckState(0, Qt::Unchecked);
+  QVERIFY(!a->font(0).bold());
+  QCOMPARE(state->content.library.Find(id)->是否选中, 0);
+
+  // Ticked by hand, with the mouse on the box of an entry that is not the current one: bold at
+  // once, as a load shows it.
+  TriggerMenu("新建内容", 1);
+  window->show();
+  window->PressHeaderObject(3);
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(a);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box =
+      tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+  QCOMPARE(a->checkState(0), Qt::Checked);
+  QVERIFY(a->font(0).bold());
+  QVERIFY(tree->model()->index(0, 0, tree->model()->index(0, 0)).data(Qt::FontRole)
+              .value<QFont>().bold());
+  QCOMPARE(state->content.library.Find(id)->是否选中, 1);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
   QVERIFY(!a->font(0).bold());
   QCOMPARE(state->content.library.Find(id)->是否选中, 0);
 

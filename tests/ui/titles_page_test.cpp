@@ -377,14 +377,21 @@ void TitlesPageTest::generatorButtonRunsAndRestores() {
   QTRY_VERIFY(button->isEnabled());
   QCOMPARE(button->text(), QStringLiteral("加入标题"));
   QCOMPARE(state_->titleList.RowCount(), size_t{84});
-  QCOMPARE(window_->StatusText(2), QStringLiteral("标题数据生成完毕：84条"));
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 84 条，列表共 84 条"));
   QCOMPARE(CountCaption(), QStringLiteral("共：84条 "));
   QTRY_COMPARE(Model()->rowCount(), 84);
   QCOMPARE(Cell(0, 1), QStringLiteral("从北京火车站到麦当劳要多久"));
-  // A second run adds nothing.
+  // A second run adds nothing, and says so apart from the list's count.
   QTest::mouseClick(button, Qt::LeftButton);
   QTRY_VERIFY(button->isEnabled());
   QCOMPARE(state_->titleList.RowCount(), size_t{84});
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 0 条，列表共 84 条"));
+  // Over a list that held titles already, the new ones are counted apart.
+  state_->titleList.Clear();
+  for (int i = 0; i < 24; ++i) state_->titleList.AppendTitle("已有 " + std::to_string(i));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTRY_VERIFY(button->isEnabled());
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 84 条，列表共 108 条"));
 }
 
 void TitlesPageTest::placeholderButtonsInsertAtTheCaretWithoutTheClipboard() {

@@ -421,13 +421,14 @@ void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& 
   if (!groupRecord) {
     status = QStringLiteral("同步相册失败：图片分组已被删除");
   } else {
-    std::vector<ImageRecord> added;
+    ImageLibrary::NewImages fresh;
     if (listing.outcome == AlbumSyncOutcome::kOk)
-      added = library_.AddImages(group, listing.addresses);
+      fresh = library_.AddNewImages(group, listing.addresses);
     if (pictures_->ShownGroup() == group) {
-      pictures_->AddTiles(added, QString::fromStdString(groupRecord->text));
+      pictures_->AddTiles(fresh.added, QString::fromStdString(groupRecord->text));
     }
-    status = QString::fromStdString(AlbumSyncStatusText(listing, albumNumber, added.size()));
+    status = QString::fromStdString(
+        AlbumSyncStatusText(listing, albumNumber, fresh.added.size(), fresh.alreadyInGroup));
   }
   sync_->setText(QStringLiteral("同步相册"));
   sync_->setEnabled(true);

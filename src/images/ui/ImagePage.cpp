@@ -125,8 +125,9 @@ void ImagePage::BuildWidgets(Browser& browser) {
   sync_ = Named<QPushButton>("同步相册_按钮", "同步相册", pictures);
   albumRow->addWidget(sync_);
   pl->addLayout(albumRow);
+  // The caption takes a line of its own: beside the two boxes it is cut in the panel's width.
+  pl->addWidget(new QLabel(QStringLiteral("每条信息图片数："), pictures));
   auto* countRow = new QHBoxLayout;
-  countRow->addWidget(new QLabel(QStringLiteral("每条信息图片数："), pictures));
   minPictures_ = Named<QSpinBox>("每条信息最少图片数_微调框", pictures);
   maxPictures_ = Named<QSpinBox>("每条信息最多图片数_微调框", pictures);
   countRow->addWidget(minPictures_);

@@ -1,9 +1,9 @@
 // Whether a text can travel in the marketplace's GBK offer form as it is.
 //
 // The form is encoded in GBK (code page 936, the converter of platform/Encoding). A character
-// outside it (an emoji, a rare CJK character) still goes out, as the "&#N;" a browser writes for
-// it, but the marketplace shows that reference rather than the character, so the title list marks
-// such titles for the seller to fix before publishing.
+// outside it (an emoji, a rare CJK character) would go out as the "&#N;" a browser writes for it,
+// and the marketplace shows that reference rather than the character: the title list marks such
+// titles and can strip the characters, and a run skips them (publish/TitleSkip.h).
 //
 // Thread-safe: the table of GBK's characters is built once, on first use, and only read after.
 #pragma once

@@ -31,17 +31,19 @@ int LabelList::AddLabel(std::string name, std::string text) {
   return id;
 }
 
-bool LabelList::UpdateLabel(int id, std::string name, std::string text) {
+LabelList::Update LabelList::UpdateLabel(int id, std::string name, std::string text) {
   std::lock_guard lock(mutex_);
+  for (const auto& e : *labels_)
+    if (e.ID != id && e.标签备注 == name) return Update::kNameTaken;
   auto next = std::make_shared<std::vector<LabelEntry>>(*labels_);
   for (auto& e : *next) {
     if (e.ID != id) continue;
     e.标签备注 = std::move(name);
     e.标签内容 = std::move(text);
     labels_ = std::move(next);
-    return true;
+    return Update::kUpdated;
   }
-  return false;
+  return Update::kNoSuchLabel;
 }
 
 bool LabelList::RemoveLabel(int id) {

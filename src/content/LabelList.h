@@ -42,8 +42,10 @@ class LabelList {
   // Appends a label and returns its new ID; kNameTaken when a label already has exactly this
   // name; kListFull when 100 labels exist.
   [[nodiscard]] int AddLabel(std::string name, std::string text);
-  // Sets both texts of the label with this ID (no uniqueness test); false when there is none.
-  bool UpdateLabel(int id, std::string name, std::string text);
+  enum class Update { kUpdated, kNameTaken, kNoSuchLabel };
+  // Sets both texts of the label with this ID. A label keeps its own name or takes a free one:
+  // kNameTaken (nothing changed) when another label already has exactly this name.
+  [[nodiscard]] Update UpdateLabel(int id, std::string name, std::string text);
   // Removes the label with this ID; false when there is none.
   bool RemoveLabel(int id);
   // Empties the list (a configuration load starts with it).

@@ -130,7 +130,8 @@ AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& album
   return listing;
 }
 
-std::string AlbumSyncStatusText(const AlbumListing& listing, int albumNumber, size_t added) {
+std::string AlbumSyncStatusText(const AlbumListing& listing, int albumNumber, size_t added,
+                                size_t alreadyInGroup) {
   if (albumNumber < 1) albumNumber = 1;
   switch (listing.outcome) {
     case AlbumSyncOutcome::kNoAlbums:
@@ -145,10 +146,12 @@ std::string AlbumSyncStatusText(const AlbumListing& listing, int albumNumber, si
     case AlbumSyncOutcome::kOk:
       break;
   }
-  if (added < listing.addresses.size()) {
-    return "图片库已满（最多1000条记录），只添加了" + std::to_string(added) + "张图片";
+  const std::string known =
+      alreadyInGroup > 0 ? "，" + std::to_string(alreadyInGroup) + "张已在分组中" : "";
+  if (added + alreadyInGroup < listing.addresses.size()) {
+    return "图片库已满（最多1000条记录），只添加了" + std::to_string(added) + "张新图片" + known;
   }
-  return "同步相册完毕：添加了" + std::to_string(added) + "张图片";
+  return "同步相册完毕：新添加了" + std::to_string(added) + "张图片" + known;
 }
 
 }  // namespace orvanta

@@ -43,8 +43,9 @@ struct AlbumListing {
 [[nodiscard]] AlbumListing ListAlbumImages(const HttpTransport& http, const std::string& albumHost,
                                            int albumNumber, std::stop_token stop = {});
 
-// The status-bar text for a listing and the number of pictures then added.
+// The status-bar text for a listing, the number of pictures then added and the number left out
+// because the group held them already.
 [[nodiscard]] std::string AlbumSyncStatusText(const AlbumListing& listing, int albumNumber,
-                                              size_t added);
+                                              size_t added, size_t alreadyInGroup = 0);
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <unordered_set>
 
 #include "images/ImageChoice.h"
 #include "platform/Random.h"
@@ -131,6 +132,30 @@ std::vector<ImageRecord> ImageLibrary::AddImages(int group,
   }
   if (!added.empty()) observers_.Notify({ImageLibraryChange::kImagesAdded, group});
   return added;
+}
+
+ImageLibrary::NewImages ImageLibrary::AddNewImages(int group,
+                                                   const std::vector<std::string>& addresses) {
+  NewImages result;
+  {
+    std::lock_guard lock(mutex_);
+    ImageRecord* g = FindLocked(group);
+    if (!g || !g->IsGroup()) return {};
+    std::unordered_set<std::string> held;
+    for (const ImageRecord& r : records_)
+      if (!r.IsGroup() && r.parent == group) held.insert(r.text);
+    for (const std::string& address : addresses) {
+      if (held.count(address)) {
+        ++result.alreadyInGroup;
+        continue;
+      }
+      if (AppendLocked(address, false, group, kImageEntry) < 0) break;
+      result.added.push_back(records_.back());
+      held.insert(address);
+    }
+  }
+  if (!result.added.empty()) observers_.Notify({ImageLibraryChange::kImagesAdded, group});
+  return result;
 }
 
 bool ImageLibrary::DeleteImage(int id) {

@@ -118,6 +118,14 @@ class ImageLibrary {
   // Unticked pictures in order until the library is full; returns the records added (fewer
   // than `addresses` when it filled up, none when `group` is not a group).
   std::vector<ImageRecord> AddImages(int group, const std::vector<std::string>& addresses);
+  // As AddImages, for addresses the group does not hold yet: an address already in the group, or
+  // repeated in `addresses`, is left out and counted (an album synchronised twice brings the
+  // same pictures again).
+  struct NewImages {
+    std::vector<ImageRecord> added;
+    size_t alreadyInGroup = 0;
+  };
+  NewImages AddNewImages(int group, const std::vector<std::string>& addresses);
   // False when `id` is not a picture.
   bool DeleteImage(int id);
   bool SetTicked(int id, bool ticked);

@@ -3,14 +3,16 @@
 #include "content/ContentState.h"
 #include "market/CapturedOfferPost.h"
 #include "publish/PublishTypes.h"
+#include "publish/TitleSkip.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
 namespace {
 
-// The run skips a row that reads so when it reaches it.
-bool RunSkips(const std::string& status) {
-  return status == kStatusSuccess || status == kStatusPublishing;
+// The run skips a row that reads so when it reaches it, or whose title it refuses.
+bool RunSkips(const TitleRow& row) {
+  return row.status == kStatusSuccess || row.status == kStatusPublishing ||
+         !TitleSkipStatus(row.title).empty();
 }
 
 // The row and its index.
@@ -19,7 +21,7 @@ std::optional<std::pair<size_t, TitleRow>> FirstRowToPublish(const TitleList& ti
   for (size_t row = next.row; row <= next.lastRow; ++row) {
     std::optional<TitleRow> taken = titles.Row(row);
     if (!taken) return std::nullopt;  // the list shrank meanwhile
-    if (!RunSkips(taken->status)) return std::pair(row, std::move(*taken));
+    if (!RunSkips(*taken)) return std::pair(row, std::move(*taken));
   }
   return std::nullopt;
 }

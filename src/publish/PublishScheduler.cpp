@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "platform/TextUtil.h"
 #include "publish/PublishTypes.h"
+#include "publish/TitleSkip.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -339,6 +340,13 @@ int PublishScheduler::Tick() {
       elapsedTicks_ = intervalSeconds_ + 1;
       SetPeriod(kSkipPeriodMs);
       ReleaseRetry(row, status == kStatusSuccess);
+    } else if (const std::string skip = TitleSkipStatus(taken->title); !skip.empty()) {
+      titles_.SetStatus(row, skip);
+      if (pick != Pick::kRetry) ++skipped_;
+      host_.ShowStatus(skip);
+      elapsedTicks_ = intervalSeconds_ + 1;
+      SetPeriod(kSkipPeriodMs);
+      ReleaseRetry(row, true);  // nothing to retry: the title itself is at fault
     } else {
       PublishJob job;
       job.typeIndex = type;

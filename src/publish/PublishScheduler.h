@@ -29,7 +29,8 @@
 // A run that ends (EndRun: the range done, the count reached, the stop and refresh buttons, a
 // shut-down) says what it did: "发布结束：成功 N，失败 M，跳过 K", counted per row of this run (a
 // row retried and finally published counts once, as a success; a row that read "发布成功" or
-// "正在发布" when the run reached it is skipped). The range's end waits for the answers still
+// "正在发布" when the run reached it is skipped, and so is a row whose title TitleSkipStatus
+// refuses: it gets that status and is not posted). The range's end waits for the answers still
 // awaited, so the last rows are in the count.
 //
 // Retries: a row whose publication fails enters the retry table (when the retry setting is above

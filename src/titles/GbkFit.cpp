@@ -53,11 +53,10 @@ const Table& GbkTable() {
   return table;
 }
 
-}  // namespace
-
-bool FitsGbk(std::string_view utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
+// The first character at or after `p` without a GBK form (or an invalid byte), `end` when there
+// is none; `length` is its length in bytes (1 for an invalid byte).
+const unsigned char* FindLacking(const unsigned char* p, const unsigned char* end,
+                                 size_t& length) {
   const Table& table = GbkTable();
   while (p < end) {
     const unsigned char c = *p;
@@ -72,24 +71,67 @@ bool FitsGbk(std::string_view utf8) {
       }
       continue;
     }
+    length = 1;
     uint32_t cp;
     if ((c & 0xF0) == 0xE0) {  // three bytes: nearly every Chinese character
-      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return p;
       cp = (uint32_t{c & 0x0Fu} << 12) | (uint32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
-      if (cp < 0x800) return false;  // overlong: not valid UTF-8
-      p += 3;
+      if (cp < 0x800) return p;  // overlong: not valid UTF-8
+      length = 3;
     } else if ((c & 0xE0) == 0xC0) {
-      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return p;
       cp = (uint32_t{c & 0x1Fu} << 6) | (p[1] & 0x3Fu);
-      if (cp < 0x80) return false;
-      p += 2;
+      if (cp < 0x80) return p;
+      length = 2;
     } else {
       // Four bytes (beyond the Basic Multilingual Plane, no GBK form) or no lead byte at all.
-      return false;
+      if ((c & 0xF8) == 0xF0 && c <= 0xF4 && end - p >= 4 && (p[1] & 0xC0) == 0x80 &&
+          (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80)
+        length = 4;
+      return p;
     }
-    if (!Has(table, cp)) return false;  // surrogates are never set
+    if (!Has(table, cp)) return p;  // surrogates are never set
+    p += length;
   }
-  return true;
+  return end;
+}
+
+const unsigned char* Bytes(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+}  // namespace
+
+bool FitsGbk(std::string_view utf8) {
+  size_t length = 0;
+  return FindLacking(Bytes(utf8), Bytes(utf8) + utf8.size(), length) == Bytes(utf8) + utf8.size();
+}
+
+std::string FirstCharLackingGbk(std::string_view utf8) {
+  const unsigned char* begin = Bytes(utf8);
+  const unsigned char* end = begin + utf8.size();
+  size_t length = 0;
+  const unsigned char* at = FindLacking(begin, end, length);
+  if (at == end) return {};
+  // A lone byte is not a character to show; only a whole sequence is valid UTF-8 here.
+  if (length == 1) return "\xEF\xBF\xBD";
+  return std::string(utf8.substr(size_t(at - begin), length));
+}
+
+std::string WithoutCharsLackingGbk(std::string_view utf8) {
+  const unsigned char* begin = Bytes(utf8);
+  const unsigned char* end = begin + utf8.size();
+  std::string out;
+  out.reserve(utf8.size());
+  const unsigned char* p = begin;
+  while (p < end) {
+    size_t length = 0;
+    const unsigned char* at = FindLacking(p, end, length);
+    out.append(utf8.substr(size_t(p - begin), size_t(at - p)));
+    if (at == end) break;
+    p = at + length;
+  }
+  return out;
 }
 
 }  // namespace orvanta

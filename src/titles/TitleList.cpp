@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Random.h"
+#include "platform/TextUtil.h"
 #include "titles/GbkFit.h"
 
 namespace orvanta {
@@ -225,6 +226,36 @@ void TitleList::CompactPoolLocked() {
   }
 }
 
+TitleList::GbkStrip TitleList::StripCharsLackingGbk() {
+  GbkStrip result;
+  {
+    std::lock_guard lock(mutex_);
+    if (lacksGbkCount_ == 0) return result;
+    for (Rec& r : rows_) {
+      if (!r.lacksGbk) continue;
+      std::string fixed = WithoutCharsLackingGbk(TitleLocked(r));
+      if (IsBlankText(fixed)) {
+        ++result.unchanged;
+        continue;
+      }
+      liveBytes_ += fixed.size();
+      liveBytes_ -= r.length;
+      r.text = arena_.Add(fixed).data();
+      r.length = static_cast<uint32_t>(fixed.size());
+      r.lacksGbk = 0;
+      --lacksGbkCount_;
+      ++result.changed;
+    }
+    if (result.changed == 0) return result;
+    ++structureVersion_;
+    // The old texts stay in the arena until they outweigh the live ones.
+    if (arena_.Bytes() - liveBytes_ > std::max<size_t>(liveBytes_, size_t{1} << 20))
+      CompactArenaLocked();
+  }
+  observers_.Notify({TitleListChange::kReset, 0, rowCount_.load()});
+  return result;
+}
+
 // ---- removing -----------------------------------------------------------------------------
 
 size_t TitleList::DeleteSelected() {
@@ -239,6 +270,8 @@ size_t TitleList::DeleteSelected() {
       lacksGbkCount_ -= r.lacksGbk;
     }
     std::erase_if(rows_, [](const Rec& r) { return r.selected; });
+    // 序号 is the row's place: "25, 25" after a deletion would name two rows alike.
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i].number = static_cast<uint32_t>(i + 1);
     removed = before - rows_.size();
     rowCount_.store(rows_.size());
     selectedCount_ = 0;

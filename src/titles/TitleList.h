@@ -2,9 +2,8 @@
 // are selected.
 //
 // A row (`TitleRow`) has four cells: 序号 (number), 标题 (title), 发布类型 (publish type) and 状态
-// (status). Row indexes are 0-based in display order. Numbers are never renumbered: a row added
-// gets the row count right after it was added, so deletions leave gaps and later additions can
-// repeat a number.
+// (status). Row indexes are 0-based in display order. A row added gets the row count right after
+// it was added, and a deletion renumbers the rows 1..n, so 序号 is always the row's place.
 //
 // Storage is compact for lists of a million titles: titles live in one chunked text arena,
 // publish types and statuses (few distinct texts, mostly empty) are interned, and a row record is
@@ -114,8 +113,17 @@ class TitleList {
   // Empties every 状态 cell; 发布类型 cells keep their text.
   void ClearStatuses();
 
+  // Removes the characters GBK cannot carry from every marked title (TitleLacksGbk). A title
+  // made of nothing else (or of blanks besides) stays as it is, and marked: an empty row would
+  // only fail at publishing.
+  struct GbkStrip {
+    size_t changed = 0;   // titles that now fit
+    size_t unchanged = 0;  // marked titles left as they were
+  };
+  GbkStrip StripCharsLackingGbk();
+
   // ---- removing
-  // Deletes the selected rows; returns how many were deleted.
+  // Deletes the selected rows and numbers the rest 1..n; returns how many were deleted.
   size_t DeleteSelected();
   void Clear();
 

@@ -118,18 +118,20 @@ TEST(LabelList, AddUpdateRemoveAndLookup) {
   EXPECT_EQ(list.AddLabel("A", "重复"), LabelList::kNameTaken);
   EXPECT_EQ(list.Size(), 2u);
 
-  // Renaming A to B's name is allowed; the first entry in list order wins.
-  ASSERT_TRUE(list.UpdateLabel(a, "B", "甲2"));
-  EXPECT_EQ(list.FindByName("B")->ID, a);
+  // A label keeps its own name or takes a free one; another label's name is refused unchanged.
+  EXPECT_EQ(list.UpdateLabel(a, "A", "甲1"), LabelList::Update::kUpdated);
+  EXPECT_EQ(list.UpdateLabel(a, "B", "甲2"), LabelList::Update::kNameTaken);
+  EXPECT_EQ(list.FindByName("A")->标签内容, "甲1");
+  EXPECT_EQ(list.UpdateLabel(a, "C", "甲3"), LabelList::Update::kUpdated);
   EXPECT_FALSE(list.FindByName("A"));
-  EXPECT_EQ(ExpandLabels("【附加标签,B】", list), "甲2");
+  EXPECT_EQ(ExpandLabels("【附加标签,C】【附加标签,B】", list), "甲3乙");
 
   ASSERT_TRUE(list.RemoveLabel(a));
-  EXPECT_EQ(ExpandLabels("【附加标签,B】", list), "乙");
+  EXPECT_EQ(ExpandLabels("【附加标签,C】【附加标签,B】", list), "乙");
   ASSERT_TRUE(list.RemoveLabel(b));
   EXPECT_EQ(ExpandLabels("[【附加标签,B】]", list), "[]");
   EXPECT_FALSE(list.RemoveLabel(b));
-  EXPECT_FALSE(list.UpdateLabel(b, "x", "y"));
+  EXPECT_EQ(list.UpdateLabel(b, "x", "y"), LabelList::Update::kNoSuchLabel);
 }
 
 TEST(LabelList, HoldsAtMostOneHundredLabelsWithUniqueIds) {

@@ -424,11 +424,14 @@ class ImagesPageTest : public QObject {
     LogIn();
     Sync(0);  // album 1 has 150 images: the first 100
     QCOMPARE(Library().ImagesOf(g).size(), size_t{101});
-    QCOMPARE(window_->StatusText(2), QStringLiteral("同步相册完毕：添加了100张图片"));
+    QCOMPARE(window_->StatusText(2), QStringLiteral("同步相册完毕：新添加了100张图片"));
     QTRY_COMPARE(TileCount(), 101);
-    Sync(0);  // twice adds twice
-    QCOMPARE(Library().ImagesOf(g).size(), size_t{201});
-    QTRY_COMPARE(TileCount(), 201);
+    Sync(0);  // twice adds nothing twice
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{101});
+    QCOMPARE(window_->StatusText(2),
+             QStringLiteral("同步相册完毕：新添加了0张图片，100张已在分组中"));
+    QTest::qWait(100);
+    QCOMPARE(TileCount(), 101);
     // The pictures are served and shown.
     const QString last = QString::number(Library().ImagesOf(g).back().id);
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -440,10 +443,10 @@ class ImagesPageTest : public QObject {
         QStringLiteral("shown"), 15000);
 
     Sync(2);  // album 3 of 2
-    QCOMPARE(Library().ImagesOf(g).size(), size_t{201});
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{101});
     QCOMPARE(window_->StatusText(2), QStringLiteral("同步相册失败：没有第3个相册（共2个相册）"));
     Sync(1);  // album 2: 12 images
-    QCOMPARE(Library().ImagesOf(g).size(), size_t{213});
+    QCOMPARE(Library().ImagesOf(g).size(), size_t{113});
   }
 
   // Last: closing the window while the synchronisation waits on an album page that never comes.

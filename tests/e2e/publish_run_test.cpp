@@ -300,17 +300,20 @@ class PublishRunTest : public QObject {
 
   void aRefusedOfferShowsTheMarketplacesReason() {
     // A title of blanks passes the program's own check; the marketplace refuses it in its words.
+    // A title GBK cannot carry never reaches the marketplace (it would show "&#128512;").
     state_->titleList.Clear();
-    for (const char* title : {"拒绝原因 1 号", "  ", "拒绝原因 3 号"}) {
+    for (const char* title : {"拒绝原因 1 号", "  ", "拒绝原因 3 号", "表情😀标题"}) {
       state_->titleList.AppendTitle(title);
     }
     state_->titleList.SetStatus(2, "发布成功");
     gMarket->ClearRecord();
     run_->SetImageChooser([] { return kPictures; });
-    RunToTheEnd(120000, "发布结束：成功 1，失败 1，跳过 1");
+    RunToTheEnd(120000, "发布结束：成功 1，失败 1，跳过 2");
     QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
     QCOMPARE(QString::fromStdString(state_->titleList.Row(1)->status),
              QStringLiteral("发布失败[原因]:标题信息内容不能为空"));
+    QCOMPARE(QString::fromStdString(state_->titleList.Row(3)->status),
+             QStringLiteral("已跳过：标题含GBK无法表示的字符“😀”"));
     const auto offers = RecordedOffers();
     QCOMPARE(offers.size(), size_t(2));
     QVERIFY(offers[0].accepted);

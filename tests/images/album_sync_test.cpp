@@ -93,7 +93,7 @@ TEST(ListAlbumImages, WhatComesBackWhenNothingIsAdded) {
       {"cut short", two, images.substr(0, 20), 200, 1, AlbumSyncOutcome::kNoImageList,
        "同步相册失败：没有读到相册的图片列表，请确认已登录"},
       {"album 0 means the first", two, images, 200, 0, AlbumSyncOutcome::kOk,
-       "同步相册完毕：添加了1张图片"},
+       "同步相册完毕：新添加了1张图片"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,7 +106,11 @@ TEST(ListAlbumImages, WhatComesBackWhenNothingIsAdded) {
     EXPECT_EQ(AlbumSyncStatusText(listing, c.album, listing.addresses.size()), c.status);
   }
   AlbumListing full{AlbumSyncOutcome::kOk, {"a", "b", "c"}, 1, ""};
-  EXPECT_EQ(AlbumSyncStatusText(full, 1, 1), "图片库已满（最多1000条记录），只添加了1张图片");
+  EXPECT_EQ(AlbumSyncStatusText(full, 1, 1), "图片库已满（最多1000条记录），只添加了1张新图片");
+  EXPECT_EQ(AlbumSyncStatusText(full, 1, 1, 1),
+            "图片库已满（最多1000条记录），只添加了1张新图片，1张已在分组中");
+  EXPECT_EQ(AlbumSyncStatusText(full, 1, 1, 2), "同步相册完毕：新添加了1张图片，2张已在分组中");
+  EXPECT_EQ(AlbumSyncStatusText(full, 1, 0, 3), "同步相册完毕：新添加了0张图片，3张已在分组中");
 }
 
 TEST(ListAlbumImages, AgainstTheDemoMarketplace) {

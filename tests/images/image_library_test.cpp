@@ -206,6 +206,27 @@ TEST(ImageLibrary, AGroupReusingADeletedGroupsIdStartsEmpty) {
   EXPECT_EQ(lib.ChooseOfferImages(), std::vector<std::string>{});
 }
 
+// An album synchronised again brings the pictures the group has: only the new ones are added.
+// Another group's pictures do not count, and an address repeated in one answer is added once.
+TEST(ImageLibrary, AddNewImagesLeavesOutWhatTheGroupHolds) {
+  ImageLibrary lib;
+  int g = lib.AddGroup("A");
+  int other = lib.AddGroup("B");
+  lib.AddImages(g, {"http://x/1.jpg"});
+  lib.AddImages(other, {"http://x/3.jpg"});
+  auto fresh = lib.AddNewImages(
+      g, {"http://x/1.jpg", "http://x/2.jpg", "http://x/3.jpg", "http://x/2.jpg"});
+  EXPECT_EQ(fresh.alreadyInGroup, 2u);
+  ASSERT_EQ(fresh.added.size(), 2u);
+  EXPECT_EQ(fresh.added[0].text, "http://x/2.jpg");
+  EXPECT_EQ(fresh.added[1].text, "http://x/3.jpg");
+  EXPECT_EQ(lib.ImagesOf(g).size(), 3u);
+  auto again = lib.AddNewImages(g, {"http://x/1.jpg", "http://x/2.jpg", "http://x/3.jpg"});
+  EXPECT_TRUE(again.added.empty());
+  EXPECT_EQ(again.alreadyInGroup, 3u);
+  EXPECT_EQ(lib.AddNewImages(-5, {"http://x/9.jpg"}).added.size(), 0u);
+}
+
 TEST(ImageLibrary, TheThousandAndFirstRecordIsRefused) {
   ImageLibrary lib;
   int g = lib.AddGroup("A");

@@ -174,6 +174,12 @@ TEST_F(Preview, ShowsTheRowTheRunTakesNext) {
          p.titles.SetStatus(1, "正在发布");
        },
        2},
+      {"idle, a title GBK cannot carry first",
+       [](Fresh& p) {
+         const TitleRowInput rows[] = {{"表情😀", "", ""}, {"好", "", ""}};
+         p.titles.Assign(rows);
+       },
+       1},
       {"idle, a range selected",
        [](Fresh& p) {
          p.titles.SetSelected(2, true);

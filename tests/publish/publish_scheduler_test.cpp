@@ -37,6 +37,23 @@ TEST_F(Run, PublishedRowsAreSkippedWithinOneShortTick) {
   EXPECT_EQ(started[2].atMs - started[1].atMs, 31'000);
 }
 
+// Such a title would be posted as "&#128512;" and reported a success: it is never posted, the
+// row says why, the end counts it as skipped, and the next row keeps its pace.
+TEST_F(Run, ATitleGbkCannotCarryIsSkippedWithTheCharacterNamed) {
+  AddRows(3);
+  titles.AppendTitle("表情😀标题");
+  titles.AppendTitle("生僻㐀字");
+  AddRows(1);
+  settings.intervalFrom = settings.intervalTo = 30;
+  scheduler.StartRun();
+  Drive();
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 2, 5}));
+  EXPECT_EQ(titles.Row(3)->status, "已跳过：标题含GBK无法表示的字符“😀”");
+  EXPECT_EQ(titles.Row(4)->status, "已跳过：标题含GBK无法表示的字符“㐀”");
+  EXPECT_EQ(started[3].atMs - started[2].atMs, 31'000 + 2 * 100);
+  EXPECT_EQ(statuses.back(), "发布结束：成功 4，失败 0，跳过 2");
+}
+
 TEST_F(Run, IntervalOf30GivesPublications31SecondsApartWithTheCountdown) {
   AddRows(2);
   settings.intervalFrom = settings.intervalTo = 30;

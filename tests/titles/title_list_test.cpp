@@ -5,6 +5,7 @@
 
 #include "market/FormEncoding.h"
 #include "platform/Random.h"
+#include "titles/GbkFit.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -20,16 +21,18 @@ void AddTitles(TitleList& list, int n) {
   for (int i = 1; i <= n; ++i) list.AppendTitle("标题" + std::to_string(i));
 }
 
-TEST(TitleListTest, DeletionLeavesGapsAndLaterRowsTakeTheNewCount) {
+// 序号 is the row's place: a deletion renumbers what is left, so a later addition repeats none
+// (it used to read 1, 3, 5, 6, 5).
+TEST(TitleListTest, DeletionRenumbersAndLaterRowsTakeTheNewCount) {
   TitleList list;
   AddTitles(list, 6);
   list.SetSelected(1, true);
   list.SetSelected(3, true);
   EXPECT_EQ(list.DeleteSelected(), 2u);
-  EXPECT_EQ(Numbers(list), (std::vector<long>{1, 3, 5, 6}));
+  EXPECT_EQ(Numbers(list), (std::vector<long>{1, 2, 3, 4}));
   EXPECT_EQ(list.Title(1), "标题3");
   list.AppendTitle("新");
-  EXPECT_EQ(Numbers(list), (std::vector<long>{1, 3, 5, 6, 5}));
+  EXPECT_EQ(Numbers(list), (std::vector<long>{1, 2, 3, 4, 5}));
   EXPECT_EQ(list.SelectedCount(), 0u);
   EXPECT_EQ(list.FirstSelected(), -1);
 }
@@ -138,17 +141,19 @@ TEST(TitleListTest, TitlesTheGbkFormCannotCarryAreMarked) {
   struct Case {
     const char* title;
     bool lacks;
+    const char* first;     // FirstCharLackingGbk
+    const char* stripped;  // WithoutCharsLackingGbk
   } cases[] = {
-      {"plain ascii 123", false},
-      {"不锈钢板材 现货批发", false},
-      {"全角标点，【】～€", false},
-      {"日本語のカナ", false},  // kana are in GBK
-      {"", false},
-      {"表情😀", true},         // beyond the Basic Multilingual Plane
-      {"生僻㐀字", true},        // CJK extension A, outside GBK
-      {"龦", true},              // after GBK's last unified ideograph
-      {"한국어", true},           // Hangul
-      {"\xFF invalid utf-8", true},
+      {"plain ascii 123", false, "", "plain ascii 123"},
+      {"不锈钢板材 现货批发", false, "", "不锈钢板材 现货批发"},
+      {"全角标点，【】～€", false, "", "全角标点，【】～€"},
+      {"日本語のカナ", false, "", "日本語のカナ"},  // kana are in GBK
+      {"", false, "", ""},
+      {"表情😀", true, "😀", "表情"},          // beyond the Basic Multilingual Plane
+      {"生僻㐀字", true, "㐀", "生僻字"},       // CJK extension A, outside GBK
+      {"龦", true, "龦", ""},                   // after GBK's last unified ideograph
+      {"한국어", true, "한", ""},               // Hangul
+      {"\xFF invalid utf-8", true, "\uFFFD", " invalid utf-8"},
   };
   TitleList list;
   for (const auto& c : cases) {
@@ -157,6 +162,8 @@ TEST(TitleListTest, TitlesTheGbkFormCannotCarryAreMarked) {
     if (std::string_view(c.title).find('\xFF') == std::string_view::npos) {
       EXPECT_EQ(sent.find("&#") != std::string::npos, c.lacks) << "the form encoding disagrees";
     }
+    EXPECT_EQ(FirstCharLackingGbk(c.title), c.first);
+    EXPECT_EQ(WithoutCharsLackingGbk(c.title), c.stripped);
     list.AppendTitle(c.title);
     EXPECT_EQ(list.TitleLacksGbk(list.RowCount() - 1), c.lacks);
   }
@@ -174,6 +181,33 @@ TEST(TitleListTest, TitlesTheGbkFormCannotCarryAreMarked) {
   EXPECT_EQ(list.TitlesLackingGbk(), 1u);
   EXPECT_FALSE(list.TitleLacksGbk(0));
   EXPECT_TRUE(list.TitleLacksGbk(1));
+}
+
+// "去掉GBK无法表示的字符": the marked titles lose those characters and their mark; a title that
+// would be left blank stays as it was, still marked; the other rows keep everything.
+TEST(TitleListTest, StrippingCharsGbkCannotCarryFixesTheMarkedTitles) {
+  TitleList list;
+  const TitleRowInput rows[] = {{"好标题", "普通发布", "发布成功"},
+                                {"表情😀标题😀", "普通发布", "已跳过"},
+                                {"😀 ", "", ""},
+                                {"生僻㐀字", "", ""}};
+  list.Assign(rows);
+  list.SetSelected(1, true);
+  const uint64_t version = list.StructureVersion();
+  const TitleList::GbkStrip result = list.StripCharsLackingGbk();
+  EXPECT_EQ(result.changed, 2u);
+  EXPECT_EQ(result.unchanged, 1u);
+  EXPECT_NE(list.StructureVersion(), version);  // the view shows the new titles
+  EXPECT_EQ(list.Title(0), "好标题");
+  EXPECT_EQ(list.Title(1), "表情标题");
+  EXPECT_EQ(list.Title(2), "😀 ");
+  EXPECT_EQ(list.Title(3), "生僻字");
+  EXPECT_EQ(list.TitlesLackingGbk(), 1u);
+  EXPECT_TRUE(list.TitleLacksGbk(2));
+  EXPECT_EQ(list.Row(1)->publishType, "普通发布");
+  EXPECT_EQ(list.Row(1)->status, "已跳过");
+  EXPECT_TRUE(list.IsSelected(1));
+  EXPECT_EQ(list.StripCharsLackingGbk().changed, 0u);
 }
 
 }  // namespace

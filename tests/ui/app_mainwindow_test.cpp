@@ -1,6 +1,7 @@
 // The main window frame: start-up, header navigation (also spread over a wide window), status
 // bar, lock, saving animation, close, and the window's place remembered between runs.
 #include <QStandardPaths>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "shell/AppState.h"
+#include "shell/Shell.h"
 #include "shell/Dialogs.h"
 #include "shell/HeaderBar.h"
 #include "app/InitialLoad.h"
@@ -43,6 +45,7 @@ class MainWindowTest : public QObject {
   void expansionSeesTheTitleList();
   void placementIsRememberedAcrossStarts();
   void placementOffEveryScreenFallsBackToTheDefault();
+  void everyCaptionShowsWholeAtTheDefaultSize();
 };
 
 void MainWindowTest::startupShowsTheMainWindowWhenTheLoadFinishes() {
@@ -418,3 +421,42 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 #include "app_mainwindow_test.moc"
+
+// The program as it opens, skin included, at its default size: no caption on any page is cut
+// ("每条信息图片数" on the picture page was, beside its two boxes).
+void MainWindowTest::everyCaptionShowsWholeAtTheDefaultSize() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
+  Q_INIT_RESOURCE(resources);
+  QFile skin(QStringLiteral(":/style/orvanta.qss"));
+  QVERIFY(skin.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+  {
+    orvanta::testing::Program p(dir);
+    QVERIFY(p.Start());
+    MainWindow& w = p.Window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 960);
+    QStringList cut;
+    for (int header = 1; header <= kPageCount; ++header) {
+      w.PressHeaderObject(header);
+      QCoreApplication::processEvents();
+      for (QLabel* label : w.findChildren<QLabel*>()) {
+        // Wrapped captions and the status bar's message part are sized by their text.
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
+        if (label->width() < label->sizeHint().width())
+          cut << QStringLiteral("%1 (%2 < %3)")
+                     .arg(label->text())
+                     .arg(label->width())
+                     .arg(label->sizeHint().width());
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    testing::SetNextAnswer(QMessageBox::No);
+    QVERIFY(w.close());
+  }
+  qApp->setStyleSheet({});
+  testing::SetPlacementFolder({});
+}

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -63,6 +64,7 @@ class ContentPageTest : public QObject {
   void poolsReachTheCore();
   void labelEditorCreatesSavesAndDeletes();
   void aLabelWithoutANameKeepsWhatWasTyped();
+  void aChosenLabelIsTheOneSaved();
   void loadApiRebuildsTheTree();
   void editHelpersOnEveryKindOfBox();
 
@@ -208,6 +210,28 @@ void ContentPageTest::checkBoxesRenamingAndMenus() {
   QVERIFY(a->font(0).bold());
   QCOMPARE(state->content.library.Find(id)->是否选中, 1);
   a->setCheckState(0, Qt::Unchecked);
+  QVERIFY(!a->font(0).bold());
+  QCOMPARE(state->content.library.Find(id)->是否选中, 0);
+
+  // Ticked by hand, with the mouse on the box of an entry that is not the current one: bold at
+  // once, as a load shows it.
+  TriggerMenu("新建内容", 1);
+  window->show();
+  window->PressHeaderObject(3);
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(a);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box =
+      tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+  QCOMPARE(a->checkState(0), Qt::Checked);
+  QVERIFY(a->font(0).bold());
+  QVERIFY(tree->model()->index(0, 0, tree->model()->index(0, 0)).data(Qt::FontRole)
+              .value<QFont>().bold());
+  QCOMPARE(state->content.library.Find(id)->是否选中, 1);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
   QVERIFY(!a->font(0).bold());
   QCOMPARE(state->content.library.Find(id)->是否选中, 0);
 
@@ -397,13 +421,13 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   QCOMPARE(grid->rowHeight(1), 55);
   QCOMPARE(grid->item(0, 3)->text().toInt(), state->content.labels.FindByName("A")->ID);
 
-  // Row A chosen, then a new third label: A is unchanged.
+  // Row A chosen, then a new third label: A is unchanged, and the new row becomes current.
   grid->setCurrentCell(0, 1);
   QCOMPARE(name->text(), QStringLiteral("A"));
   QCOMPARE(text->toPlainText(), QStringLiteral("甲的内容"));
   create(QStringLiteral("C"), QStringLiteral("丙"));
   QCOMPARE(grid->rowCount(), 3);
-  QCOMPARE(grid->currentRow(), 0);
+  QCOMPARE(grid->currentRow(), 2);
   QCOMPARE(state->content.labels.FindByName("A")->标签内容, std::string("甲的内容"));
 
   // A second label named like an existing one is refused; what was typed stays, and the label
@@ -422,14 +446,18 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   QCOMPARE(state->content.labels.FindByName("D")->标签内容, std::string("重复"));
   QCOMPARE(state->content.labels.FindByName("A")->标签内容, std::string("甲的内容"));
 
-  // Editing A's row (no new label pending) and renaming it to B's name is accepted; the first
-  // label in list order then answers for B.
+  // Renaming A's row to B's name is refused and changes nothing; to a free name it is saved.
   grid->setCurrentCell(0, 1);
   name->setText(QStringLiteral("B"));
   text->setPlainText(QStringLiteral("改过的甲"));
   save->click();
-  QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("B"));
-  QCOMPARE(orvanta::ExpandLabels("【附加标签,B】", state->content.labels), std::string("改过的甲"));
+  QCOMPARE(window->StatusText(2), QStringLiteral("标签备注名不能重复"));
+  QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("A"));
+  QCOMPARE(orvanta::ExpandLabels("【附加标签,B】", state->content.labels), std::string("乙的内容"));
+  name->setText(QStringLiteral("E"));
+  save->click();
+  QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("E"));
+  QCOMPARE(orvanta::ExpandLabels("【附加标签,E】", state->content.labels), std::string("改过的甲"));
 
   // Saving with an empty box changes nothing and says why.
   name->clear();
@@ -445,14 +473,16 @@ void ContentPageTest::labelEditorCreatesSavesAndDeletes() {
   orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
   del->click();
   QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
-           QStringList{QStringLiteral("确定要删除标签“B”吗？")});
+           QStringList{QStringLiteral("确定要删除标签“E”吗？")});
   QCOMPARE(grid->rowCount(), 4);
   orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   del->click();
   QCOMPARE(grid->rowCount(), 3);
   QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2"));
-  QVERIFY(name->text().isEmpty() && text->toPlainText().isEmpty());
-  QCOMPARE(orvanta::ExpandLabels("【附加标签,B】", state->content.labels), std::string("乙的内容"));
+  QCOMPARE(orvanta::ExpandLabels("[【附加标签,E】]", state->content.labels), std::string("[]"));
+  // The boxes show the row that became current.
+  QCOMPARE(grid->currentRow(), 0);
+  QCOMPARE(name->text(), QStringLiteral("B"));
 
   editor->ResetLabelGrid();
   QCOMPARE(grid->rowCount(), 0);
@@ -480,6 +510,83 @@ void ContentPageTest::aLabelWithoutANameKeepsWhatWasTyped() {
   // Once saved, "新建标签" starts empty again.
   QTest::mouseClick(newLabel, Qt::LeftButton);
   QVERIFY(name->text().isEmpty() && text->toPlainText().isEmpty());
+}
+
+// The newcomer's path: choose a label and edit it, press "新建标签" and go back to a row, delete a
+// label and create another, then save once more. Every save writes the label the boxes show.
+void ContentPageTest::aChosenLabelIsTheOneSaved() {
+  auto* grid = Find<QTableWidget>("附加标签列表_高级表格");
+  auto* name = Find<QLineEdit>("标签备注_编辑框");
+  auto* text = Find<QPlainTextEdit>("标签内容_编辑框");
+  auto* newLabel = Find<QPushButton>("新建标签_按钮");
+  auto* save = Find<QPushButton>("保存标签_按钮");
+  auto* del = Find<QPushButton>("删除标签_按钮");
+  LabelEditor* editor = sources->Labels();
+  editor->ResetLabelGrid();  // as the configuration load does
+  QVERIFY(editor->AddLabel("联系方式", "请填写联系方式") > 0);
+  QVERIFY(editor->AddLabel("售后服务", "七天无理由") > 0);
+  QVERIFY(editor->AddLabel("发货", "当天发货") > 0);
+  auto labels = [&] {
+    QStringList out;
+    for (const auto& l : state->content.labels.Labels())
+      out << QString::fromStdString(l.标签备注 + "=" + l.标签内容);
+    return out;
+  };
+  auto boxesShowCurrentRow = [&] {
+    int row = grid->currentRow();
+    if (row < 0) return name->text().isEmpty() && text->toPlainText().isEmpty();
+    return name->text() == grid->item(row, 1)->text() &&
+           text->toPlainText() == grid->item(row, 2)->text();
+  };
+
+  // A chosen label can be saved at once, under its own name.
+  QVERIFY(!save->isEnabled());
+  grid->setCurrentCell(0, 1);
+  QVERIFY(save->isEnabled() && del->isEnabled());
+  text->setPlainText(QStringLiteral("电话 123"));
+  save->click();
+  QCOMPARE(window->StatusText(2), QString());
+  QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("电话 123"));
+
+  // "新建标签" empties the boxes and leaves no row current; going back to a row edits that row.
+  newLabel->click();
+  QVERIFY(editor->NewLabelPending());
+  QCOMPARE(grid->currentRow(), -1);
+  QVERIFY(boxesShowCurrentRow());
+  grid->setCurrentCell(1, 1);
+  QVERIFY(!editor->NewLabelPending());
+  QVERIFY(boxesShowCurrentRow());
+  name->setText(QStringLiteral("售后"));
+  save->click();
+  QCOMPARE(window->StatusText(2), QString());
+  QCOMPARE(labels(), (QStringList{QStringLiteral("联系方式=电话 123"), QStringLiteral("售后=七天无理由"),
+                                  QStringLiteral("发货=当天发货")}));
+
+  // Delete the first label and create it again, then save twice: the other labels stay.
+  grid->setCurrentCell(0, 1);
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
+  del->click();
+  QVERIFY(boxesShowCurrentRow());
+  newLabel->click();
+  name->setText(QStringLiteral("联系方式"));
+  text->setPlainText(QStringLiteral("微信 456"));
+  save->click();
+  QCOMPARE(grid->currentRow(), 2);
+  QVERIFY(boxesShowCurrentRow());
+  save->click();
+  QCOMPARE(labels(), (QStringList{QStringLiteral("售后=七天无理由"), QStringLiteral("发货=当天发货"),
+                                  QStringLiteral("联系方式=微信 456")}));
+  for (int row = 0; row < grid->rowCount(); ++row)
+    QCOMPARE(grid->item(row, 1)->text() + "=" + grid->item(row, 2)->text(), labels().at(row));
+
+  // Deleting the last remaining row empties the boxes and disables both buttons again.
+  editor->ResetLabelGrid();
+  QVERIFY(editor->AddLabel("唯一", "内容") > 0);
+  grid->setCurrentCell(0, 1);
+  orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
+  del->click();
+  QCOMPARE(grid->currentRow(), -1);
+  QVERIFY(name->text().isEmpty() && !save->isEnabled() && !del->isEnabled());
 }
 
 void ContentPageTest::loadApiRebuildsTheTree() {

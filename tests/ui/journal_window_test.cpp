@@ -156,6 +156,9 @@ class JournalWindowTest : public QObject {
                                         "失败", "标题信息内容重复", "200", "1234", "", ""}));
     QCOMPARE(cells[0], QDateTime::fromSecsSinceEpoch(row->entry.timeUtc)
                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // 序号 is the row's place when it was posted; its header says so.
+    QVERIFY(window_->Model().headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString().contains(
+        QStringLiteral("发布时该标题在标题列表中的行号")));
     // A second press brings the same window forward.
     button->click();
     QCOMPARE(program_->Window().findChildren<JournalWindow*>().size(), 1);

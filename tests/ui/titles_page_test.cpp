@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -254,6 +256,37 @@ void TitlesPageTest::titlesTheGbkFormCannotCarryAreMarkedWhereverTheyComeFrom() 
   QVERIFY(Marked(4));
   QVERIFY(!Marked(5));
   QVERIFY(window_->StatusText(2).contains(QStringLiteral("其中1条")));
+
+  // Hovering a red row shows its explanation, on any of its cells, through the view itself;
+  // the note in the status bar stays meanwhile.
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  const QString note = window_->StatusText(2);
+  auto* view = Find<QTableView>("标题列表框");
+  for (int column : {0, 1, 3}) {
+    QToolTip::hideText();
+    const QPoint at = view->visualRect(Model()->index(1, column)).center();
+    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(QStringLiteral("GBK无法表示")), qPrintable(QToolTip::text()));
+  }
+  QTest::qWait(100);
+  QCOMPARE(window_->StatusText(2), note);
+
+  // 其他操作 → 去掉GBK无法表示的字符: the red rows lose those characters and their red.
+  state_->titleList.AppendTitle("😀");
+  Panel()->Model()->Flush();
+  MenuItem(QStringLiteral("其他操作"), QStringLiteral("去掉GBK无法表示的字符"))->trigger();
+  QCOMPARE(Cell(0, 1), QStringLiteral("普通标题"));
+  QCOMPARE(Cell(1, 1), QStringLiteral("表情标题"));
+  QCOMPARE(Cell(4, 1), QStringLiteral("生僻"));
+  QVERIFY(!Marked(1) && !Marked(4));
+  // A title of nothing else would become an empty row: it stays, red, for the seller to fix.
+  QCOMPARE(Cell(2, 1), QStringLiteral("한국어"));
+  QVERIFY(Marked(2) && Marked(6));
+  QCOMPARE(window_->StatusText(2),
+           QStringLiteral("已从2条标题中去掉GBK无法表示的字符；2条标题只含这些字符，未改动，请删除或改写"));
 }
 
 // Typed titles follow the import's line rules: blank lines are no titles, the others stay as
@@ -271,6 +304,10 @@ void TitlesPageTest::manualEntrySkipsBlankLines() {
   QCOMPARE(Cell(1, 1), QStringLiteral("乙 <&>\t"));
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：2 条"));
   QCOMPARE(window_->StatusText(2), QStringLiteral("已添加2条标题"));
+  // Once added, the box is empty: a second 添加 adds nothing twice.
+  QVERIFY(edit->toPlainText().isEmpty());
+  add->click();
+  QCOMPARE(state_->titleList.RowCount(), size_t{2});
   // Nothing but blanks adds nothing and says why; the text stays for correcting.
   edit->setPlainText(QStringLiteral("  \n\u3000\n"));
   add->click();
@@ -315,7 +352,9 @@ void TitlesPageTest::deleteIsRefusedDuringARun() {
   state_->PublishRunActive = false;
   QTest::mouseClick(Find<QPushButton>("删除选中_按钮"), Qt::LeftButton);
   QCOMPARE(Model()->rowCount(), 4);
-  QCOMPARE(Cell(1, 0), QStringLiteral("3"));
+  // The rows are renumbered: 序号 never repeats after a deletion.
+  QCOMPARE(Cell(1, 1), QStringLiteral("t2"));
+  for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row, 0), QString::number(row + 1));
   QTRY_COMPARE(CountCaption(), QStringLiteral("共：4 条"));
   // Rows written elsewhere (a configuration load) and a refresh from that thread.
   TitleListPanel* panel = Panel();
@@ -338,14 +377,21 @@ void TitlesPageTest::generatorButtonRunsAndRestores() {
   QTRY_VERIFY(button->isEnabled());
   QCOMPARE(button->text(), QStringLiteral("加入标题"));
   QCOMPARE(state_->titleList.RowCount(), size_t{84});
-  QCOMPARE(window_->StatusText(2), QStringLiteral("标题数据生成完毕：84条"));
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 84 条，列表共 84 条"));
   QCOMPARE(CountCaption(), QStringLiteral("共：84条 "));
   QTRY_COMPARE(Model()->rowCount(), 84);
   QCOMPARE(Cell(0, 1), QStringLiteral("从北京火车站到麦当劳要多久"));
-  // A second run adds nothing.
+  // A second run adds nothing, and says so apart from the list's count.
   QTest::mouseClick(button, Qt::LeftButton);
   QTRY_VERIFY(button->isEnabled());
   QCOMPARE(state_->titleList.RowCount(), size_t{84});
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 0 条，列表共 84 条"));
+  // Over a list that held titles already, the new ones are counted apart.
+  state_->titleList.Clear();
+  for (int i = 0; i < 24; ++i) state_->titleList.AppendTitle("已有 " + std::to_string(i));
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTRY_VERIFY(button->isEnabled());
+  QCOMPARE(window_->StatusText(2), QStringLiteral("已生成 84 条，列表共 108 条"));
 }
 
 void TitlesPageTest::placeholderButtonsInsertAtTheCaretWithoutTheClipboard() {

@@ -56,8 +56,6 @@ LabelEditor::LabelEditor(Shell& shell, LabelList& labels, QWidget* parent)
   saveButton_->setObjectName(QStringLiteral("保存标签_按钮"));
   deleteButton_ = new QPushButton(QStringLiteral("删除标签"), this);
   deleteButton_->setObjectName(QStringLiteral("删除标签_按钮"));
-  saveButton_->setEnabled(false);
-  deleteButton_->setEnabled(false);
   nameRow->addWidget(newButton);
   nameRow->addWidget(saveButton_);
   nameRow->addWidget(deleteButton_);
@@ -84,6 +82,7 @@ LabelEditor::LabelEditor(Shell& shell, LabelList& labels, QWidget* parent)
 }
 
 void LabelEditor::ResetLabelGrid() {
+  newLabelPending_ = false;
   labels_.Clear();
   grid_->clear();
   grid_->setRowCount(0);
@@ -95,6 +94,7 @@ void LabelEditor::ResetLabelGrid() {
   grid_->horizontalHeader()->setFixedHeight(kHeaderHeight);
   grid_->horizontalHeader()->setStyleSheet(
       QStringLiteral("QHeaderView::section { background: rgb(232,232,232); }"));
+  OnCurrentRowChanged(-1);
 }
 
 int LabelEditor::AddLabel(const std::string& name, const std::string& text) {
@@ -121,11 +121,25 @@ int LabelEditor::AddLabel(const std::string& name, const std::string& text) {
 }
 
 void LabelEditor::OnCurrentRowChanged(int row) {
-  if (row < 0) return;
-  QTableWidgetItem* name = grid_->item(row, 1);
-  QTableWidgetItem* text = grid_->item(row, 2);
-  nameEdit_->setText(name ? name->text() : QString());
-  textEdit_->setPlainText(text ? text->text() : QString());
+  // The boxes show the grid's current row, so the row a save writes is the row the seller sees.
+  // Choosing a row ends a new label that was started.
+  if (row >= 0) {
+    newLabelPending_ = false;
+    QTableWidgetItem* name = grid_->item(row, 1);
+    QTableWidgetItem* text = grid_->item(row, 2);
+    nameEdit_->setText(name ? name->text() : QString());
+    textEdit_->setPlainText(text ? text->text() : QString());
+  } else if (!newLabelPending_) {
+    nameEdit_->clear();
+    textEdit_->clear();
+  }
+  UpdateButtons();
+}
+
+void LabelEditor::UpdateButtons() {
+  const bool onRow = grid_->currentRow() >= 0;
+  saveButton_->setEnabled(newLabelPending_ || onRow);
+  deleteButton_->setEnabled(onRow);
 }
 
 void LabelEditor::NewLabel() {
@@ -135,11 +149,13 @@ void LabelEditor::NewLabel() {
     nameEdit_->setFocus();
     return;
   }
+  // The new label has no row yet: no row stays current, so no row can be written by mistake.
+  newLabelPending_ = true;
+  grid_->setCurrentCell(-1, -1);
+  grid_->clearSelection();
   nameEdit_->clear();
   textEdit_->clear();
-  saveButton_->setEnabled(true);
-  deleteButton_->setEnabled(true);
-  newLabelPending_ = true;
+  UpdateButtons();
   nameEdit_->setFocus();
 }
 
@@ -168,14 +184,23 @@ void LabelEditor::SaveLabel() {
       shell_.ShowStatus(QStringLiteral("最多建立100个标签！"));
       return;
     }
-    newLabelPending_ = false;
+    // The saved label's row becomes current: a further save edits this label, no other.
+    grid_->setCurrentCell(grid_->rowCount() - 1, 1);
     shell_.ShowStatus(QString());
     return;
   }
   int row = grid_->currentRow();
   if (row < 0 || !grid_->item(row, 3)) return;
   int id = grid_->item(row, 3)->text().toInt();
-  if (!labels_.UpdateLabel(id, name.toStdString(), FromEditorText(text))) return;
+  switch (labels_.UpdateLabel(id, name.toStdString(), FromEditorText(text))) {
+    case LabelList::Update::kNameTaken:
+      shell_.ShowStatus(QStringLiteral("标签备注名不能重复"));
+      return;
+    case LabelList::Update::kNoSuchLabel:
+      return;
+    case LabelList::Update::kUpdated:
+      break;
+  }
   grid_->item(row, 1)->setText(name);
   grid_->item(row, 2)->setText(text);
   shell_.ShowStatus(QString());
@@ -190,8 +215,8 @@ void LabelEditor::DeleteLabel() {
     return;
   (void)labels_.RemoveLabel(grid_->item(row, 3)->text().toInt());
   grid_->removeRow(row);  // the remaining rows keep their numbers
-  nameEdit_->clear();
-  textEdit_->clear();
+  // The grid moves its current row to a neighbour; the boxes follow it.
+  OnCurrentRowChanged(grid_->currentRow());
 }
 
 }  // namespace orvanta::ui

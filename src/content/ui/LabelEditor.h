@@ -3,6 +3,10 @@
 // `标签备注_编辑框` / `标签内容_编辑框` and the buttons "新建标签", "保存标签", "删除标签". The
 // grid mirrors the LabelList row for row.
 //
+// The boxes always show the grid's current row, and "保存标签" writes that row's label (a rename
+// is refused only when another label has the name); "新建标签" leaves no row current, so the save
+// that follows adds a label and makes its row current.
+//
 // A save that cannot be done (empty name or text, a name already taken, a full list) says why in
 // the status bar and keeps the boxes and a pending new label as they are; deleting a label asks
 // first.
@@ -48,6 +52,8 @@ class LabelEditor : public QWidget {
 
  private:
   void OnCurrentRowChanged(int row);
+  // Save works on a pending new label or the current row; delete on the current row.
+  void UpdateButtons();
 
   Shell& shell_;
   LabelList& labels_;

@@ -125,8 +125,9 @@ void ImagePage::BuildWidgets(Browser& browser) {
   sync_ = Named<QPushButton>("同步相册_按钮", "同步相册", pictures);
   albumRow->addWidget(sync_);
   pl->addLayout(albumRow);
+  // The caption takes a line of its own: beside the two boxes it is cut in the panel's width.
+  pl->addWidget(new QLabel(QStringLiteral("每条信息图片数："), pictures));
   auto* countRow = new QHBoxLayout;
-  countRow->addWidget(new QLabel(QStringLiteral("每条信息图片数："), pictures));
   minPictures_ = Named<QSpinBox>("每条信息最少图片数_微调框", pictures);
   maxPictures_ = Named<QSpinBox>("每条信息最多图片数_微调框", pictures);
   countRow->addWidget(minPictures_);
@@ -421,13 +422,14 @@ void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& 
   if (!groupRecord) {
     status = QStringLiteral("同步相册失败：图片分组已被删除");
   } else {
-    std::vector<ImageRecord> added;
+    ImageLibrary::NewImages fresh;
     if (listing.outcome == AlbumSyncOutcome::kOk)
-      added = library_.AddImages(group, listing.addresses);
+      fresh = library_.AddNewImages(group, listing.addresses);
     if (pictures_->ShownGroup() == group) {
-      pictures_->AddTiles(added, QString::fromStdString(groupRecord->text));
+      pictures_->AddTiles(fresh.added, QString::fromStdString(groupRecord->text));
     }
-    status = QString::fromStdString(AlbumSyncStatusText(listing, albumNumber, added.size()));
+    status = QString::fromStdString(
+        AlbumSyncStatusText(listing, albumNumber, fresh.added.size(), fresh.alreadyInGroup));
   }
   sync_->setText(QStringLiteral("同步相册"));
   sync_->setEnabled(true);

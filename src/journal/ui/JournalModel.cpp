@@ -14,6 +14,9 @@ QString ReadFailureText(const DbError& error) {
   return QStringLiteral("读取发布记录失败：") + QString::fromStdString(DescribeForSeller(error));
 }
 
+// 序号's place in JournalColumnTitles.
+constexpr int kNumberColumn = 3;
+
 }  // namespace
 
 QStringList JournalColumnTitles() {
@@ -149,6 +152,10 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The list renumbers its rows after a deletion, so an old entry's number may now name another
+  // row, and two entries may share one: say what the number is.
+  if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section == kNumberColumn)
+    return QStringLiteral("序号：发布时该标题在标题列表中的行号（删除行后列表会重新编号）");
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   const QStringList titles = JournalColumnTitles();

@@ -112,13 +112,17 @@ void TitleGeneratorPanel::StartGeneration() {
   input.words3 = SplitWordList(Utf8(words_[2]->toPlainText()));
 
   TitleList& list = state_.titleList;
-  auto marked = std::make_shared<size_t>(0);
+  struct Outcome {
+    size_t added = 0;
+    size_t marked = 0;
+  };
+  auto outcome = std::make_shared<Outcome>();
   try {
     workers_.Start(
-        [this, &list, input = std::move(input), marked](std::stop_token) {
+        [this, &list, input = std::move(input), outcome](std::stop_token) {
           const size_t markedBefore = list.TitlesLackingGbk();
           auto last = std::chrono::steady_clock::now();
-          GenerateTitles(input, list, [&](size_t rows) {
+          outcome->added = GenerateTitles(input, list, [&](size_t rows) {
             auto now = std::chrono::steady_clock::now();
             if (now - last < kProgressEvery) return;
             last = now;
@@ -128,20 +132,24 @@ void TitleGeneratorPanel::StartGeneration() {
             });
           });
           const size_t markedNow = list.TitlesLackingGbk();
-          *marked = markedNow - std::min(markedBefore, markedNow);
+          outcome->marked = markedNow - std::min(markedBefore, markedNow);
         },
-        this, [this, marked] { GenerationFinished(*marked); });
+        this, [this, outcome] { GenerationFinished(outcome->added, outcome->marked); });
   } catch (const std::system_error&) {
-    GenerationFinished(0);
+    GenerationFinished(0, 0);
   }
 }
 
-void TitleGeneratorPanel::GenerationFinished(size_t marked) {
+void TitleGeneratorPanel::GenerationFinished(size_t added, size_t marked) {
   const size_t rows = state_.titleList.RowCount();
   generating_ = false;
   generate_->setText(QStringLiteral("加入标题"));
   generate_->setEnabled(true);
-  window_.ShowStatus(QStringLiteral("标题数据生成完毕：%1条").arg(qulonglong(rows)) +
+  // What this press added, apart from what the list already held: a list of 108 after 84 new
+  // titles is not "108 generated".
+  window_.ShowStatus(QStringLiteral("已生成 %1 条，列表共 %2 条")
+                         .arg(qulonglong(added))
+                         .arg(qulonglong(rows)) +
                      TitleTableModel::LacksGbkNote(marked));
   SetCountCaption(rows);
 }

@@ -42,7 +42,7 @@ class TitleGeneratorPanel : public QWidget {
  private:
   void SetCountCaption(size_t rows);
   // The generation's end, back on the GUI thread.
-  void GenerationFinished(size_t marked);
+  void GenerationFinished(size_t added, size_t marked);
 
   Shell& window_;
   AppState& state_;

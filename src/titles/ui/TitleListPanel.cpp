@@ -64,6 +64,8 @@ TitleListPanel::TitleListPanel(Shell& window, AppState& state, QWidget* parent)
   otherMenu_->addAction(QStringLiteral("清空列表"), this, &TitleListPanel::ClearList);
   otherMenu_->addSeparator();
   otherMenu_->addAction(QStringLiteral("清空状态"), this, &TitleListPanel::ClearStatus);
+  otherMenu_->addAction(QStringLiteral("去掉GBK无法表示的字符"), this,
+                        &TitleListPanel::StripCharsLackingGbk);
   // Both menus pop up at the mouse, without a nested event loop.
   connect(importButton_, &QPushButton::clicked, this,
           [this] { importMenu_->popup(QCursor::pos()); });
@@ -240,6 +242,8 @@ void TitleListPanel::AddManualTitles() {
     window_.ShowStatus(QStringLiteral("没有可添加的标题（空行不会添加）"));
     return;
   }
+  // Added: a second press must not add the same titles again.
+  manualEdit_->clear();
   const size_t markedNow = state_.titleList.TitlesLackingGbk();
   window_.ShowStatus(QStringLiteral("已添加%1条标题").arg(qulonglong(added)) +
                      TitleTableModel::LacksGbkNote(markedNow - std::min(markedBefore, markedNow)));
@@ -266,6 +270,19 @@ void TitleListPanel::ClearList() {
   state_.titleList.Clear();
   model_->Flush();
   UpdateTitleCount();
+}
+
+void TitleListPanel::StripCharsLackingGbk() {
+  const TitleList::GbkStrip result = state_.titleList.StripCharsLackingGbk();
+  model_->Flush();
+  QString text = result.changed == 0 && result.unchanged == 0
+                     ? QStringLiteral("没有含GBK无法表示的字符的标题")
+                     : QStringLiteral("已从%1条标题中去掉GBK无法表示的字符")
+                           .arg(qulonglong(result.changed));
+  if (result.unchanged > 0)
+    text += QStringLiteral("；%1条标题只含这些字符，未改动，请删除或改写")
+                .arg(qulonglong(result.unchanged));
+  window_.ShowStatus(text);
 }
 
 void TitleListPanel::ClearStatus() {

@@ -50,6 +50,8 @@ class TitleListPanel : public QGroupBox {
   void DeleteSelected();
   void ClearList();
   void ClearStatus();
+  // Removes the characters GBK cannot carry from the red rows, saying how many changed.
+  void StripCharsLackingGbk();
 
   [[nodiscard]] TitleTableModel* Model() const { return model_; }
   [[nodiscard]] QTableView* View() const { return view_; }

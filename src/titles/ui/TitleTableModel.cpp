@@ -47,8 +47,8 @@ const QColor kLacksGbkText(0xA3, 0x1F, 0x1F);
 
 QString TitleTableModel::LacksGbkHint() {
   return QStringLiteral(
-      "此标题含GBK无法表示的字符（如表情符号、生僻字），发布后这些字符会显示为“&#数字;”。"
-      "建议删除此行，改写后重新添加");
+      "此标题含GBK无法表示的字符（如表情符号、生僻字），发布时会跳过此行。"
+      "可用“其他操作”→“去掉GBK无法表示的字符”去掉这些字符，或改写后重新添加");
 }
 
 QString TitleTableModel::LacksGbkNote(size_t rows) {

@@ -58,7 +58,8 @@ struct PublishJob {
 enum class PublishOutcome {
   kSuccess,    // the marketplace accepted it (or the offer list shows it)
   kFailed,     // refused, or never sent: may be posted again freely
-  kUncertain,  // sent, but no complete answer came back: the offer may exist
+  // sent, but no complete answer came back (cut, empty, or a 5xx page): the offer may exist
+  kUncertain,
 };
 
 struct PublishContext {

@@ -155,6 +155,7 @@ ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job,
     if (context.chooseImages) parts.pictures = context.chooseImages();
   }
   ComposedOffer offer = ComposeOffer(context.captured.Text(), parts);
+  if (offer.error.empty() && context.pictureShortage) offer.error = context.pictureShortage();
   if (drawn) *drawn = std::move(parts);
   return offer;
 }

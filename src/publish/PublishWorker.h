@@ -82,6 +82,9 @@ struct PublishContext {
   // from copies (TextPool::CopyFrom), so the pools' no-repeat memory stays as the run finds it.
   TextPool* sentences = nullptr;
   TextPool* paragraphs = nullptr;
+  // Why the picture group cannot give an offer its least number of pictures (the row fails with
+  // it, nothing is posted); empty or unset: it can.
+  std::function<std::string()> pictureShortage{};
 };
 
 // What one submission came to, as PublishOffer knows it at its end.

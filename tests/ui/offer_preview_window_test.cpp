@@ -31,7 +31,7 @@ namespace {
 // Keeps each request for the test to answer when it likes.
 class HeldSource final : public OfferPreviewSource {
  public:
-  void PreviewNextOffer(std::function<void(OfferPreview)> done) override {
+  void PreviewNextOffer(bool, std::function<void(OfferPreview)> done) override {
     pending.push_back(std::move(done));
   }
   void Answer(OfferPreview preview) {

@@ -128,10 +128,14 @@ void OfferPreviewWindow::ShowNext() {
   show();
   raise();
   activateWindow();
-  Recompose();
+  Compose(true);
 }
 
 void OfferPreviewWindow::Recompose() {
+  Compose(false);
+}
+
+void OfferPreviewWindow::Compose(bool freshForm) {
   if (composing_) return;  // its answer is on its way and shows the next offer all the same
   composing_ = true;
   again_->setEnabled(false);
@@ -143,7 +147,7 @@ void OfferPreviewWindow::Recompose() {
   workers_.RequestStop();
   ++generation_;
   QPointer<OfferPreviewWindow> self(this);
-  source_.PreviewNextOffer([self](OfferPreview preview) {
+  source_.PreviewNextOffer(freshForm, [self](OfferPreview preview) {
     if (self) self->Show(std::move(preview));
   });
 }

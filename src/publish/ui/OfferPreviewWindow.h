@@ -45,9 +45,9 @@ class OfferPreviewWindow final : public QWidget {
   OfferPreviewWindow(Shell& shell, AppState& state, OfferPreviewSource& source);
   ~OfferPreviewWindow() override;
 
-  // Shows the window (raised) and composes the next offer.
+  // Shows the window (raised), takes the offer form afresh and composes the next offer.
   void ShowNext();
-  // "换一组": composes again with other random choices.
+  // "换一组": composes again with other random choices (the form as last taken).
   void Recompose();
 
   // The preview shown last (empty before the first one has come back).
@@ -60,6 +60,7 @@ class OfferPreviewWindow final : public QWidget {
   void previewShown();
 
  private:
+  void Compose(bool freshForm);
   void Show(OfferPreview preview);
   void LoadPictures();
 

@@ -293,6 +293,33 @@ class PublishRunTest : public QObject {
     window_->PressHeaderObject(1);
   }
 
+  // 每条信息最少图片数: a group with fewer pictures fails the row and posts nothing; one that holds
+  // them gives each offer at least that many, above 每条信息最多图片数.
+  void theLeastNumberOfPicturesIsCarriedOrTheRowFails() {
+    ResetRows(1);
+    gMarket->ClearRecord();
+    const ImageLibrarySettings before = state_->imageLibrary.Settings();
+    ImageLibrarySettings least = before;
+    least.minpic = "3";
+    least.maxpic = "2";
+    state_->imageLibrary.SetSettings(least);
+    RunToTheEnd(120000, "发布结束：成功 0，失败 1，跳过 0");
+    QCOMPARE(QString::fromStdString(state_->titleList.Row(0)->status),
+             QStringLiteral("发布失败[原因]:图片不足：分组只有 2 张"));
+    QVERIFY(RecordedOffers().empty());
+
+    const int third = state_->imageLibrary.AddImage(state_->imageLibrary.CurrentGroup(),
+                                                    "http://img.china.alibaba.com/img/ibank/3.jpg");
+    QVERIFY(third > 0);
+    ResetRows(1);
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QCOMPARE(offers[0].pictures.size(), size_t(3));
+    QVERIFY(state_->imageLibrary.DeleteImage(third));
+    state_->imageLibrary.SetSettings(before);
+  }
+
   // The hours set on the page hold the run back: it takes no row, says when it goes on, and a
   // stop still ends it at once.
   void outsideThePublishHoursTheRunWaits() {

@@ -2,14 +2,13 @@
 // form the preview says how to get one; right after the login it takes the form itself, shows
 // the next row's offer and changes nothing (no row, no post, no run, the seller's title stays in
 // the form), "换一组" draws other choices, and the run then posts exactly the bytes and the fields
-// the preview showed last.
+// the preview showed last. Its pictures load as 图片设置 loads them (the demo's album pictures).
 // The run's seconds pass as milliseconds (the timer's period divisor).
 #include <json-c/json.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -151,9 +150,10 @@ class OfferPreviewTest : public QObject {
     state_->imageLibrary.SetSettings(pictures);
     state_->imageLibrary.SetChoiceMode(ImageChoiceMode::kRandom);
     std::vector<std::string> addresses;
+    // Album pictures, as 图片设置 shows them (the demo draws them as SVG).
     for (int i = 1; i <= 5; ++i) {
-      addresses.push_back("http://img.china.alibaba.com/img/ibank/demo/" + std::to_string(i) +
-                          ".jpg");
+      addresses.push_back("http://" + state_->endpoints.MarketplaceAlbumHost +
+                          "/img/ibank/demo/" + std::to_string(i) + ".jpg");
     }
     (void)state_->imageLibrary.AddImages(state_->imageLibrary.AddGroup("演示图片"), addresses);
     for (int i = 1; i <= 3; ++i) {
@@ -267,25 +267,23 @@ class OfferPreviewTest : public QObject {
     QCOMPARE(shownPictures, shown.pictures);
   }
 
-  void aPictureThatCannotBeLoadedShowsItsAddress() {
-    // The demo's pictures are drawings no thumbnail reader here takes, or addresses nobody
-    // answers: either way the address stays readable.
-    auto* list = Find<QListWidget>("预览图片_列表");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          for (int i = 0; i < list->count(); ++i) {
-            if (!list->item(i)->data(Qt::UserRole).isValid()) return false;
-          }
-          return list->count() > 0;
-        }(),
-        30000);
-    for (int i = 0; i < list->count(); ++i) {
-      QListWidgetItem* item = list->item(i);
-      if (!item->data(Qt::UserRole).toBool()) {
-        QVERIFY(item->text().startsWith(QString::fromUtf8(kPictureUnavailablePrefix) +
-                                        QStringLiteral("http://")));
-      }
-    }
+  void thePreviewShowsThePicturesThePicturePageShows() {
+    // The same browser profile and host mapping as 图片设置: every picture of the offer loads,
+    // with no "无法载入图片" under it.
+    auto* browser = Find<Browser>("预览图片_浏览框");
+    const auto tiles = [&] {
+      return Await<QVariant>([&](auto done) {
+               EvalPageScript(BrowserDocument(*browser),
+                              QStringLiteral("Array.from(document.querySelectorAll('.tile img'))"
+                                             ".map(i => i.parentNode.className + '|' +"
+                                             " (i.naturalWidth > 0)).join(',')"),
+                              done);
+             })
+          .value_or(QVariant())
+          .toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tiles(), QStringLiteral("tile loaded|true,tile loaded|true"), 30000);
+    QCOMPARE(Preview()->Current().pictures.size(), size_t(2));
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
+#include <optional>
 
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -16,6 +18,12 @@ constexpr char kTitleMarker[] = "这里是标题，不要动";
 constexpr char kPublishLink[] = "同意协议条款，我要发布";
 constexpr char kTitleField[] = "subject";
 
+// A text the page answered; none when it had no such field or did not answer.
+std::optional<QString> Read(const QVariant& answer) {
+  if (!answer.isValid() || answer.isNull()) return std::nullopt;
+  return answer.toString();
+}
+
 }  // namespace
 
 OfferFormCapture::OfferFormCapture(AppState& state, MarketUi& market, QObject* parent)
@@ -25,8 +33,10 @@ OfferFormCapture::OfferFormCapture(AppState& state, MarketUi& market, QObject* p
   if (Browser* browser = market_.OfferBrowser()) {
     connect(browser, &Browser::offerPostCaptured, this, &OfferFormCapture::OnCaptured);
     // A new document holds what the page put there, not the texts remembered of the old one.
-    connect(browser, &QWebEngineView::loadStarted, this,
-            [this] { priming_ = reading_ = false; });
+    connect(browser, &QWebEngineView::loadStarted, this, [this] {
+      priming_ = reading_ = false;
+      ++document_;
+    });
   }
 }
 
@@ -47,8 +57,10 @@ bool OfferFormCapture::Prime() {
   // have been busy) but keeps the seller's texts it read first. Each write first asks whether
   // the capture came meanwhile: a marker landing after the seller's texts were put back would
   // stay in the form.
-  auto stillWanted = [target, self] {
-    return target && self && self->state_.market.capturedOfferPost.Empty();
+  // A priming of a document the browser has left meanwhile ends there.
+  auto stillWanted = [target, self, document = document_] {
+    return target && self && self->document_ == document &&
+           self->state_.market.capturedOfferPost.Empty();
   };
   auto markAndClick = [target, stillWanted] {
     if (!stillWanted()) return;
@@ -84,11 +96,11 @@ bool OfferFormCapture::Prime() {
                                   self->priming_ = self->reading_ = false;
                                   return;
                                 }
-                                self->sellerTitle_ = title.toString();
+                                self->sellerTitle_ = Read(title);
                                 ReadOfferEditorHtml(*target, [self, markAndClick](
                                                                  const QVariant& editor) {
                                   if (!self) return;
-                                  self->sellerEditor_ = editor.toString();
+                                  self->sellerEditor_ = Read(editor);
                                   self->reading_ = false;
                                   markAndClick();
                                 });
@@ -103,8 +115,11 @@ void OfferFormCapture::OnCaptured() {
     priming_ = false;
     // Written back in the order the markers went in; the capture holds the markers, and each
     // offer replaces them.
-    SetOfferEditorHtml(*browser, sellerEditor_);
-    SetInputValue(BrowserDocument(*browser), QString::fromUtf8(kTitleField), sellerTitle_);
+    // A text that could not be read is left as the capture found it, never blanked.
+    if (sellerEditor_) SetOfferEditorHtml(*browser, *sellerEditor_);
+    if (sellerTitle_) {
+      SetInputValue(BrowserDocument(*browser), QString::fromUtf8(kTitleField), *sellerTitle_);
+    }
   }
   if (!waiting_.empty()) Finish(true);
 }

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -61,8 +62,9 @@ class OfferFormCapture final : public QObject {
   // The seller's texts of the document being primed, to put back after its capture.
   bool priming_ = false;
   bool reading_ = false;  // the seller's texts are being read: no marker goes in yet
-  QString sellerTitle_;
-  QString sellerEditor_;
+  unsigned document_ = 0;  // counts the browser's loads
+  std::optional<QString> sellerTitle_;
+  std::optional<QString> sellerEditor_;
   QTimer* wait_ = nullptr;
   int waitSteps_ = 0;
   std::vector<std::function<void(bool)>> waiting_;

@@ -408,6 +408,31 @@ class PublishRunTest : public QObject {
     QCOMPARE(offers[0].subject, state_->titleList.Title(2));
   }
 
+  // A gateway's 502 after the marketplace took the offer: the row's retry reads the offer list,
+  // finds it there and posts nothing again.
+  void aGatewayErrorIsCheckedOnTheOfferListNotPostedAgain() {
+    state_->titleList.Clear();
+    state_->titleList.AppendTitle("网关错误之后 1 号");
+    gMarket->ClearRecord();
+    run_->SetImageChooser([] { return kPictures; });
+    const std::string path = "/offer/post/fill_product_info.htm";
+    gMarket->SetFault(path, demo::Fault{demo::Fault::Gateway502});
+    auto* retries = Find<QComboBox>("单个标题失败重发次数_组合框");
+    retries->setCurrentIndex(1);
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    retries->setCurrentIndex(0);
+    gMarket->SetFault(path, demo::Fault{});
+    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
+    size_t posts = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      if (r.method == "POST" && r.path == path) ++posts;
+    }
+    QCOMPARE(posts, size_t(1));
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QVERIFY(offers[0].accepted);
+  }
+
   void aRefusedOfferShowsTheMarketplacesReason() {
     // A title of blanks passes the program's own check; the marketplace refuses it in its words.
     state_->titleList.Clear();

@@ -160,6 +160,7 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
       return;
     }
     case Fault::None:
+    case Fault::Gateway502:
       break;
   }
 
@@ -175,6 +176,11 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
                      std::find(sites.begin(), sites.end(), route.site) != sites.end();
     if (!reachable) continue;
     route.handler(state, call, res);
+    if (fault.kind == Fault::Gateway502) {
+      res.status = 502;
+      res.headers.clear();
+      res.set_content("<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html");
+    }
     return;
   }
   SendHtml(res, PageFrame("404", "<p>页面不存在：" + HtmlEscape(call.path) + "</p>", false), false,

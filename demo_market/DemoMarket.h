@@ -73,9 +73,11 @@ inline constexpr const char* kDemoPortalDomain = "demo.test";
 
 // Fail500: an error page. Stall: no answer until Stop. Slow: the real answer after delayMs.
 // CutOff: a 200 header announcing a body, part of it, then the connection closes. Garbage: a 200
-// "text/html" answer of random bytes.
+// "text/html" answer of random bytes. Gateway502: the request is served as usual (an offer is
+// accepted), then the answer is replaced by a proxy's 502 page, as a gateway that lost the
+// marketplace's answer sends it.
 struct Fault {
-  enum Kind { None, Fail500, Stall, Slow, CutOff, Garbage } kind = None;
+  enum Kind { None, Fail500, Stall, Slow, CutOff, Garbage, Gateway502 } kind = None;
   int delayMs = 0;
 };
 

@@ -150,7 +150,7 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
   QObject::connect(publish, &PublishPanel::refreshClicked, run, &PublishRun::RefreshPage);
   QObject::connect(publish, &PublishPanel::typeChosen, run, &PublishRun::ChooseType);
-  auto* preview = new OfferPreviewWindow(window, state, *run);
+  auto* preview = new OfferPreviewWindow(window, *run, market.Profile());
   QObject::connect(publish, &PublishPanel::previewClicked, preview, &OfferPreviewWindow::ShowNext);
   TitleListPanel* titles = page.titles;
   QObject::connect(run, &PublishRun::runningChanged, titles, &TitleListPanel::SetRunning);

@@ -8,15 +8,35 @@
 
 namespace orvanta {
 
-std::vector<std::string> ChooseImages(const std::vector<ImageRecord>& pictures,
-                                      std::string_view maxpic, ImageChoiceMode mode) {
+namespace {
+
+std::vector<std::string> Candidates(const std::vector<ImageRecord>& pictures) {
   std::vector<std::string> candidates;
   bool anyTicked =
       std::any_of(pictures.begin(), pictures.end(), [](const ImageRecord& r) { return r.checked; });
   for (const ImageRecord& r : pictures) {
     if (!anyTicked || r.checked) candidates.push_back(r.text);
   }
-  const int max = ToIntOrZero(maxpic);
+  return candidates;
+}
+
+}  // namespace
+
+std::optional<size_t> PictureShortfall(const std::vector<ImageRecord>& pictures,
+                                       std::string_view minpic) {
+  const int least = ToIntOrZero(minpic);
+  if (least <= 0) return std::nullopt;
+  const std::vector<std::string> candidates = Candidates(pictures);
+  const std::unordered_set<std::string_view> distinct(candidates.begin(), candidates.end());
+  if (distinct.size() >= static_cast<size_t>(least)) return std::nullopt;
+  return distinct.size();
+}
+
+std::vector<std::string> ChooseImages(const std::vector<ImageRecord>& pictures,
+                                      std::string_view maxpic, ImageChoiceMode mode,
+                                      std::string_view minpic) {
+  std::vector<std::string> candidates = Candidates(pictures);
+  const int max = std::max(ToIntOrZero(maxpic), ToIntOrZero(minpic));
   if (max <= 0 || candidates.empty()) return {};
   if (mode == ImageChoiceMode::kSequential && candidates.size() <= static_cast<size_t>(max)) {
     return candidates;

@@ -281,19 +281,37 @@ size_t ImageLibrary::Size() const {
   return records_.size();
 }
 
+std::vector<ImageRecord> ImageLibrary::CurrentPicturesLocked() const {
+  std::vector<ImageRecord> pictures;
+  for (const ImageRecord& r : records_) {
+    if (!r.IsGroup() && r.parent == currentGroup_ && currentGroup_ != 0) pictures.push_back(r);
+  }
+  return pictures;
+}
+
 std::vector<std::string> ImageLibrary::ChooseOfferImages() const {
   std::vector<ImageRecord> pictures;
-  std::string maxpic;
+  ImageLibrarySettings settings;
   ImageChoiceMode mode;
   {
     std::lock_guard lock(mutex_);
-    for (const ImageRecord& r : records_) {
-      if (!r.IsGroup() && r.parent == currentGroup_ && currentGroup_ != 0) pictures.push_back(r);
-    }
-    maxpic = settings_.maxpic;
+    pictures = CurrentPicturesLocked();
+    settings = settings_;
     mode = mode_;
   }
-  return ChooseImages(pictures, maxpic, mode);
+  return ChooseImages(pictures, settings.maxpic, mode, settings.minpic);
+}
+
+std::string ImageLibrary::OfferPictureShortage() const {
+  std::vector<ImageRecord> pictures;
+  std::string minpic;
+  {
+    std::lock_guard lock(mutex_);
+    pictures = CurrentPicturesLocked();
+    minpic = settings_.minpic;
+  }
+  const std::optional<size_t> held = PictureShortfall(pictures, minpic);
+  return held ? kPictureShortagePrefix + std::to_string(*held) + " 张" : std::string();
 }
 
 }  // namespace orvanta

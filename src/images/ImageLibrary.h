@@ -44,7 +44,8 @@ struct ImageRecord {
 };
 
 // Read and saved with the configuration. `title` captions the tree's root; `maxpic` (read as an
-// integer) is the number of pictures per offer; `regx` and `minpic` are carried unchanged.
+// integer) is the number of pictures per offer, `minpic` (read alike) the least an offer carries;
+// `regx` is carried unchanged.
 struct ImageLibrarySettings {
   std::string title;
   std::string regx;
@@ -52,6 +53,8 @@ struct ImageLibrarySettings {
   std::string maxpic;
   bool operator==(const ImageLibrarySettings&) const = default;
 };
+
+inline constexpr char kPictureShortagePrefix[] = "图片不足：分组只有 ";
 
 // How ChooseOfferImages picks: kUnset (at program start) behaves as kRandom.
 enum class ImageChoiceMode { kUnset = 0, kSequential = 1, kRandom = 2 };
@@ -154,6 +157,9 @@ class ImageLibrary {
 
   // The addresses for one offer, from the current group (see ImageChoice.h).
   [[nodiscard]] std::vector<std::string> ChooseOfferImages() const;
+  // Why no offer can be composed from the current group: "图片不足：分组只有 N 张" when it holds
+  // fewer pictures an offer may take than `minpic`; empty when it holds enough.
+  [[nodiscard]] std::string OfferPictureShortage() const;
 
   // ---- observers
   using Observer = std::function<void(const ImageLibraryChange&)>;
@@ -163,6 +169,7 @@ class ImageLibrary {
  private:
   // REQUIRES: mutex_ held.
   [[nodiscard]] int DrawFreeIdLocked() const;
+  [[nodiscard]] std::vector<ImageRecord> CurrentPicturesLocked() const;
   int AppendLocked(std::string text, bool checked, int parent, int kind);
   ImageRecord* FindLocked(int id);
   void SelectGroupLocked(int id);

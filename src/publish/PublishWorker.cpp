@@ -29,6 +29,10 @@ class RowTitleSource final : public TitleSource {
   std::shared_ptr<const TitleSource> list_;
 };
 
+bool IsServerError(long status) {
+  return status >= 500 && status <= 599;
+}
+
 void WriteFailure(const PublishContext& context, size_t row, const std::string& reason,
                   SubmissionReport& report) {
   context.titles.SetStatus(row, std::string(kStatusFailedPrefix) + reason);
@@ -92,8 +96,10 @@ PublishOutcome Publish(const PublishContext& context, const PublishJob& job,
     reason += "(HTTP " + std::to_string(answer.status) + ")";
   }
   WriteFailure(context, job.row, reason, report);
-  const bool uncertain =
-      (!answer.Ok() && answer.requestSent) || (answer.Ok() && answer.body.empty());
+  // A gateway's error page (502/504 from a proxy) may stand for an offer the marketplace took:
+  // judged like a cut transfer, so the retry reads the offer list before it posts again.
+  const bool uncertain = (!answer.Ok() && answer.requestSent) ||
+                         (answer.Ok() && (answer.body.empty() || IsServerError(answer.status)));
   return uncertain ? PublishOutcome::kUncertain : PublishOutcome::kFailed;
 }
 
@@ -149,6 +155,7 @@ ComposedOffer SubmitOffer(const PublishContext& context, const PublishJob& job,
     if (context.chooseImages) parts.pictures = context.chooseImages();
   }
   ComposedOffer offer = ComposeOffer(context.captured.Text(), parts);
+  if (offer.error.empty() && context.pictureShortage) offer.error = context.pictureShortage();
   if (drawn) *drawn = std::move(parts);
   return offer;
 }

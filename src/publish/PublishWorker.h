@@ -58,7 +58,8 @@ struct PublishJob {
 enum class PublishOutcome {
   kSuccess,    // the marketplace accepted it (or the offer list shows it)
   kFailed,     // refused, or never sent: may be posted again freely
-  kUncertain,  // sent, but no complete answer came back: the offer may exist
+  // sent, but no complete answer came back (cut, empty, or a 5xx page): the offer may exist
+  kUncertain,
 };
 
 struct PublishContext {
@@ -81,6 +82,9 @@ struct PublishContext {
   // from copies (TextPool::CopyFrom), so the pools' no-repeat memory stays as the run finds it.
   TextPool* sentences = nullptr;
   TextPool* paragraphs = nullptr;
+  // Why the picture group cannot give an offer its least number of pictures (the row fails with
+  // it, nothing is posted); empty or unset: it can.
+  std::function<std::string()> pictureShortage{};
 };
 
 // What one submission came to, as PublishOffer knows it at its end.

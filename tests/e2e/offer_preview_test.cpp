@@ -1,14 +1,14 @@
-// "预览下一条" through the program's real windows against the demo marketplace: without a captured
-// form the preview says how to get one; with one it shows the next row's offer and changes
-// nothing (no row, no post, no run), "换一组" draws other choices, and a run whose composition
-// seeds are drawn alike posts exactly the bytes and the fields the preview showed.
+// "预览下一条" through the program's real windows against the demo marketplace: without the offer
+// form the preview says how to get one; right after the login it takes the form itself, shows
+// the next row's offer and changes nothing (no row, no post, no run, the seller's title stays in
+// the form), "换一组" draws other choices, and the run then posts exactly the bytes and the fields
+// the preview showed last. Its pictures load as 图片设置 loads them (the demo's album pictures).
 // The run's seconds pass as milliseconds (the timer's period divisor).
 #include <json-c/json.h>
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -25,7 +25,6 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
-#include "platform/Random.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishRun.h"
 #include "shell/AppState.h"
@@ -34,6 +33,7 @@
 
 using namespace orvanta;
 using namespace orvanta::ui;
+using orvanta::testing::Await;
 
 namespace {
 demo::DemoMarket* gMarket = nullptr;
@@ -150,9 +150,10 @@ class OfferPreviewTest : public QObject {
     state_->imageLibrary.SetSettings(pictures);
     state_->imageLibrary.SetChoiceMode(ImageChoiceMode::kRandom);
     std::vector<std::string> addresses;
+    // Album pictures, as 图片设置 shows them (the demo draws them as SVG).
     for (int i = 1; i <= 5; ++i) {
-      addresses.push_back("http://img.china.alibaba.com/img/ibank/demo/" + std::to_string(i) +
-                          ".jpg");
+      addresses.push_back("http://" + state_->endpoints.MarketplaceAlbumHost +
+                          "/img/ibank/demo/" + std::to_string(i) + ".jpg");
     }
     (void)state_->imageLibrary.AddImages(state_->imageLibrary.AddGroup("演示图片"), addresses);
     for (int i = 1; i <= 3; ++i) {
@@ -177,7 +178,7 @@ class OfferPreviewTest : public QObject {
   }
 
   void theRunPostsExactlyWhatThePreviewShowed() {
-    // Log in and let the offer form submit itself once, as a run's start does.
+    // Log in; the browser opens the offer form, which nothing has captured yet.
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
     LoginWindow* login = market_->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
@@ -186,50 +187,63 @@ class OfferPreviewTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
                               QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
-    const int sentencePick = state_->content.LastSentencePick();
-    QVERIFY(run_->PrimeOfferForm());
-    QTRY_VERIFY_WITH_TIMEOUT(!state_->market.capturedOfferPost.Empty(), 30000);
-    // The priming, which every publication's tick repeats, draws nothing from the pools: the
-    // offer a preview showed stays the one the run composes.
-    QCOMPARE(state_->content.LastSentencePick(), sentencePick);
+    QVERIFY(state_->market.capturedOfferPost.Empty());
+    // What the seller typed into the form's title stays his.
+    const DocumentHandle form = BrowserDocument(*market_->OfferBrowser());
+    auto typed = Await<bool>([&](auto done) {
+      RunPageScript(form, QStringLiteral("document.getElementById('subject').value = '我的标题';"),
+                    done);
+    });
+    QVERIFY(typed && *typed);
     window_->PressHeaderObject(1);
     gMarket->ClearRecord();
+    const int sentencePick = state_->content.LastSentencePick();
 
-    // The preview of the next row: row 0 of a list nobody selected in.
+    // The preview of the next row, right after the login: row 0 of a list nobody selected in.
     const auto rows = Rows();
-    SeedCompositions(2024);
     PressAndWait(Find<QPushButton>("预览下一条_按钮"));
-    const OfferPreview shown = Preview()->Current();
-    QCOMPARE(QString::fromStdString(shown.message), QString());
-    QCOMPARE(QString::fromStdString(shown.rowStatus), QString());
+    const OfferPreview first = Preview()->Current();
+    QCOMPARE(QString::fromStdString(first.message), QString());
+    QCOMPARE(QString::fromStdString(first.rowStatus), QString());
+    QVERIFY(!state_->market.capturedOfferPost.Empty());
+    // The priming draws nothing from the pools, and its title marker leaves the form again.
+    QCOMPARE(state_->content.LastSentencePick(), sentencePick);
+    QTRY_COMPARE(Await<QVariant>([&](auto done) {
+                   EvalPageScript(form, QStringLiteral("document.getElementById('subject').value"),
+                                  done);
+                 })
+                     .value_or(QVariant())
+                     .toString(),
+                 QStringLiteral("我的标题"));
     QVERIFY(Find<QLabel>("预览提示_标签")->isHidden());
     QCOMPARE(Find<QLabel>("预览标题_标签")->text(), QStringLiteral("预览产品 1 号 & 包邮"));
     QCOMPARE(Find<QLabel>("预览发布地址_标签")->text(),
              QString::fromStdString(state_->endpoints.OfferFormAddress()));
     QCOMPARE(Find<QLabel>("预览数据大小_标签")->text(),
-             QStringLiteral("%1 字节").arg(shown.body.size()));
+             QStringLiteral("%1 字节").arg(first.body.size()));
     QVERIFY(Find<QTextBrowser>("预览描述_浏览框")
                 ->toPlainText()
                 .startsWith(QStringLiteral("预览产品 1 号 & 包邮 第")));
-    QCOMPARE(Find<QListWidget>("预览图片_列表")->count(), 2);
-    const Fields fields = ShownFields();
-    QVERIFY(std::find(fields.begin(), fields.end(),
+    QCOMPARE(first.pictures.size(), size_t(2));
+    const Fields firstFields = ShownFields();
+    QVERIFY(std::find(firstFields.begin(), firstFields.end(),
                       std::pair<std::string, std::string>("subject", "预览产品 1 号 & 包邮")) !=
-            fields.end());
+            firstFields.end());
     // Looking changed nothing.
     QCOMPARE(Rows(), rows);
     QVERIFY(PostedOfferBodies().empty());
     QVERIFY(!run_->Scheduler().Running());
 
-    // "换一组": other choices for the same row.
+    // "换一组": other choices for the same row, and the ones the run will take.
     PressAndWait(Find<QPushButton>("换一组_按钮"));
-    QCOMPARE(Preview()->Current().title, shown.title);
-    QVERIFY(ShownFields() != fields);
+    const OfferPreview shown = Preview()->Current();
+    QCOMPARE(shown.title, first.title);
+    const Fields fields = ShownFields();
+    QVERIFY(fields != firstFields);
 
-    // A run of one offer whose seeds are drawn as the first preview's were.
+    // A run of one offer: it posts the offer shown last, as the demo received it.
     Find<QCheckBox>("发布数量_选择框")->setChecked(true);
     Find<QLineEdit>("发布数量_编辑框")->setText("1");
-    SeedCompositions(2024);
     Find<QPushButton>("发布信息_按钮")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
     QTRY_COMPARE_WITH_TIMEOUT(state_->titleList.Row(0)->status, std::string("发布成功"), 30000);
@@ -253,25 +267,23 @@ class OfferPreviewTest : public QObject {
     QCOMPARE(shownPictures, shown.pictures);
   }
 
-  void aPictureThatCannotBeLoadedShowsItsAddress() {
-    // The demo's pictures are drawings no thumbnail reader here takes, or addresses nobody
-    // answers: either way the address stays readable.
-    auto* list = Find<QListWidget>("预览图片_列表");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          for (int i = 0; i < list->count(); ++i) {
-            if (!list->item(i)->data(Qt::UserRole).isValid()) return false;
-          }
-          return list->count() > 0;
-        }(),
-        30000);
-    for (int i = 0; i < list->count(); ++i) {
-      QListWidgetItem* item = list->item(i);
-      if (!item->data(Qt::UserRole).toBool()) {
-        QVERIFY(item->text().startsWith(QString::fromUtf8(kPictureUnavailablePrefix) +
-                                        QStringLiteral("http://")));
-      }
-    }
+  void thePreviewShowsThePicturesThePicturePageShows() {
+    // The same browser profile and host mapping as 图片设置: every picture of the offer loads,
+    // with no "无法载入图片" under it.
+    auto* browser = Find<Browser>("预览图片_浏览框");
+    const auto tiles = [&] {
+      return Await<QVariant>([&](auto done) {
+               EvalPageScript(BrowserDocument(*browser),
+                              QStringLiteral("Array.from(document.querySelectorAll('.tile img'))"
+                                             ".map(i => i.parentNode.className + '|' +"
+                                             " (i.naturalWidth > 0)).join(',')"),
+                              done);
+             })
+          .value_or(QVariant())
+          .toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tiles(), QStringLiteral("tile loaded|true,tile loaded|true"), 30000);
+    QCOMPARE(Preview()->Current().pictures.size(), size_t(2));
   }
 };
 

@@ -45,7 +45,7 @@ demo::DemoMarket* gMarket = nullptr;
 
 struct RecordedOffer {
   bool accepted = false;
-  std::string subject, details;
+  std::string subject, details, price;
   std::vector<std::string> pictures;
 };
 
@@ -61,6 +61,11 @@ std::vector<RecordedOffer> RecordedOffers() {
       if (json_object_object_get_ex(o, "accepted", &v)) r.accepted = json_object_get_boolean(v);
       if (json_object_object_get_ex(o, "subject", &v)) r.subject = json_object_get_string(v);
       if (json_object_object_get_ex(o, "details", &v)) r.details = json_object_get_string(v);
+      json_object* fields = nullptr;
+      if (json_object_object_get_ex(o, "fields", &fields) &&
+          json_object_object_get_ex(fields, "price", &v)) {
+        r.price = json_object_get_string(v);
+      }
       if (json_object_object_get_ex(o, "pictureUrl", &pics)) {
         for (size_t k = 0; k < json_object_array_length(pics); ++k) {
           r.pictures.push_back(json_object_get_string(json_object_array_get_idx(pics, k)));
@@ -124,7 +129,11 @@ class PublishRunTest : public QObject {
     PublishType other = type;
     other.发布类型标题 = "求购信息";
     other.是否禁用 = "true";
-    state_->publishTypes.ReplaceAll({type, other});
+    // Another type on the same form that posts elsewhere.
+    PublishType product = type;
+    product.发布类型标题 = "产品信息";
+    product.发布类型POST地址 = type.发布类型POST地址 + "?kind=product";
+    state_->publishTypes.ReplaceAll({type, other, product});
     window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
     parts_ = PopulatePages(*window_, *state_, market_);
     // The content page starts from an empty library (a configuration load fills it).
@@ -148,7 +157,8 @@ class PublishRunTest : public QObject {
     QVERIFY(Find<QRadioButton>("fabuleixing1")->isEnabled());
     QVERIFY(!Find<QRadioButton>("fabuleixing1")->isChecked());
     QVERIFY(!Find<QRadioButton>("fabuleixing2")->isEnabled());
-    QCOMPARE(Find<QRadioButton>("fabuleixing3")->text(), QStringLiteral("-"));
+    QCOMPARE(Find<QRadioButton>("fabuleixing3")->text(), QStringLiteral("产品信息"));
+    QCOMPARE(Find<QRadioButton>("fabuleixing4")->text(), QStringLiteral("-"));
   }
 
   void startWhileLoggedOutTakesNothing() {
@@ -208,6 +218,106 @@ class PublishRunTest : public QObject {
     }
     // The browser never submitted an offer itself: the capture kept it back.
     QVERIFY(!state_->market.capturedOfferPost.Empty());
+  }
+
+  // The seller changes the form after the last capture: the next start posts what it shows now,
+  // and the texts the seller typed are back in the form once the capture is taken.
+  void whatTheSellerChangesInTheFormIsPostedAndHisTextsStay() {
+    ResetRows(1);
+    Browser& browser = *market_->OfferBrowser();
+    const DocumentHandle form = BrowserDocument(browser);
+    auto typed = Await<bool>([&](auto done) {
+      RunPageScript(form,
+                    QStringLiteral("document.getElementById('price').value = '99.00';"
+                                   "document.getElementById('subject').value = '卖家自己的标题';"),
+                    done);
+    });
+    QVERIFY(typed && *typed);
+    auto edited = Await<bool>([&](auto done) {
+      SetOfferEditorHtml(browser, QStringLiteral("<p>卖家自己的说明</p>"), done);
+    });
+    QVERIFY(edited && *edited);
+    gMarket->ClearRecord();
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QCOMPARE(offers[0].price, std::string("99.00"));
+    QCOMPARE(offers[0].subject, state_->titleList.Title(0));
+
+    auto read = [&](const char* expression) {
+      return Await<QVariant>([&](auto done) {
+               EvalPageScript(form, QString::fromUtf8(expression), done);
+             })
+          .value_or(QVariant())
+          .toString();
+    };
+    QTRY_COMPARE(read("document.getElementById('subject').value"),
+                 QStringLiteral("卖家自己的标题"));
+    QTRY_COMPARE(
+        read("document.getElementById('offer-content_ifr').contentDocument.body.innerHTML"),
+        QStringLiteral("<p>卖家自己的说明</p>"));
+  }
+
+  // The capture taken under one type is dropped with the type: a run under the next one posts
+  // that type's form to that type's address.
+  void aRunUnderAnotherTypeNeverPostsTheFormOfTheTypeBefore() {
+    ResetRows(1);
+    gMarket->ClearRecord();
+    state_->market.capturedOfferPost.Set(
+        "_widget_data_post_=true&subject=x&details=y&pictureUrl=z&supplyOnly=1");
+    Browser& browser = *market_->OfferBrowser();
+    QSignalSpy loaded(&browser, &QWebEngineView::loadFinished);
+    QTest::mouseClick(Find<QRadioButton>("fabuleixing3"), Qt::LeftButton);
+    QCOMPARE(state_->publishTypes.Current(), 3);
+    QVERIFY(state_->market.capturedOfferPost.Empty());
+    QVERIFY(loaded.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.Loading(), 30000);
+    window_->PressHeaderObject(1);
+
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    QCOMPARE(state_->titleList.Row(0)->publishType, std::string("产品信息"));
+    std::vector<demo::RecordedRequest> posts;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      if (r.method == "POST" && r.path == "/offer/post/fill_product_info.htm") posts.push_back(r);
+    }
+    QCOMPARE(posts.size(), size_t(1));
+    QCOMPARE(posts[0].query, std::string("kind=product"));
+    QVERIFY2(posts[0].body.find("supplyOnly") == std::string::npos, posts[0].body.c_str());
+    QVERIFY(posts[0].body.find("price=10.00") != std::string::npos);
+
+    // Back to the type the next tests publish under.
+    loaded.clear();
+    QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
+    QVERIFY(loaded.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.Loading(), 30000);
+    window_->PressHeaderObject(1);
+  }
+
+  // 每条信息最少图片数: a group with fewer pictures fails the row and posts nothing; one that holds
+  // them gives each offer at least that many, above 每条信息最多图片数.
+  void theLeastNumberOfPicturesIsCarriedOrTheRowFails() {
+    ResetRows(1);
+    gMarket->ClearRecord();
+    const ImageLibrarySettings before = state_->imageLibrary.Settings();
+    ImageLibrarySettings least = before;
+    least.minpic = "3";
+    least.maxpic = "2";
+    state_->imageLibrary.SetSettings(least);
+    RunToTheEnd(120000, "发布结束：成功 0，失败 1，跳过 0");
+    QCOMPARE(QString::fromStdString(state_->titleList.Row(0)->status),
+             QStringLiteral("发布失败[原因]:图片不足：分组只有 2 张"));
+    QVERIFY(RecordedOffers().empty());
+
+    const int third = state_->imageLibrary.AddImage(state_->imageLibrary.CurrentGroup(),
+                                                    "http://img.china.alibaba.com/img/ibank/3.jpg");
+    QVERIFY(third > 0);
+    ResetRows(1);
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QCOMPARE(offers[0].pictures.size(), size_t(3));
+    QVERIFY(state_->imageLibrary.DeleteImage(third));
+    state_->imageLibrary.SetSettings(before);
   }
 
   // The hours set on the page hold the run back: it takes no row, says when it goes on, and a
@@ -296,6 +406,31 @@ class PublishRunTest : public QObject {
     const auto offers = RecordedOffers();
     QCOMPARE(offers.size(), size_t(1));
     QCOMPARE(offers[0].subject, state_->titleList.Title(2));
+  }
+
+  // A gateway's 502 after the marketplace took the offer: the row's retry reads the offer list,
+  // finds it there and posts nothing again.
+  void aGatewayErrorIsCheckedOnTheOfferListNotPostedAgain() {
+    state_->titleList.Clear();
+    state_->titleList.AppendTitle("网关错误之后 1 号");
+    gMarket->ClearRecord();
+    run_->SetImageChooser([] { return kPictures; });
+    const std::string path = "/offer/post/fill_product_info.htm";
+    gMarket->SetFault(path, demo::Fault{demo::Fault::Gateway502});
+    auto* retries = Find<QComboBox>("单个标题失败重发次数_组合框");
+    retries->setCurrentIndex(1);
+    RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
+    retries->setCurrentIndex(0);
+    gMarket->SetFault(path, demo::Fault{});
+    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
+    size_t posts = 0;
+    for (const demo::RecordedRequest& r : gMarket->Requests()) {
+      if (r.method == "POST" && r.path == path) ++posts;
+    }
+    QCOMPARE(posts, size_t(1));
+    const auto offers = RecordedOffers();
+    QCOMPARE(offers.size(), size_t(1));
+    QVERIFY(offers[0].accepted);
   }
 
   void aRefusedOfferShowsTheMarketplacesReason() {

@@ -131,6 +131,48 @@ TEST(ImageLibrary, ChooseOfferImagesUsesTheCurrentGroupAndSettings) {
   EXPECT_TRUE(lib.ChooseOfferImages().empty());
 }
 
+// 每条信息最少图片数: every offer carries at least that many while the group holds them, and the
+// shortage names what the group holds (its ticked pictures when some are ticked).
+TEST(ImageLibrary, TheLeastNumberOfPicturesIsCarriedOrItsShortageSaid) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> pictures;
+    const char* minpic;
+    const char* maxpic;
+    ImageChoiceMode mode;
+    size_t carried;
+    const char* shortage;
+  } cases[] = {
+      {"least below most", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, "2", "3",
+       ImageChoiceMode::kRandom, 3, ""},
+      {"least above a saved most", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}}, "3", "1",
+       ImageChoiceMode::kRandom, 3, ""},
+      {"least above a saved most, sequential", {{"a", 0}, {"b", 0}, {"c", 0}}, "3", "1",
+       ImageChoiceMode::kSequential, 3, ""},
+      {"group short", {{"a", 0}, {"b", 0}}, "3", "4", ImageChoiceMode::kRandom, 2,
+       "图片不足：分组只有 2 张"},
+      {"ticked ones short", {{"a", 1}, {"b", 0}, {"c", 0}}, "2", "2",
+       ImageChoiceMode::kRandom, 1, "图片不足：分组只有 1 张"},
+      {"repeated address counts once", {{"x", 0}, {"x", 0}, {"x", 0}}, "2", "3",
+       ImageChoiceMode::kRandom, 1, "图片不足：分组只有 1 张"},
+      {"empty group", {}, "1", "4", ImageChoiceMode::kRandom, 0, "图片不足：分组只有 0 张"},
+      {"no least (not a number)", {}, "x", "4", ImageChoiceMode::kRandom, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageLibrary lib;
+    lib.SetSettings({"图片分组", "", c.minpic, c.maxpic});
+    lib.SetChoiceMode(c.mode);
+    const int group = lib.AddGroup("组");
+    for (const auto& [address, ticked] : c.pictures) {
+      const int id = lib.AddImage(group, address);
+      if (ticked) ASSERT_TRUE(lib.SetTicked(id, true));
+    }
+    EXPECT_EQ(lib.ChooseOfferImages().size(), c.carried);
+    EXPECT_EQ(lib.OfferPictureShortage(), c.shortage);
+  }
+}
+
 TEST(ImageLibrary, GroupOperations) {
   ImageLibrary lib;
   // Adding a group makes it current; a single add goes into it.

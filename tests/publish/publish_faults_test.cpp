@@ -64,7 +64,8 @@ TEST(PublishFaults, EveryFailedSubmissionEndsItsRowAndTheOfferComesOnce) {
     F fault;
     PublishOutcome outcome;
   } cases[] = {
-      {"error page", {F::Fail500}, PublishOutcome::kFailed},
+      {"error page", {F::Fail500}, PublishOutcome::kUncertain},
+      {"gateway error after the offer was taken", {F::Gateway502}, PublishOutcome::kUncertain},
       {"no answer", {F::Stall}, PublishOutcome::kUncertain},
       {"answer cut off", {F::CutOff}, PublishOutcome::kUncertain},
       {"random bytes", {F::Garbage}, PublishOutcome::kFailed},

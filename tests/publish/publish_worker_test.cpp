@@ -150,13 +150,13 @@ TEST_F(Worker, FailuresWriteTheirReason) {
          w.transport.answer.status = 500;
          w.transport.answer.body = "500";
        },
-       "发布失败[原因]:未知！(HTTP 500)", PublishOutcome::kFailed, true},
+       "发布失败[原因]:未知！(HTTP 500)", PublishOutcome::kUncertain, true},
       {"server error with its message",
        [](Publication& w) {
          w.transport.answer.status = 503;
          w.transport.answer.body = Utf8ToGbk("{\"message\":\"系统繁忙，请稍后再试\"}");
        },
-       "发布失败[原因]:系统繁忙，请稍后再试(HTTP 503)", PublishOutcome::kFailed, true},
+       "发布失败[原因]:系统繁忙，请稍后再试(HTTP 503)", PublishOutcome::kUncertain, true},
       {"refused connection",
        [](Publication& w) {
          w.transport.answer = {};

@@ -1,5 +1,5 @@
 // The preview window over a stand-in for the run: a composed offer shown part by part, thumbnails
-// fetched through the HTTP client from a local server (a picture that is no picture, or is not
+// loaded by the window's browser from a local server (a picture that is no picture, or is not
 // there, keeps its address), a refusal shown above the offer it refuses, and a request at a time.
 #include <httplib.h>
 
@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -17,10 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/BrowserProfile.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishRun.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
+#include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
 using namespace orvanta;
@@ -31,7 +34,7 @@ namespace {
 // Keeps each request for the test to answer when it likes.
 class HeldSource final : public OfferPreviewSource {
  public:
-  void PreviewNextOffer(std::function<void(OfferPreview)> done) override {
+  void PreviewNextOffer(bool, std::function<void(OfferPreview)> done) override {
     pending.push_back(std::move(done));
   }
   void Answer(OfferPreview preview) {
@@ -62,6 +65,8 @@ class OfferPreviewWindowTest : public QObject {
   std::thread serving_;
   int port_ = 0;
   std::unique_ptr<AppState> state_;
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<BrowserProfile> profile_;
   std::unique_ptr<MainWindow> window_;
   HeldSource source_;
   OfferPreviewWindow* preview_ = nullptr;
@@ -71,6 +76,21 @@ class OfferPreviewWindowTest : public QObject {
     W* w = preview_->findChild<W*>(QString::fromUtf8(name));
     if (!w) qFatal("missing control %s", name);
     return w;
+  }
+  QStringList ShownTiles() {
+    auto* browser = Find<Browser>("预览图片_浏览框");
+    QVariant answer;
+    bool answered = false;
+    EvalPageScript(BrowserDocument(*browser),
+                   QStringLiteral("Array.from(document.querySelectorAll('.tile')).map("
+                                  "t => t.className + '|' + t.lastChild.textContent).join('\\n')"),
+                   [&](const QVariant& v) {
+                     answer = v;
+                     answered = true;
+                   });
+    (void)orvanta::testing::WaitUntil([&] { return answered; }, 10000);
+    const QString text = answer.toString();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
   }
   std::string Url(const char* path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -88,11 +108,15 @@ class OfferPreviewWindowTest : public QObject {
     port_ = server_.bind_to_any_port("127.0.0.1");
     serving_ = std::thread([this] { server_.listen_after_bind(); });
     state_ = std::make_unique<AppState>();
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    profile_ =
+        std::make_unique<BrowserProfile>(state_->market, QString::fromStdString(dir_->Path()));
     window_ = std::make_unique<MainWindow>(*state_);
-    preview_ = new OfferPreviewWindow(*window_, *state_, source_);
+    preview_ = new OfferPreviewWindow(*window_, source_, *profile_);
   }
   void cleanupTestCase() {
     window_.reset();
+    profile_.reset();
     server_.stop();
     serving_.join();
   }
@@ -131,23 +155,14 @@ class OfferPreviewWindowTest : public QObject {
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("subject"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("样品 & 包邮"));
 
-    auto* list = Find<QListWidget>("预览图片_列表");
-    QCOMPARE(list->count(), 3);
-    QVERIFY(orvanta::testing::WaitUntil(
-        [&] {
-          for (int i = 0; i < 3; ++i) {
-            if (!list->item(i)->data(Qt::UserRole).isValid()) return false;
-          }
-          return true;
-        },
-        30000));
-    QVERIFY(list->item(0)->data(Qt::UserRole).toBool());
-    QCOMPARE(list->item(0)->text(), QString::fromStdString(Url("/a.png")));
-    for (int i : {1, 2}) {
-      QVERIFY(!list->item(i)->data(Qt::UserRole).toBool());
-      QCOMPARE(list->item(i)->text(), QString::fromUtf8(kPictureUnavailablePrefix) +
-                                          QString::fromStdString(p.pictures[i]));
-    }
+    // Each tile as the page shows it: its state and the text under it.
+    const QStringList tiles = {
+        QStringLiteral("tile loaded|") + QString::fromStdString(Url("/a.png")),
+        QStringLiteral("tile failed|") + QString::fromUtf8(kPictureUnavailablePrefix) +
+            QString::fromStdString(Url("/bad.jpg")),
+        QStringLiteral("tile failed|") + QString::fromUtf8(kPictureUnavailablePrefix) +
+            QString::fromStdString(Url("/missing.png"))};
+    QTRY_COMPARE_WITH_TIMEOUT(ShownTiles(), tiles, 30000);
   }
 
   void aRefusalStandsAboveTheOfferItRefuses() {
@@ -160,7 +175,7 @@ class OfferPreviewWindowTest : public QObject {
     QVERIFY(Find<QLabel>("预览提示_标签")->isVisibleTo(preview_));
     QCOMPARE(Find<QLabel>("预览提示_标签")->text(), QString::fromStdString(p.rowStatus));
     QCOMPARE(Find<QLabel>("预览标题_标签")->text(), QStringLiteral("样品"));
-    QCOMPARE(Find<QListWidget>("预览图片_列表")->count(), 0);
+    QTRY_COMPARE(ShownTiles(), QStringList());
 
     // Nothing to compose: the message alone.
     Find<QPushButton>("换一组_按钮")->click();

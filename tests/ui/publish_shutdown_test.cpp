@@ -109,7 +109,6 @@ class PublishShutdownTest : public QObject {
     state.SetCurrentConfigName(config.toStdString());
     state.market.login.SetLoginConfirmed(true);
     state.sessionCookie.Set("cookie2=x");
-    state.market.capturedOfferPost.Set("subject=x&");
     // One row, published before: the run skips it and completes within its first ticks.
     state.titleList.Clear();
     state.titleList.AppendTitle("已发布的标题");
@@ -124,6 +123,8 @@ class PublishShutdownTest : public QObject {
     vfs.SetReadOnly(readOnly);
     vfs.FailWritesFrom(failWrite);
     window.findChild<QPushButton*>(QStringLiteral("发布信息_按钮"))->click();
+    // The form's fresh submission, as the offer browser would capture it after the start.
+    state.market.capturedOfferPost.Set("subject=x&");
     QTRY_COMPARE_WITH_TIMEOUT(window.StatusText(2), status, 20000);
     QTRY_VERIFY(!state.SaveInProgress.load());
     QCOMPARE(power->calls, powerOffs);

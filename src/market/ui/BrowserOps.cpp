@@ -215,4 +215,8 @@ void SetOfferEditorHtml(Browser& browser, const QString& html, BoolDone done) {
        });
 }
 
+void ReadOfferEditorHtml(Browser& browser, ValueDone done) {
+  Exec(BrowserDocument(browser), QStringLiteral("editorHtml"), {}, std::move(done));
+}
+
 }  // namespace orvanta::ui

@@ -98,5 +98,8 @@ void EvalPageScript(const DocumentHandle& document, const QString& expression, V
 // line breaks and "</script>" land as written and nothing of it runs as script. Choosing and
 // expanding the description is the caller's work.
 void SetOfferEditorHtml(Browser& browser, const QString& html, BoolDone done = {});
+// The offer form's editor text as HTML (what SetOfferEditorHtml puts there); `done` gets an empty
+// value when the page has no such editor.
+void ReadOfferEditorHtml(Browser& browser, ValueDone done);
 
 }  // namespace orvanta::ui

@@ -64,7 +64,9 @@ void BrowserProfile::LoadStoredCookies() {
   profile_->cookieStore()->loadAllCookies();
 }
 
-BrowserProfile::~BrowserProfile() = default;
+BrowserProfile::~BrowserProfile() {
+  emit aboutToGo();
+}
 
 QString BrowserProfile::DefaultStoragePath() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +

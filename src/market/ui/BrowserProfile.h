@@ -48,6 +48,11 @@ class BrowserProfile : public QObject {
   // domain. The mirror forgets them at once; the store deletes them asynchronously.
   void ExpireBrowserCookies(const std::string& host);
 
+ signals:
+  // The profile is being destroyed: a browser made with it by someone other than its owner must
+  // go now (a page may not outlive its profile).
+  void aboutToGo();
+
  private:
   void OnCookieAdded(const QNetworkCookie& cookie);
   void OnCookieRemoved(const QNetworkCookie& cookie);

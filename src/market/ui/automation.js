@@ -164,6 +164,12 @@
     frameIndex: function (handle) { return frameIndex(element(handle)); },
     run: function (code) { pageScript(text(code)); return true; },
     evaluate: function (expression) { return pageEval(text(expression)); },
+    editorHtml: function () {
+      var frame = document.getElementById('offer-content_ifr');
+      try {
+        return frame.contentWindow.document.body.innerHTML;
+      } catch (e) { return null; }
+    },
     setEditorHtml: function (html) {
       var frame = document.getElementById('offer-content_ifr');
       try {

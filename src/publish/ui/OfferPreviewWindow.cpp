@@ -1,43 +1,33 @@
 #include "publish/ui/OfferPreviewWindow.h"
 
-#include <QColor>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
-#include <QImage>
 #include <QLabel>
-#include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 
-#include "platform/HttpClient.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserProfile.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Shell.h"
 
 namespace orvanta::ui {
 namespace {
 
-constexpr int kThumbnailSize = 120;
-constexpr int kPictureTimeoutSeconds = 15;
-// A picture larger than this is no thumbnail the marketplace would take either.
-constexpr size_t kMaxPictureBytes = size_t{8} << 20;
+// Two thumbnails side by side.
+constexpr int kPicturesMinimumWidth = 320;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-// Stands for a thumbnail until it has come, and for one that cannot come.
-QIcon PlaceholderIcon() {
-  QPixmap box(kThumbnailSize, kThumbnailSize);
-  box.fill(QColor(0xe8, 0xe8, 0xe8));
-  return QIcon(box);
 }
 
 QLabel* ValueLabel(const char* name, QWidget* parent) {
@@ -49,8 +39,35 @@ QLabel* ValueLabel(const char* name, QWidget* parent) {
 
 }  // namespace
 
-OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPreviewSource& source)
-    : QWidget(&shell.Frame(), Qt::Window), state_(state), source_(source) {
+QString PictureTilesPage(const std::vector<std::string>& addresses) {
+  // The handlers are fixed text: nothing of an address ever becomes script.
+  QString page = QStringLiteral(
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+      "body{margin:4px;font:12px sans-serif;background:#fff;color:#333}"
+      ".tile{display:inline-block;vertical-align:top;width:140px;margin:4px;text-align:center;"
+      "word-break:break-all}"
+      ".tile img{display:block;width:120px;height:120px;margin:0 auto 2px;object-fit:contain;"
+      "background:#e8e8e8}"
+      ".tile.failed img{visibility:hidden;height:24px}"
+      ".tile.failed span{color:#c0392b}"
+      "</style></head><body>");
+  const QString failed =
+      QStringLiteral("var s=this.nextElementSibling;s.textContent='%1'+s.textContent;"
+                     "this.parentNode.className='tile failed'")
+          .arg(QString::fromUtf8(kPictureUnavailablePrefix));
+  for (const std::string& address : addresses) {
+    const QString escaped = FromUtf8(address).toHtmlEscaped();
+    page += QStringLiteral("<div class=\"tile\"><img src=\"%1\" title=\"%1\" "
+                           "onload=\"this.parentNode.className='tile loaded'\" onerror=\"%2\">"
+                           "<span>%1</span></div>")
+                .arg(escaped, failed);
+  }
+  return page + QStringLiteral("</body></html>");
+}
+
+OfferPreviewWindow::OfferPreviewWindow(Shell& shell, OfferPreviewSource& source,
+                                       BrowserProfile& profile)
+    : QWidget(&shell.Frame(), Qt::Window), source_(source) {
   setObjectName(QStringLiteral("预览下一条_窗口"));
   setWindowTitle(QStringLiteral("预览下一条"));
   resize(900, 680);
@@ -85,16 +102,19 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   // Rendered, never run: a text browser knows no scripts, and links stay where they are.
   description_->setOpenLinks(false);
   description_->setOpenExternalLinks(false);
-  pictures_ = Named<QListWidget>("预览图片_列表", top);
-  pictures_->setViewMode(QListView::IconMode);
-  pictures_->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
-  pictures_->setGridSize(QSize(kThumbnailSize + 36, kThumbnailSize + 84));
-  pictures_->setResizeMode(QListView::Adjust);
-  pictures_->setMovement(QListView::Static);
-  pictures_->setWordWrap(true);
-  pictures_->setTextElideMode(Qt::ElideNone);  // an address that cannot load is all there is
+  pictures_ = new Browser(profile, QStringLiteral("预览图片_浏览框"), top);
+  // As on the picture page: a local page that shows pictures from the web, as pictures only.
+  pictures_->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                              true);
+  pictures_->setContextMenuPolicy(Qt::NoContextMenu);
+  pictures_->setMinimumWidth(kPicturesMinimumWidth);
+  connect(&profile, &BrowserProfile::aboutToGo, this, [this] {
+    delete pictures_;
+    pictures_ = nullptr;
+  });
   top->setStretchFactor(0, 3);
   top->setStretchFactor(1, 2);
+  top->setSizes({540, 360});
 
   fields_ = Named<QTableWidget>("表单字段_表格", split);
   fields_->setColumnCount(2);
@@ -120,18 +140,18 @@ OfferPreviewWindow::OfferPreviewWindow(Shell& shell, AppState& state, OfferPrevi
   column->addLayout(buttons);
 }
 
-OfferPreviewWindow::~OfferPreviewWindow() {
-  workers_.StopAll();
-}
-
 void OfferPreviewWindow::ShowNext() {
   show();
   raise();
   activateWindow();
-  Recompose();
+  Compose(true);
 }
 
 void OfferPreviewWindow::Recompose() {
+  Compose(false);
+}
+
+void OfferPreviewWindow::Compose(bool freshForm) {
   if (composing_) return;  // its answer is on its way and shows the next offer all the same
   composing_ = true;
   again_->setEnabled(false);
@@ -139,11 +159,8 @@ void OfferPreviewWindow::Recompose() {
   notice_->setStyleSheet(QStringLiteral("color:#555"));
   notice_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   notice_->show();
-  // The thumbnails still loading belong to the offer being replaced.
-  workers_.RequestStop();
-  ++generation_;
   QPointer<OfferPreviewWindow> self(this);
-  source_.PreviewNextOffer([self](OfferPreview preview) {
+  source_.PreviewNextOffer(freshForm, [self](OfferPreview preview) {
     if (self) self->Show(std::move(preview));
   });
 }
@@ -187,60 +204,12 @@ void OfferPreviewWindow::Show(OfferPreview preview) {
     fields_->setItem(i, 1, valueItem);
   }
   fields_->resizeColumnToContents(0);
-  LoadPictures();
-  emit previewShown();
-}
-
-void OfferPreviewWindow::LoadPictures() {
-  pictures_->clear();
-  const unsigned generation = generation_;
-  const QIcon placeholder = PlaceholderIcon();
-  for (const std::string& address : current_.pictures) {
-    auto* item = new QListWidgetItem(FromUtf8(address), pictures_);
-    item->setToolTip(FromUtf8(address));
-    item->setIcon(placeholder);
-    auto image = std::make_shared<QImage>();
-    const Endpoints endpoints = state_.endpoints;
-    SessionCookie* session = &state_.sessionCookie;
-    QPointer<OfferPreviewWindow> self(this);
-    const int index = pictures_->row(item);
-    try {
-      workers_.Start(
-          [address, image, endpoints, session](std::stop_token stop) {
-            HttpClient http(endpoints, *session);
-            HttpRequestOptions request;
-            request.url = address;
-            request.timeoutSeconds = kPictureTimeoutSeconds;
-            request.maxBodyBytes = kMaxPictureBytes;
-            request.stop = stop;
-            const HttpResponse answer = http.Request(request);
-            if (!answer.Ok() || answer.status != 200) return;
-            QImage loaded = QImage::fromData(
-                reinterpret_cast<const uchar*>(answer.body.data()),
-                static_cast<int>(std::min<size_t>(answer.body.size(), kMaxPictureBytes)));
-            if (loaded.isNull()) return;  // not a picture
-            // Scaled here, off the GUI thread: a marketplace picture may be large.
-            *image = loaded.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation);
-          },
-          this,
-          [self, generation, index, image, address] {
-            if (!self || generation != self->generation_) return;
-            QListWidgetItem* shown = self->pictures_->item(index);
-            if (!shown) return;
-            if (image->isNull()) {
-              shown->setText(QString::fromUtf8(kPictureUnavailablePrefix) +
-                             QString::fromStdString(address));
-            } else {
-              shown->setIcon(QIcon(QPixmap::fromImage(*image)));
-            }
-            shown->setData(Qt::UserRole, !image->isNull());
-          });
-    } catch (const std::system_error&) {
-      item->setText(QString::fromUtf8(kPictureUnavailablePrefix) + FromUtf8(address));
-      item->setData(Qt::UserRole, false);
-    }
+  if (pictures_) {
+    // A folder's address as the base makes it a local page, as the picture page is.
+    pictures_->setHtml(PictureTilesPage(p.pictures),
+                       QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/")));
   }
+  emit previewShown();
 }
 
 }  // namespace orvanta::ui

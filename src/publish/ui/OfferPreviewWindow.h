@@ -5,32 +5,30 @@
 // composes again with other random choices; a missing captured form or a composition the run
 // would refuse shows the run's own words instead.
 //
-// The composition comes from an OfferPreviewSource (the run) off the GUI thread; the thumbnails
-// are fetched through the program's HTTP client on the window's own workers, one per picture,
-// each coming back as its completion callback. A picture that cannot be loaded shows its address.
-// Results of an earlier composition that arrive late are dropped.
+// The composition comes from an OfferPreviewSource (the run) off the GUI thread. The thumbnails
+// load as the picture page (图片设置) loads its pictures: in an embedded browser on the program's
+// browser profile, so they reach the same hosts (the demo's host mapping included) with the same
+// cookies and show whatever the browser shows. The page holds the addresses as escaped text only;
+// under each thumbnail stands its address, and "无法载入图片：" before it when it cannot load.
 //
 // GUI thread only. A child window of the main window, built where the pages are wired.
 #pragma once
 
+#include <QString>
 #include <QWidget>
-#include <memory>
+#include <vector>
 
 #include "publish/OfferPreview.h"
-#include "shell/WorkerThreads.h"
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QTextBrowser;
 
-namespace orvanta {
-struct AppState;
-}
-
 namespace orvanta::ui {
 
+class Browser;
+class BrowserProfile;
 class OfferPreviewSource;
 class Shell;
 
@@ -41,13 +39,13 @@ class OfferPreviewWindow final : public QWidget {
   Q_OBJECT
  public:
   // `source` is asked on the seller's clicks only, so it must live while the window can be
-  // clicked (the page wiring's run lives as long as the main window).
-  OfferPreviewWindow(Shell& shell, AppState& state, OfferPreviewSource& source);
-  ~OfferPreviewWindow() override;
+  // clicked (the page wiring's run lives as long as the main window); `profile` must outlive the
+  // window (the marketplace part's, which deletes its browsers before it).
+  OfferPreviewWindow(Shell& shell, OfferPreviewSource& source, BrowserProfile& profile);
 
-  // Shows the window (raised) and composes the next offer.
+  // Shows the window (raised), takes the offer form afresh and composes the next offer.
   void ShowNext();
-  // "换一组": composes again with other random choices.
+  // "换一组": composes again with other random choices (the form as last taken).
   void Recompose();
 
   // The preview shown last (empty before the first one has come back).
@@ -60,14 +58,12 @@ class OfferPreviewWindow final : public QWidget {
   void previewShown();
 
  private:
+  void Compose(bool freshForm);
   void Show(OfferPreview preview);
-  void LoadPictures();
 
-  AppState& state_;
   OfferPreviewSource& source_;
   OfferPreview current_;
   bool composing_ = false;
-  unsigned generation_ = 0;  // of the composition shown; picture answers carry theirs
 
   QLabel* notice_ = nullptr;
   QWidget* offer_ = nullptr;  // everything of a composed offer; hidden while there is none
@@ -76,10 +72,14 @@ class OfferPreviewWindow final : public QWidget {
   QLabel* address_ = nullptr;
   QLabel* size_ = nullptr;
   QTextBrowser* description_ = nullptr;
-  QListWidget* pictures_ = nullptr;
+  Browser* pictures_ = nullptr;  // `预览图片_浏览框`
   QTableWidget* fields_ = nullptr;
   QPushButton* again_ = nullptr;
-  WorkerThreads workers_;  // last: joined before the widgets go
 };
+
+// The thumbnails' page for these addresses: each one an <img> and its address as text, both
+// escaped; the page's own handlers mark a thumbnail "loaded" or "failed" (its tile's class) and
+// put kPictureUnavailablePrefix before the address of one that failed.
+[[nodiscard]] QString PictureTilesPage(const std::vector<std::string>& addresses);
 
 }  // namespace orvanta::ui

@@ -5,6 +5,7 @@
 #include "shell/AppState.h"
 #include "shell/PostToUi.h"
 #include "shell/Shell.h"
+#include "market/CapturedOfferPost.h"
 #include "market/LoginState.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -14,14 +15,12 @@
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
+#include "publish/ui/OfferFormCapture.h"
 #include "journal/ui/JournalService.h"
 
 namespace orvanta::ui {
 namespace {
 
-constexpr char kEditorMarker[] = "这里是内容，不要动";
-constexpr char kTitleMarker[] = "这里是标题，不要动";
-constexpr char kPublishLink[] = "同意协议条款，我要发布";
 constexpr char kStatusPoweringOff[] = "正在关闭计算机...";
 
 }  // namespace
@@ -34,11 +33,13 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
       market_(market),
       timer_(new QTimer(this)),
       scheduler_(state.titleList, state.publishTypes, state.market.capturedOfferPost, *this, *this,
-                 RealClock()) {
+                 RealClock()),
+      capture_(new OfferFormCapture(state, market, this)) {
   setObjectName(QStringLiteral("PublishRun"));
   timer_->setObjectName(QStringLiteral("时钟1"));
   connect(timer_, &QTimer::timeout, this, [this] { scheduler_.Tick(); });
   chooseImages_ = [&state] { return state.imageLibrary.ChooseOfferImages(); };
+  pictureShortage_ = [&state] { return state.imageLibrary.OfferPictureShortage(); };
   state_.seams.StopRun = [this](const std::string& text) {
     if (scheduler_.Running()) scheduler_.StopRun(text);
   };
@@ -85,38 +86,43 @@ void PublishRun::FocusTitleList() {
 }
 
 bool PublishRun::PrimeOfferForm() {
-  Browser* browser = market_.OfferBrowser();
-  if (!browser ||
-      CurrentAddress(*browser) != QString::fromStdString(state_.endpoints.OfferFormAddress())) {
-    return false;
-  }
-  QPointer<Browser> target(browser);
-  CapturedOfferPost* captured = &state_.market.capturedOfferPost;
-  // The markers only make the page's own required fields non-empty; each offer replaces them.
-  // The link is clicked once both are in. The editor's marker goes in as it is: expanding it
-  // would draw from the random-text pools, and an offer's choices would then depend on how often
-  // the form was primed before it (a preview could not show them).
-  ui::SetOfferEditorHtml(*browser, QString::fromUtf8(kEditorMarker), [target, captured](bool) {
-    if (!target) return;
-    SetInputValue(BrowserDocument(*target), QStringLiteral("subject"),
-                  QString::fromUtf8(kTitleMarker), 0, [target, captured](bool) {
-                    if (target && captured->Empty()) {
-                      ClickLink(BrowserDocument(*target), QString::fromUtf8(kPublishLink));
-                    }
-                  });
-  });
-  return true;
+  return capture_->Prime();
 }
 
-bool PublishRun::StartWorker(const PublishJob& job) {
+void PublishRun::StartRun() {
+  // Not while running: the press stops the run, and its workers still compose from the capture.
+  if (!scheduler_.Running()) capture_->Drop();
+  scheduler_.StartRun();
+}
+
+namespace {
+
+// The capture as it is now, for one job: a later fresh capture (a start, a preview, a change of
+// type) never changes what a composition already under way posts.
+std::shared_ptr<CapturedOfferPost> CaptureSnapshot(const CapturedOfferPost& captured) {
+  auto snapshot = std::make_shared<CapturedOfferPost>();
+  snapshot->Set(captured.Text(), captured.Charset());
+  return snapshot;
+}
+
+}  // namespace
+
+bool PublishRun::StartWorker(const PublishJob& taken) {
+  PublishJob job = taken;
+  // The offer the seller previewed is the one that goes out.
+  if (const auto seed = previewSeed_.Take(job.row, job.title, job.typeIndex)) {
+    job.compositionSeed = seed;
+  }
   auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
   std::shared_ptr<const OfferLookup> lookup =
       lookup_ ? lookup_
               : std::make_shared<OfferListLookup>(*http, OfferManageAddress(state_.endpoints, 1),
                                                   submitTimeout_);
+  auto captured = CaptureSnapshot(state_.market.capturedOfferPost);
   PublishContext context{
-      state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
+      state_.titleList, state_.publishTypes, state_.content, *captured, *http,
       chooseImages_,    lookup.get(),        submitTimeout_};
+  context.pictureShortage = pictureShortage_;
   if (journal_) {
     context.journal = journal_->Sink();
     context.configurationName = state_.CurrentConfigName();
@@ -125,7 +131,7 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   inFlight->Begin();
   try {
-    workers_.Start([this, context, job, http, lookup, inFlight](std::stop_token) {
+    workers_.Start([this, context, job, http, lookup, captured, inFlight](std::stop_token) {
       scheduler_.ReportResult(job, PublishOffer(context, job));
       inFlight->End();
     });
@@ -136,22 +142,51 @@ bool PublishRun::StartWorker(const PublishJob& job) {
   return true;
 }
 
-void PublishRun::PreviewNextOffer(std::function<void(OfferPreview)> done) {
+void PublishRun::PreviewNextOffer(bool freshForm, std::function<void(OfferPreview)> done) {
+  // Nothing to capture for: the composition says why at once.
+  const bool composable =
+      state_.publishTypes.Current() != 0 && state_.titleList.RowCount() > 0;
+  if (!freshForm || scheduler_.Running() || !composable) {
+    ComposePreview(std::move(done));
+    return;
+  }
+  QPointer<PublishRun> self(this);
+  capture_->CaptureAfresh([self, done = std::move(done)](bool) mutable {
+    // Without a capture the composition gives the run's advice.
+    if (self) self->ComposePreview(std::move(done));
+  });
+}
+
+void PublishRun::ComposePreview(std::function<void(OfferPreview)> done) {
   // The run's own choice, read here on the GUI thread where the scheduler lives; the seed is
-  // taken as a publication takes it, so a preview and a run seeded alike choose alike.
+  // taken as a publication takes it, and kept for the publication it shows.
   const std::optional<NextRow> next = scheduler_.PeekNext(controls_.Settings());
   const int type = state_.publishTypes.Current();
   const uint64_t seed = NextCompositionSeed();
   // The composition posts nothing; the context still wants a transport.
   auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
+  auto captured = CaptureSnapshot(state_.market.capturedOfferPost);
   PublishContext context{
-      state_.titleList, state_.publishTypes, state_.content, state_.market.capturedOfferPost, *http,
-      chooseImages_};
+      state_.titleList, state_.publishTypes, state_.content, *captured, *http, chooseImages_};
+  context.pictureShortage = pictureShortage_;
   auto preview = std::make_shared<OfferPreview>();
+  QPointer<PublishRun> self(this);
   try {
-    workers_.Start([context, next, type, seed, http, preview](
-                       std::stop_token) { *preview = PreviewOffer(context, next, type, seed); },
-                   this, [preview, done] { done(std::move(*preview)); });
+    workers_.Start(
+        [context, next, type, seed, http, captured, preview](std::stop_token) {
+          *preview = PreviewOffer(context, next, type, seed);
+        },
+        this,
+        [self, preview, type, seed, done] {
+          if (self) {
+            if (preview->message.empty()) {
+              self->previewSeed_.Keep(preview->row, preview->title, type, seed);
+            } else {
+              self->previewSeed_.Forget();
+            }
+          }
+          done(std::move(*preview));
+        });
   } catch (const std::system_error&) {
     OfferPreview failed;
     failed.message = kPreviewCouldNotStart;
@@ -215,6 +250,9 @@ void PublishRun::ChooseType(int index) {
   state_.publishTypes.Select(index);
   shell_.ShowPage(Page::k参数设置);  // the page of `互联网浏览器2`
   if (scheduler_.Running()) scheduler_.EndRun(kStatusRunEnded);
+  // The form captured under the type before is not this type's form.
+  capture_->Drop();
+  previewSeed_.Forget();
   if (!IsLoggedIn()) {
     // The login window shows the login page in the same browser; the type's page follows the
     // login (the window opens the current type's page then).

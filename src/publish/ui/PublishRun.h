@@ -24,6 +24,7 @@
 
 #include "shell/WorkerThreads.h"
 #include "publish/OfferPreview.h"
+#include "publish/PreviewSeed.h"
 #include "publish/PublishScheduler.h"
 
 class QTimer;
@@ -37,6 +38,7 @@ namespace orvanta::ui {
 
 class JournalService;
 class MarketUi;
+class OfferFormCapture;
 class Shell;
 
 // The publishing page's controls as the run uses them.
@@ -69,8 +71,10 @@ class RunConfigSaving {
 class OfferPreviewSource {
  public:
   // Composes the offer the run would send next with a new composition seed, off the GUI thread;
-  // `done` gets it on the GUI thread (dropped when the source goes away first).
-  virtual void PreviewNextOffer(std::function<void(OfferPreview)> done) = 0;
+  // `done` gets it on the GUI thread (dropped when the source goes away first). With `freshForm`
+  // the offer form is captured afresh first (a new look at the next offer; "换一组" only draws
+  // again).
+  virtual void PreviewNextOffer(bool freshForm, std::function<void(OfferPreview)> done) = 0;
 
  protected:
   ~OfferPreviewSource() = default;
@@ -101,8 +105,8 @@ class PublishRun final : public QObject,
   [[nodiscard]] PublishScheduler& Scheduler() { return scheduler_; }
   [[nodiscard]] QTimer* Timer() const { return timer_; }
 
-  // The buttons.
-  void StartRun() { scheduler_.StartRun(); }
+  // The buttons. A start takes the offer form afresh: the seller may have changed it.
+  void StartRun();
   void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.EndRun(text); }
   void RefreshPage();
   // A press on the radio button `fabuleixing`index.
@@ -130,15 +134,16 @@ class PublishRun final : public QObject,
   void OpenLoginWindow() override;
   void FocusTitleList() override;
   bool PrimeOfferForm() override;
-  bool StartWorker(const PublishJob& job) override;
+  bool StartWorker(const PublishJob& taken) override;
   void ShutDownMachine() override;
 
   // PeriodicTimer
   void SetPeriod(int ms) override;
 
   // OfferPreviewSource: the next row as the scheduler would take it now, the current publish
-  // type, this run's image chooser; nothing of the run changes.
-  void PreviewNextOffer(std::function<void(OfferPreview)> done) override;
+  // type, this run's image chooser; nothing of the run changes but the seed its next publication
+  // takes (the one shown). While a run is active the form stays as the run captured it.
+  void PreviewNextOffer(bool freshForm, std::function<void(OfferPreview)> done) override;
 
  signals:
   // A run started (true) or ended (false): the title list keeps its rows meanwhile.
@@ -149,6 +154,8 @@ class PublishRun final : public QObject,
  private:
   // The last step of ShutDownMachine, after the save (if any) has written.
   void PowerOff();
+  // PreviewNextOffer once the form is captured (or found missing).
+  void ComposePreview(std::function<void(OfferPreview)> done);
 
   Shell& shell_;
   AppState& state_;
@@ -157,9 +164,12 @@ class PublishRun final : public QObject,
   RunConfigSaving* saving_ = nullptr;
   QTimer* timer_ = nullptr;
   PublishScheduler scheduler_;
+  OfferFormCapture* capture_ = nullptr;
+  PreviewSeed previewSeed_;
   int periodDivisor_ = 1;
   int submitTimeout_ = 0;
   std::function<std::vector<std::string>()> chooseImages_;
+  std::function<std::string()> pictureShortage_;  // the image library's, whatever the chooser
   std::shared_ptr<const OfferLookup> lookup_;
   JournalService* journal_ = nullptr;
   WorkerThreads workers_;  // last: joined before the members above go away

@@ -143,6 +143,7 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
+    window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck);
   }
   PublishPanel* publish = page.publish;

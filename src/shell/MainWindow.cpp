@@ -82,7 +82,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
 }
 
 MainWindow::~MainWindow() {
+  for (auto& hook : teardownHooks_) hook();
   if (tray_) tray_->hide();
+}
+
+void MainWindow::AddTeardownHook(std::function<void()> hook) {
+  teardownHooks_.push_back(std::move(hook));
 }
 
 QWidget* MainWindow::PageWidget(Page page) const {

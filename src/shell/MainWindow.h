@@ -73,6 +73,9 @@ class MainWindow : public QMainWindow, public Shell {
   // switch its own buttons with the lock.
   void SetSavingLabelHost(QWidget& host);
   void AddLockHook(std::function<void(bool locked)> hook);
+  // Runs first in the window's destructor, while the window and its children still stand (the
+  // children are destroyed after the window's own parts, too late to reach the window).
+  void AddTeardownHook(std::function<void()> hook);
   // Runs when the login object is pressed (opens the login window).
   void SetLoginRequestedHook(std::function<void()> hook);
   // Asked first on every close: true when the close must wait for work whose half-done state
@@ -122,6 +125,7 @@ class MainWindow : public QMainWindow, public Shell {
   QSystemTrayIcon* tray_ = nullptr;
   std::vector<std::function<void(Page)>> beforeSwitchHooks_;
   std::vector<std::function<void(bool)>> lockHooks_;
+  std::vector<std::function<void()>> teardownHooks_;
   std::function<void()> loginRequested_;
   std::function<bool(std::function<void()>)> closeWait_;
   std::function<bool()> saveOnClose_;

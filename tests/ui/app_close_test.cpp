@@ -6,6 +6,8 @@
 //   and says why it waits, and the program ends when the publication has its answer.
 // - 取消 to the close question (or Esc on the real box) keeps the program and a publishing run
 //   going.
+// - A journal entry whose write fails as the window goes is said on stderr; nothing reaches the
+//   window being destroyed.
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -20,10 +25,13 @@
 #include "shell/Dialogs.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
+#include "journal/JournalStore.h"
+#include "journal/ui/JournalService.h"
 #include "content/ContentState.h"
 #include "platform/RawServer.h"
 #include "publish/PublishWorker.h"
 #include "publish/ui/PublishRun.h"
+#include "support/FaultVfs.h"
 #include "support/TitleDatabase.h"
 #include "support/WaitUntil.h"
 #include "titles/TitleList.h"
@@ -91,6 +99,34 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
          market.Received() == 1;
 }
 
+// What the process writes on stderr while it lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& path)
+      : path_(path), saved_(::dup(2)) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~StderrCapture() { Restore(); }
+  QString Take() {
+    Restore();
+    QFile f(QString::fromStdString(path_));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_;
+};
+
 }  // namespace
 
 class AppCloseTest : public QObject {
@@ -101,6 +137,7 @@ class AppCloseTest : public QObject {
   void closeWaitsForAPublicationInFlight_data();
   void closeWaitsForAPublicationInFlight();
   void cancelKeepsTheProgramAndARunGoing();
+  void aJournalWriteFailingAtExitIsToldWithoutTheWindow();
 };
 
 void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
@@ -291,6 +328,32 @@ void AppCloseTest::cancelKeepsTheProgramAndARunGoing() {
   w.close();
   QVERIFY(ended.count() == 1 || ended.wait(20000));
   QVERIFY(!p.state.PublishRunActive.load());
+}
+
+void AppCloseTest::aJournalWriteFailingAtExitIsToldWithoutTheWindow() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  orvanta::testing::FaultVfs vfs;  // before the program's connections open
+  Program p(dir);
+  p.state.journal = std::make_unique<JournalStore>(p.state.configStore->DatabasePath());
+  QVERIFY(p.Start());
+  auto* service = p.Window().findChild<ui::JournalService*>(QStringLiteral("JournalService"));
+  QVERIFY(service);
+  // A publication's worker ends just as the program does: its drain is asked of a GUI thread
+  // that no longer runs its loop, so the entry is still queued when the window goes.
+  JournalEntry entry;
+  entry.timeUtc = 1700000000;
+  entry.title = "关闭时写不进去的记录";
+  entry.outcome = JournalOutcome::kFailed;
+  std::thread([&] { service->Sink()(entry); }).join();
+  QCOMPARE(service->Pending(), size_t(1));
+  vfs.FailWritesFrom(1);
+  StderrCapture err(dir.File("stderr.txt"));
+  p.startup.reset();
+  const QString said = err.Take();
+  QVERIFY2(said.contains(QStringLiteral("发布记录写入失败：")) &&
+               said.contains(QStringLiteral("（1 条未能写入）")),
+           qPrintable(said));
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

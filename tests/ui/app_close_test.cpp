@@ -207,7 +207,7 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   manager.LoadSelected();
   QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否先保存当前配置？")});
   QVERIFY(p.TitleLoading());
-  QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
+  QTRY_COMPARE(p.state.CurrentConfigName(), std::string("第二"));
 
   QSignalSpy ended(&p.Window(), &ui::MainWindow::closeAccepted);
   dialogs::TakeShownTexts();

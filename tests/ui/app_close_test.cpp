@@ -197,6 +197,7 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   // The switch waits for the publication before it replaces the rows: until then the list
   // holds the first configuration's rows under the second one's name.
   ui::ConfigManagerWindow manager(*p.Config(), ui::ConfigManagerMode::k导入配置, &p.Window());
+  QTRY_VERIFY(manager.ListReady());
   auto* list = manager.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
   const auto items = list->findItems(QStringLiteral("第二"), Qt::MatchExactly);
   QCOMPARE(items.size(), 1);

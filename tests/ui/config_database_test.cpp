@@ -2,13 +2,15 @@
 // (button or close) says why it cannot write and leaves the file alone, and a close keeps the
 // window so the seller decides; a configuration that cannot be read whole loads under no name,
 // says so, and a later save asks for a new name instead of writing over it; a load while another
-// writer holds the file (a journal being upgraded) leaves the window answering and loads whole
-// once the file is free.
+// writer holds the file (a journal being upgraded) leaves the window and the configuration
+// manager answering, and loads whole once the file is free.
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
 
 #include "config/ConfigSchema.h"
+#include "config/ui/ConfigManagerWindow.h"
 #include "platform/Database.h"
 #include "shell/Dialogs.h"
 #include "support/RawSql.h"
@@ -97,8 +99,16 @@ class ConfigDatabaseTest : public QObject {
     QTRY_VERIFY(turned);
     QCOMPARE(p.Window().StatusText(2), QStringLiteral("稍等,正在加载配置信息..."));
     QVERIFY(!p.Config()->LoadSettled());
+    // So does the manager's list: the dialog comes up saying it reads.
+    ConfigManagerWindow manager(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
+    auto* list = manager.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+    QCOMPARE(list->topLevelItem(0)->text(0), QString::fromUtf8(ConfigManagerWindow::kReadingText));
+    QVERIFY(!manager.ListReady());
     QVERIFY(other->Execute("COMMIT"));
 
+    QTRY_VERIFY_WITH_TIMEOUT(manager.ListReady(), 20000);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("默认配置"));
     QTRY_VERIFY_WITH_TIMEOUT(p.Config()->LoadSettled(), 20000);
     QCOMPARE(p.Window().StatusText(2), QStringLiteral("配置信息加载完毕！"));
     QCOMPARE(p.Window().StatusText(1), loaded);

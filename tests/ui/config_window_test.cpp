@@ -80,6 +80,7 @@ bool BuildTwoConfigurations(const TempDir& dir) {
 bool LoadInManager(Program& p, const QString& name) {
   ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
   m.show();
+  if (!orvanta::testing::WaitUntil([&] { return m.ListReady(); }, 20000)) return false;
   auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
   const auto items = list->findItems(name, Qt::MatchExactly);
   if (items.size() != 1) return false;
@@ -312,6 +313,10 @@ void ConfigWindowTest::managerImportMode() {
   for (const char* hidden : {"保存配置_按钮", "配置名_标签", "配置名_编辑框"})
     QVERIFY2(!m.findChild<QWidget*>(QString::fromUtf8(hidden))->isVisible(), hidden);
   auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+  // Read on a worker: the list says so until it arrives.
+  QCOMPARE(list->topLevelItemCount(), 1);
+  QCOMPARE(list->topLevelItem(0)->text(0), QString::fromUtf8(ConfigManagerWindow::kReadingText));
+  QTRY_VERIFY(m.ListReady());
   QCOMPARE(list->topLevelItemCount(), 3);
   QStringList marks;
   for (int i = 0; i < 3; ++i) marks << list->topLevelItem(i)->text(1);
@@ -339,7 +344,7 @@ void ConfigWindowTest::managerImportMode() {
   list->setCurrentItem(list->topLevelItem(0));
   orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
-  QCOMPARE(list->topLevelItemCount(), 2);
+  QTRY_VERIFY(m.ListReady() && list->topLevelItemCount() == 2);
   QVERIFY(p.state.configStore->ConfigIdByName("默认配置").IsMissing());
   QCOMPARE(orvanta::testing::QueryNumber(p.state.configStore->DatabasePath(),
                                          "select count(*) from 配置项目表 where 配置_fk_id = 1"),

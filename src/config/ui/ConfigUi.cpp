@@ -141,7 +141,17 @@ bool ConfigUi::HasUnsavedChanges() {
   return changes_.HasChanges(SettingsDigest(GatherSaveSources()));
 }
 
-bool ConfigUi::SwitchTo(int id, QWidget* asker) {
+void ConfigUi::RunStoreWork(std::function<void()> work, std::function<void()> done) {
+  std::function<void()> without = done;
+  try {
+    storeWork_.Start([work = std::move(work)](std::stop_token) { work(); }, this, std::move(done));
+  } catch (const std::system_error&) {
+    // No thread: the work is not done, and its end says what is missing.
+    without();
+  }
+}
+
+bool ConfigUi::SwitchTo(int id, const std::string& name, QWidget* asker) {
   ConfigStore* store = state_.configStore.get();
   if (id <= 0 || !store) return false;
   // Without a current configuration there is nothing to save into (the save-as dialog is the
@@ -151,12 +161,7 @@ bool ConfigUi::SwitchTo(int id, QWidget* asker) {
     return true;
   }
   const QString title = QStringLiteral("提示：");
-  DbResult<int> current = store->CurrentConfigId();
-  if (current.IsFailed()) {
-    ShowMessage(asker, title, LoadFailureText(current.Error()));
-    return false;
-  }
-  if (current.ValueOr(0) == id) {
+  if (name == state_.CurrentConfigName()) {
     // Loading the current configuration again is how its stored state comes back: saving
     // first would store exactly what the seller wants to drop.
     if (AskQuestion(asker, title, QStringLiteral("重新载入将放弃当前配置未保存的修改，是否继续？"),

@@ -82,12 +82,18 @@ class ConfigUi : public QObject {
   // `closing` (the main window's close opened it) that save ends the program when it succeeds.
   bool OpenManager(ConfigManagerMode mode, bool closing = false);
 
+  // Runs `work` on a worker of the configuration side (the manager's list and deletes, which
+  // may wait while another writer holds dat.db); `done` then runs on the GUI thread, dropped
+  // when this object has gone first.
+  void RunStoreWork(std::function<void()> work, std::function<void()> done);
+
   // Loads the configuration `id` chosen in the manager (`asker` parents the questions). With
   // changes the current configuration has not stored, asks first: to save them before another
   // configuration loads (是: save, then load once the save has written; 否: load; 取消: nothing),
   // or, for the current configuration itself, whether to drop them. False when nothing was
   // started (the manager then stays open).
-  bool SwitchTo(int id, QWidget* asker);
+  // `name`: the chosen configuration's; the one the window holds has the current name.
+  bool SwitchTo(int id, const std::string& name, QWidget* asker);
   // Something changed since the current configuration was loaded or saved (GUI thread: reads
   // the window's inputs).
   [[nodiscard]] bool HasUnsavedChanges();
@@ -167,6 +173,7 @@ class ConfigUi : public QObject {
   // Last: stopped and joined before the members above go away.
   WorkerThreads saver_;
   WorkerThreads loader_;
+  WorkerThreads storeWork_;
 };
 
 // `配置管理_分组框` with `导入配置_按钮`, `配置另存_按钮` and `保存配置_按钮`. The group is placed

@@ -210,8 +210,8 @@ const std::string& JournalFolder() {
       e.account = "shop_seller01";
       e.title = JournalTitle(i);
       e.publishType = "供应信息";
-      e.outcome = i % 10 == 0 ? orvanta::JournalOutcome::kFailed
-                              : orvanta::JournalOutcome::kSucceeded;
+      e.outcome =
+          i % 10 == 0 ? orvanta::JournalOutcome::kFailed : orvanta::JournalOutcome::kSucceeded;
       e.reason = i % 10 == 0 ? "标题信息内容重复" : "";
       e.httpStatus = 200;
       batch.push_back(std::move(e));

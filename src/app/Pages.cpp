@@ -120,7 +120,8 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
                        LastPublicationTips* tips) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
-  if (tips) QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
+  if (tips)
+    QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
                    [&window, &store, &liveCheck, shown, tips] {
                      if (!*shown) {

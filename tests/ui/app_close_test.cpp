@@ -102,8 +102,7 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
 // What the process writes on stderr while it lives.
 class StderrCapture {
  public:
-  explicit StderrCapture(const std::string& path)
-      : path_(path), saved_(::dup(2)) {
+  explicit StderrCapture(const std::string& path) : path_(path), saved_(::dup(2)) {
     const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
     ::dup2(fd, 2);
     ::close(fd);

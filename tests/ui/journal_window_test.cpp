@@ -407,8 +407,8 @@ class JournalWindowTest : public QObject {
     QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &hover);
     QVERIFY2(QToolTip::text().contains(reading), qPrintable(QToolTip::text()));
-    QVERIFY(WaitUntil([&] { return QToolTip::text().contains(QStringLiteral("新的原因")); },
-                      10000));
+    QVERIFY(
+        WaitUntil([&] { return QToolTip::text().contains(QStringLiteral("新的原因")); }, 10000));
     QToolTip::hideText();
     list.Clear();
   }

@@ -136,10 +136,10 @@ void ConfigManagerWindow::DeleteSelected() {
                        [self = QPointer<ConfigManagerWindow>(this), deleted] {
                          if (!self) return;
                          if (*deleted && !**deleted) {
-                           ShowMessage(self, QStringLiteral("提示："),
-                                       QStringLiteral("删除配置失败：") +
-                                           QString::fromStdString(
-                                               DescribeForSeller((*deleted)->Error())));
+                           ShowMessage(
+                               self, QStringLiteral("提示："),
+                               QStringLiteral("删除配置失败：") +
+                                   QString::fromStdString(DescribeForSeller((*deleted)->Error())));
                          }
                          self->FillList();
                        });
@@ -149,8 +149,7 @@ void ConfigManagerWindow::LoadSelected() {
   QTreeWidgetItem* item = list_->currentItem();
   if (!listReady_ || !item || !item->isSelected()) return;
   // The current configuration loads too: that is how the seller gets its stored state back.
-  if (config_.SwitchTo(item->data(0, kIdRole).toInt(), item->text(0).toStdString(), this))
-    accept();
+  if (config_.SwitchTo(item->data(0, kIdRole).toInt(), item->text(0).toStdString(), this)) accept();
 }
 
 void ConfigManagerWindow::SaveAs() {

@@ -29,7 +29,8 @@ JournalService::JournalService(Shell& shell, JournalStore& store)
     const QString reason = QString::fromStdString(DescribeForSeller(error));
     if (windowGone_.load()) {
       // The program is ending: these entries get no further try.
-      std::fprintf(stderr, "%s\n", JournalLostAtExitText(reason, waiting).toLocal8Bit().constData());
+      std::fprintf(stderr, "%s\n",
+                   JournalLostAtExitText(reason, waiting).toLocal8Bit().constData());
       std::fflush(stderr);
       return;
     }

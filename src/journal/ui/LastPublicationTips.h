@@ -53,10 +53,10 @@ class LastPublicationTips final : public QObject {
   std::shared_ptr<JournalStore> store_;
   QPointer<QWidget> hovered_;
   std::unordered_map<std::string, QString> known_;
-  std::string reading_;      // the title being read; empty: no read runs
-  std::string wanted_;       // the newest title asked for while a read ran
+  std::string reading_;           // the title being read; empty: no read runs
+  std::string wanted_;            // the newest title asked for while a read ran
   std::uint64_t generation_ = 0;  // Forget's count: an answer read before it is not kept
-  WorkerThreads reader_;  // last: joined before the members above go away
+  WorkerThreads reader_;          // last: joined before the members above go away
 };
 
 }  // namespace orvanta::ui

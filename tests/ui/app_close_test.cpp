@@ -351,7 +351,8 @@ void AppCloseTest::aJournalWriteFailingAtExitIsToldWithoutTheWindow() {
   StderrCapture err(dir.File("stderr.txt"));
   p.startup.reset();
   const QString said = err.Take();
-  QVERIFY2(said.contains(QStringLiteral("发布记录写入失败：")) &&
+  // Said once, after the last try.
+  QVERIFY2(said.count(QStringLiteral("发布记录写入失败：")) == 1 &&
                said.contains(QStringLiteral("（1 条未能写入）")),
            qPrintable(said));
 }

@@ -27,12 +27,16 @@ JournalService::JournalService(Shell& shell, JournalStore& store)
   };
   auto failed = [this, &shell](const DbError& error, size_t waiting) {
     const QString reason = QString::fromStdString(DescribeForSeller(error));
-    if (windowGone_.load()) {
-      // The program is ending: these entries get no further try.
-      std::fprintf(stderr, "%s\n",
-                   JournalLostAtExitText(reason, waiting).toLocal8Bit().constData());
-      std::fflush(stderr);
-      return;
+    switch (ending_.load()) {
+      case Ending::kRunning:
+        break;
+      case Ending::kWindowGoing:
+        return;  // the entries wait for the last drain
+      case Ending::kLastDrain:
+        std::fprintf(stderr, "%s\n",
+                     JournalLostAtExitText(reason, waiting).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
     }
     if (failureTold_.exchange(true)) return;
     shell.ShowStatus(JournalWriteFailureText(reason, waiting));
@@ -48,14 +52,15 @@ QString JournalLostAtExitText(const QString& reason, size_t lost) {
 
 JournalService::~JournalService() {
   // Destroyed among the window's children, after the window itself: no failure may reach it.
-  windowGone_ = true;
+  ending_ = Ending::kWindowGoing;
   workers_.StopAll();  // a drain in progress ends first; the writer then flushes the rest
+  ending_ = Ending::kLastDrain;
 }
 
 void JournalService::FinishBeforeWindowGoes() {
-  windowGone_ = true;
+  ending_ = Ending::kWindowGoing;
   workers_.StopAll();
-  (void)writer_->Flush();  // a failure is told on stderr
+  (void)writer_->Flush();  // what fails gets one more try in the destructor
 }
 
 std::function<void(const JournalEntry&)> JournalService::Sink() {

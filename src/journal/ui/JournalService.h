@@ -48,8 +48,9 @@ class JournalService final : public QObject {
   // Entries queued and not yet written.
   [[nodiscard]] size_t Pending() const { return writer_->Pending(); }
   // The window is going: writes what is queued now, while the window still stands, and tells
-  // no more failures to it (a publication that ends later is written by the destructor; what
-  // cannot be written then is said on stderr, the window being gone). GUI thread.
+  // no more failures to it (what fails, and a publication that ends later, get the destructor's
+  // last drain; what cannot be written then is said on stderr, the window being gone). GUI
+  // thread.
   void FinishBeforeWindowGoes();
 
  signals:
@@ -64,8 +65,10 @@ class JournalService final : public QObject {
   // A failure was told and no drain has emptied the queue since: a broken file would otherwise
   // cover every status text of the run with the same complaint.
   std::atomic<bool> failureTold_{false};
-  // Set before the window's teardown: failures go to stderr from then on.
-  std::atomic<bool> windowGone_{false};
+  // From the window's teardown on, a failure no longer reaches the shell: the entries wait for
+  // the destructor's last drain, whose failure goes to stderr.
+  enum class Ending { kRunning, kWindowGoing, kLastDrain };
+  std::atomic<Ending> ending_{Ending::kRunning};
   std::unique_ptr<JournalWriter> writer_;
   WorkerThreads workers_;  // last: joined before the writer flushes what is left
 };

@@ -6,6 +6,11 @@
 // - BM_SaveOfAMillionTitles: a save of that configuration by its button, to its end;
 // - BM_RunOverAMillionTitles: a publishing run over that list against the demo marketplace (the
 //   run's seconds pass as tens of milliseconds), for kRunMs.
+// - BM_OpenAndHoverWhileAMillionJournalEntriesUpgrade: a journal of 1,000,000 entries (and the
+//   shipped configuration) whose search blocks are built anew on another connection, holding
+//   dat.db for writing, while the window opens; once it shows, rebuilds one after another hold
+//   the file while the seller hovers failed rows of the title list (a tooltip every 20 ms, for
+//   kHoverMs). The configuration's reads and the tooltips' journal reads wait on workers.
 // Each prints the longest gap, the longest single event handled (and what it was: a gap without
 // a long event is the thread waiting for a CPU), the most CPU time one event took on the GUI
 // thread, and the wall time. The machine must be idle: a busy one shows its own waits as gaps
@@ -24,16 +29,24 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCursor>
+#include <QHelpEvent>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/Application.h"
 #include "app/Startup.h"
 #include "config/ui/ConfigUi.h"
 #include "demo_market/DemoMarket.h"
+#include "journal/JournalSearch.h"
+#include "journal/JournalStore.h"
+#include "platform/Database.h"
 #include "platform/HttpClient.h"
 #include "publish/ui/PublishRun.h"
 #include "shell/AppState.h"
@@ -41,12 +54,15 @@
 #include "support/DemoLogin.h"
 #include "support/TempDir.h"
 #include "support/TitleDatabase.h"
+#include "titles/TitleList.h"
 
 namespace {
 
 const int kRows = getenv("ORVANTA_BENCH_ROWS") ? atoi(getenv("ORVANTA_BENCH_ROWS")) : 1000000;
 const int kTraceMs = getenv("ORVANTA_BENCH_TRACE") ? atoi(getenv("ORVANTA_BENCH_TRACE")) : 0;
 constexpr int kRunMs = 8000;
+constexpr int kJournalEntries = 1000000;
+constexpr int kHoverMs = 4000;
 
 double ThreadCpuMs() {
   timespec t{};
@@ -175,13 +191,66 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
+// The title of journal entry `i`; every tenth entry failed.
+std::string JournalTitle(int i) {
+  return "夏季新款女装连衣裙 第" + std::to_string(i) + "款";
+}
+
+// The shipped configuration with a journal of kJournalEntries, built once.
+const std::string& JournalFolder() {
+  static orvanta::testing::TempDir folder;
+  static const bool built = [] {
+    if (!orvanta::testing::BuildDemoDatabase(folder.Path())) return false;
+    orvanta::JournalStore store(folder.File("dat.db"));
+    std::vector<orvanta::JournalEntry> batch;
+    for (int i = 0; i < kJournalEntries; ++i) {
+      orvanta::JournalEntry e;
+      e.timeUtc = 1700000000 + i * 20;
+      e.configuration = "默认配置";
+      e.account = "shop_seller01";
+      e.title = JournalTitle(i);
+      e.publishType = "供应信息";
+      e.outcome =
+          i % 10 == 0 ? orvanta::JournalOutcome::kFailed : orvanta::JournalOutcome::kSucceeded;
+      e.reason = i % 10 == 0 ? "标题信息内容重复" : "";
+      e.httpStatus = 200;
+      batch.push_back(std::move(e));
+      if (batch.size() == 10000 || i + 1 == kJournalEntries) {
+        if (!store.Append(batch)) return false;
+        batch.clear();
+      }
+    }
+    return true;
+  }();
+  static const std::string none;
+  return built ? folder.Path() : none;
+}
+
+// Builds the journal's search blocks anew in one transaction on a connection of its own, as the
+// one-off upgrade of a journal written before they existed does; the seconds it held the file.
+double RebuildSearchBlocks(const std::string& dbPath) {
+  QElapsedTimer t;
+  t.start();
+  auto db = orvanta::Database::Open(dbPath, orvanta::Database::Access::kReadWrite);
+  if (!db.HasValue()) return -1;
+  auto tx = db->Begin();
+  if (!tx.HasValue()) return -1;
+  // The delete takes the file for writing at once; the rebuild keeps it.
+  if (!db->Execute("DELETE FROM 发布记录检索表") ||
+      !orvanta::RefreshSearchBlocks(*db, 0, kJournalEntries + 1) || !tx->Commit())
+    return -1;
+  return t.elapsed() / 1000.0;
+}
+
 // The program over Folder() with short start-up waits, as main builds it.
 struct Program {
-  explicit Program(const orvanta::Endpoints* endpoints = nullptr) {
-    app.ProgramDirectory = Folder();
+  explicit Program(const orvanta::Endpoints* endpoints = nullptr,
+                   const std::string& folder = Folder()) {
+    app.ProgramDirectory = folder;
     if (endpoints) app.endpoints = *endpoints;
-    app.configStore = std::make_unique<orvanta::ConfigStore>(Folder());
+    app.configStore = std::make_unique<orvanta::ConfigStore>(folder);
     (void)app.configStore->Open();
+    app.journal = std::make_unique<orvanta::JournalStore>(app.configStore->DatabasePath());
     startup =
         std::make_unique<orvanta::ui::Startup>(app, orvanta::ui::StartupTimings{1, 1, 100, 1});
   }
@@ -302,6 +371,86 @@ void BM_RunOverAMillionTitles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunOverAMillionTitles)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Rebuilds the search blocks on a thread of its own, once or (`repeat`) again and again until
+// stopped: a writer holding dat.db for the whole phase.
+class BusyWriter {
+ public:
+  BusyWriter(std::string dbPath, bool repeat)
+      : thread_([this, repeat, path = std::move(dbPath)](std::stop_token stop) {
+          do {
+            const double s = RebuildSearchBlocks(path);
+            if (s < 0) break;
+            if (rebuilds_++ == 0) firstS_ = s;
+          } while (repeat && !stop.stop_requested());
+          done_ = true;
+        }) {}
+  // Stops it with the GUI thread turning (a rebuild ends only at its commit); the rebuilds run.
+  int Stop() {
+    thread_.request_stop();
+    (void)WaitFor([this] { return done_.load(); }, 120000);
+    return rebuilds_;
+  }
+  double FirstSeconds() const { return firstS_; }
+
+ private:
+  std::atomic<int> rebuilds_{0};
+  std::atomic<double> firstS_{0};
+  std::atomic<bool> done_{false};
+  std::jthread thread_;  // last
+};
+
+void BM_OpenAndHoverWhileAMillionJournalEntriesUpgrade(benchmark::State& state) {
+  if (JournalFolder().empty()) state.SkipWithError("no database");
+  const std::string dbPath = JournalFolder() + "/dat.db";
+  for (auto _ : state) {
+    Program program(nullptr, JournalFolder());
+    GapProbe gaps;
+    gaps.Restart();
+    auto opening = std::make_unique<BusyWriter>(dbPath, false);
+    const bool up = program.Start([&] { gaps.CountFrom(timedApp->splashShownMs); });
+    state.counters["rebuilds_while_opening"] = opening->Stop();
+    state.counters["rebuild_s"] = opening->FirstSeconds();
+    if (!up) state.SkipWithError("the window did not come up");
+    orvanta::ui::MainWindow& window = *program.startup->Window();
+    // Failed rows whose titles the journal holds, on the visible part of the list.
+    orvanta::TitleList& list = program.app.titleList;
+    list.Clear();
+    for (int i = 0; i < 40; ++i) {
+      list.AppendTitle(JournalTitle(i * 10 * 997));
+      (void)list.SetStatus(static_cast<size_t>(i), "发布失败[原因]:标题信息内容重复");
+    }
+    auto* view = window.findChild<QTableView*>(QStringLiteral("标题列表框"));
+    QWidget* viewport = view->viewport();
+    (void)WaitFor([&] { return view->model()->rowCount() == 40; }, 10000);
+
+    auto hovering = std::make_unique<BusyWriter>(dbPath, true);
+    int hovers = 0;
+    QElapsedTimer hoverClock;
+    hoverClock.start();
+    QTimer hover;
+    QObject::connect(&hover, &QTimer::timeout, [&] {
+      const int row = hovers++ % 20;  // the rows on screen
+      const QPoint at = view->visualRect(view->model()->index(row, 3)).center();
+      QCursor::setPos(viewport->mapToGlobal(at));
+      QHelpEvent e(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+      QCoreApplication::sendEvent(viewport, &e);
+    });
+    hover.start(20);
+    (void)WaitFor([&] { return hoverClock.elapsed() >= kHoverMs; }, kHoverMs + 1000);
+    state.counters["rebuilds_while_hovering"] = hovering->Stop();
+    state.counters["hovers"] = hovers;
+    // The answers arrive once the file is free.
+    (void)WaitFor([&] { return QToolTip::text().contains(QStringLiteral("时间：")); }, 30000);
+    hover.stop();
+    gaps.Report(state);
+    state.counters["tip_answered"] = QToolTip::text().contains(QStringLiteral("时间："));
+    QToolTip::hideText();
+  }
+}
+BENCHMARK(BM_OpenAndHoverWhileAMillionJournalEntriesUpgrade)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -20,6 +20,23 @@ constexpr char kShowRequest[] = "show\n";
 constexpr char kShowAnswer[] = "ok\n";
 // A request is one short line; anything longer is not ours.
 constexpr qint64 kMaxRequest = 64;
+// How long a lock's owner has to accept a connection before its lock counts as left behind. A
+// living owner listens from the moment it holds the lock, and the system accepts the connection
+// even while the owner's GUI thread is busy, so only a gone owner stays silent this long.
+constexpr int kOwnerSilenceMs = 2000;
+
+// Connects `socket` to the owner of the database's lock, retrying until `deadline` (an owner
+// that has just taken the lock may not listen yet).
+bool ConnectToOwner(QLocalSocket& socket, const QString& name, const QDeadlineTimer& deadline) {
+  while (!deadline.hasExpired()) {
+    socket.connectToServer(name);
+    if (socket.waitForConnected(qMax(1, int(qMin<qint64>(250, deadline.remainingTime())))))
+      return true;
+    socket.abort();
+    QThread::msleep(100);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -51,7 +68,20 @@ InstanceLock::Outcome InstanceLock::Acquire() {
     Listen();
     return Outcome::Owner;
   }
-  return lock_.error() == QLockFile::LockFailedError ? Outcome::AlreadyRunning : Outcome::Unguarded;
+  if (lock_.error() != QLockFile::LockFailedError) return Outcome::Unguarded;
+  // Qt judges a lock by its process only when the lock names this computer: a lock written on
+  // another one (a program folder on a USB disk after a power cut, a renamed computer) would
+  // otherwise keep every start out for good. Silence on the owner's socket is what tells.
+  QLocalSocket probe;
+  if (ConnectToOwner(probe, ServerName(folder_), QDeadlineTimer(kOwnerSilenceMs)))
+    return Outcome::AlreadyRunning;
+  // A living owner on this computer still holds the file's native lock, so the removal fails
+  // for it; of two starts taking over the same lock, only one creates the new file.
+  if (lock_.removeStaleLockFile() && lock_.tryLock(0)) {
+    Listen();
+    return Outcome::Owner;
+  }
+  return Outcome::AlreadyRunning;
 }
 
 void InstanceLock::Listen() {
@@ -89,14 +119,7 @@ bool InstanceLock::AskOwnerToShow(int timeoutMs) const {
   const QString name = ServerName(folder_);
   QDeadlineTimer deadline(timeoutMs);
   QLocalSocket socket;
-  while (!deadline.hasExpired()) {
-    socket.connectToServer(name);
-    if (socket.waitForConnected(qMax(1, int(qMin<qint64>(250, deadline.remainingTime()))))) break;
-    socket.abort();
-    // The owner may still be starting and not listen yet.
-    QThread::msleep(100);
-  }
-  if (socket.state() != QLocalSocket::ConnectedState) return false;
+  if (!ConnectToOwner(socket, name, deadline)) return false;
   socket.write(kShowRequest);
   if (!socket.waitForBytesWritten(qMax(1, int(deadline.remainingTime())))) return false;
   QByteArray answer;

@@ -2,8 +2,10 @@
 // so the first start takes a lock file beside dat.db ("dat.db.lock") and listens on a local
 // socket named after that database; a later start on the same database finds the lock taken,
 // asks the first one to bring its window forward, says that the program is already running, and
-// ends. A lock left behind by a program that crashed is taken over (its process is gone). The
-// demo keeps its own dat.db in its own folder, so it runs beside a real program.
+// ends. A lock left behind by a program that crashed is taken over: its process is gone, or
+// (a lock written on another computer, whose process cannot be looked at) nothing accepts a
+// connection on the socket within 2 s. The demo keeps its own dat.db in its own folder, so it
+// runs beside a real program.
 //
 // A folder where no lock file can be written (a read-only installation) cannot be guarded: the
 // program then runs unguarded rather than not at all.

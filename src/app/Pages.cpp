@@ -14,8 +14,8 @@
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "journal/ui/JournalService.h"
-#include "journal/ui/JournalModel.h"
 #include "journal/ui/JournalWindow.h"
+#include "journal/ui/LastPublicationTips.h"
 #include "journal/ui/LiveCheckRun.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/OfferPreviewWindow.h"
@@ -62,6 +62,7 @@ class ShutDownSavesThroughConfig final : public QObject, public RunConfigSaving 
 
 struct PublishPage {
   TitleListPanel* titles = nullptr;
+  LastPublicationTips* tips = nullptr;  // null without a journal
   PublishPanel* publish = nullptr;
   ConfigButtons* configButtons = nullptr;
 };
@@ -78,13 +79,13 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
   titleArea->setObjectName(QStringLiteral("titleArea"));
   built.titles = new TitleListPanel(window, state, page);
   if (state.journal && state.configStore) {
-    // A store of its own: a hover answers from its own connection and never waits behind the
-    // journal window's reads (a text count reads the whole table).
-    auto store = std::make_shared<JournalStore>(state.configStore->DatabasePath());
-    built.titles->Model()->SetLastPublicationLookup([store](const std::string& title) {
-      DbResult<JournalRow> last = store->LastOfTitle(title);
-      return last.HasValue() ? JournalLastPublicationText(last.Value()) : QString();
-    });
+    // Read on a worker of its own, from a connection of its own: a hover never waits for the
+    // database on the GUI thread, nor behind the journal window's reads.
+    auto* tips = new LastPublicationTips(state.configStore->DatabasePath(),
+                                         *built.titles->View()->viewport(), built.titles);
+    built.tips = tips;
+    built.titles->Model()->SetLastPublicationLookup(
+        [tips](const std::string& title) { return tips->TextFor(title); });
   }
   titleArea->addWidget(built.titles);
   row->addLayout(titleArea, 1);
@@ -115,13 +116,20 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // filters stay as the seller left them); new entries show while it is open.
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
-                       JournalService& journal, LiveCheckRun& liveCheck) {
+                       JournalService& journal, LiveCheckRun& liveCheck,
+                       LastPublicationTips* tips) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
+  // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
+  if (tips)
+    QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown] {
+                   [&window, &store, &liveCheck, shown, tips] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       if (tips)
+                         QObject::connect(w, &JournalWindow::cleared, tips,
+                                          [tips] { tips->Forget(); });
                        QObject::connect(w, &JournalWindow::liveCheckRequested, &liveCheck,
                                         [&liveCheck, w](const JournalFilter& period) {
                                           liveCheck.Start(period, [w](const LiveCheckResult&) {
@@ -143,7 +151,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck);
+    window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
   }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });

@@ -82,7 +82,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
 }
 
 MainWindow::~MainWindow() {
+  for (auto& hook : teardownHooks_) hook();
   if (tray_) tray_->hide();
+}
+
+void MainWindow::AddTeardownHook(std::function<void()> hook) {
+  teardownHooks_.push_back(std::move(hook));
 }
 
 QWidget* MainWindow::PageWidget(Page page) const {
@@ -244,15 +249,22 @@ void MainWindow::closeEvent(QCloseEvent* e) {
           w, [w] { w->close(); }, Qt::QueuedConnection);
   };
   if (closeWait_ && closeWait_(retry)) return;
-  if (state_.CurrentConfigName().empty()) {
-    if (closeWithoutConfig_ && closeWithoutConfig_()) return;  // the save-as ends the program
-  } else {
-    // 取消 (also Esc, the box's escape button) is the way back: nothing has been stopped or
-    // changed yet, a publishing run goes on.
-    auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
-    if (answer == QMessageBox::Yes && saveOnClose_ && saveOnClose_()) return;
+  // 取消 (also Esc, the box's escape button) is the way back: nothing has been stopped or
+  // changed yet, a publishing run goes on.
+  auto answer = AskQuestion(this, QStringLiteral("提示："), QStringLiteral("是否保存配置信息？"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+  if (answer == QMessageBox::Yes) {
+    if (state_.CurrentConfigName().empty()) {
+      // Without a configuration to save into, 是 means a name: leaving the save-as dialog (Esc)
+      // goes back to the program, never out of it with everything unsaved.
+      if (closeWithoutConfig_) {
+        (void)closeWithoutConfig_();  // a save-as it started ends the program once written
+        return;
+      }
+    } else if (saveOnClose_ && saveOnClose_()) {
+      return;
+    }
   }
   e->setAccepted(EndProgram());
 }

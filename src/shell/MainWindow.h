@@ -7,7 +7,8 @@
 // The window comes up where the seller left it (WindowPlacement.h): its place is restored when
 // it is built and remembered when the program ends through EndProgram.
 //
-// Closing asks "是否保存配置信息？" with 是 / 否 / 取消; 取消 (or Esc) keeps everything going.
+// Closing asks "是否保存配置信息？" with 是 / 否 / 取消; 取消 (or Esc) keeps everything going. With
+// no current configuration, 是 opens the save-as dialog, and leaving it keeps the program open.
 // The close never blocks the GUI thread: a close that must wait (a configuration still loading,
 // a save writing, publications still in flight) leaves the window painted and responsive with
 // a status text, and goes on through completion callbacks when the work ends.
@@ -72,6 +73,9 @@ class MainWindow : public QMainWindow, public Shell {
   // switch its own buttons with the lock.
   void SetSavingLabelHost(QWidget& host);
   void AddLockHook(std::function<void(bool locked)> hook);
+  // Runs first in the window's destructor, while the window and its children still stand (the
+  // children are destroyed after the window's own parts, too late to reach the window).
+  void AddTeardownHook(std::function<void()> hook);
   // Runs when the login object is pressed (opens the login window).
   void SetLoginRequestedHook(std::function<void()> hook);
   // Asked first on every close: true when the close must wait for work whose half-done state
@@ -82,9 +86,10 @@ class MainWindow : public QMainWindow, public Shell {
   // started: the window stays open until the save has written, and the save then calls
   // EndProgram (or, when it failed, leaves the program running). Unset: Yes closes at once.
   void SetSaveOnCloseHook(std::function<bool()> hook);
-  // Asked when closing with no current configuration (the save-as dialog); returns true when a
-  // save under a new name was started, which ends the program through EndProgram once it has
-  // written and keeps it running when it failed. False (or unset): the program ends unsaved.
+  // Asked when the user answers Yes to "是否保存配置信息？" with no current configuration (the
+  // save-as dialog). A save under a new name started there ends the program through EndProgram
+  // once it has written and keeps it running when it failed; without one (the dialog left) the
+  // program keeps running. Unset: Yes closes at once.
   void SetCloseWithoutConfigHook(std::function<bool()> hook);
 
   // The close is decided: remembers the window's place, stops a publishing run and emits
@@ -120,6 +125,7 @@ class MainWindow : public QMainWindow, public Shell {
   QSystemTrayIcon* tray_ = nullptr;
   std::vector<std::function<void(Page)>> beforeSwitchHooks_;
   std::vector<std::function<void(bool)>> lockHooks_;
+  std::vector<std::function<void()>> teardownHooks_;
   std::function<void()> loginRequested_;
   std::function<bool(std::function<void()>)> closeWait_;
   std::function<bool()> saveOnClose_;

@@ -6,6 +6,8 @@
 //   and says why it waits, and the program ends when the publication has its answer.
 // - 取消 to the close question (or Esc on the real box) keeps the program and a publishing run
 //   going.
+// - A journal entry whose write fails as the window goes is said on stderr; nothing reaches the
+//   window being destroyed.
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -13,6 +15,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -20,10 +25,13 @@
 #include "shell/Dialogs.h"
 #include "config/ConfigSave.h"
 #include "config/ui/ConfigManagerWindow.h"
+#include "journal/JournalStore.h"
+#include "journal/ui/JournalService.h"
 #include "content/ContentState.h"
 #include "platform/RawServer.h"
 #include "publish/PublishWorker.h"
 #include "publish/ui/PublishRun.h"
+#include "support/FaultVfs.h"
 #include "support/TitleDatabase.h"
 #include "support/WaitUntil.h"
 #include "titles/TitleList.h"
@@ -91,6 +99,33 @@ bool PublishHeld(Program& p, const HeldSubmission& market, size_t row) {
          market.Received() == 1;
 }
 
+// What the process writes on stderr while it lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const std::string& path) : path_(path), saved_(::dup(2)) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~StderrCapture() { Restore(); }
+  QString Take() {
+    Restore();
+    QFile f(QString::fromStdString(path_));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_;
+};
+
 }  // namespace
 
 class AppCloseTest : public QObject {
@@ -101,6 +136,7 @@ class AppCloseTest : public QObject {
   void closeWaitsForAPublicationInFlight_data();
   void closeWaitsForAPublicationInFlight();
   void cancelKeepsTheProgramAndARunGoing();
+  void aJournalWriteFailingAtExitIsToldWithoutTheWindow();
 };
 
 void AppCloseTest::closeDuringAMillionTitleStartupLoadSavesTheWholeList() {
@@ -160,6 +196,7 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   // The switch waits for the publication before it replaces the rows: until then the list
   // holds the first configuration's rows under the second one's name.
   ui::ConfigManagerWindow manager(*p.Config(), ui::ConfigManagerMode::k导入配置, &p.Window());
+  QTRY_VERIFY(manager.ListReady());
   auto* list = manager.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
   const auto items = list->findItems(QStringLiteral("第二"), Qt::MatchExactly);
   QCOMPARE(items.size(), 1);
@@ -170,7 +207,7 @@ void AppCloseTest::closeDuringASwitchNeverSavesThePreviousRows() {
   manager.LoadSelected();
   QCOMPARE(dialogs::TakeShownTexts(), QStringList{QStringLiteral("是否先保存当前配置？")});
   QVERIFY(p.TitleLoading());
-  QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
+  QTRY_COMPARE(p.state.CurrentConfigName(), std::string("第二"));
 
   QSignalSpy ended(&p.Window(), &ui::MainWindow::closeAccepted);
   dialogs::TakeShownTexts();
@@ -291,6 +328,33 @@ void AppCloseTest::cancelKeepsTheProgramAndARunGoing() {
   w.close();
   QVERIFY(ended.count() == 1 || ended.wait(20000));
   QVERIFY(!p.state.PublishRunActive.load());
+}
+
+void AppCloseTest::aJournalWriteFailingAtExitIsToldWithoutTheWindow() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  orvanta::testing::FaultVfs vfs;  // before the program's connections open
+  Program p(dir);
+  p.state.journal = std::make_unique<JournalStore>(p.state.configStore->DatabasePath());
+  QVERIFY(p.Start());
+  auto* service = p.Window().findChild<ui::JournalService*>(QStringLiteral("JournalService"));
+  QVERIFY(service);
+  // A publication's worker ends just as the program does: its drain is asked of a GUI thread
+  // that no longer runs its loop, so the entry is still queued when the window goes.
+  JournalEntry entry;
+  entry.timeUtc = 1700000000;
+  entry.title = "关闭时写不进去的记录";
+  entry.outcome = JournalOutcome::kFailed;
+  std::thread([&] { service->Sink()(entry); }).join();
+  QCOMPARE(service->Pending(), size_t(1));
+  vfs.FailWritesFrom(1);
+  StderrCapture err(dir.File("stderr.txt"));
+  p.startup.reset();
+  const QString said = err.Take();
+  // Said once, after the last try.
+  QVERIFY2(said.count(QStringLiteral("发布记录写入失败：")) == 1 &&
+               said.contains(QStringLiteral("（1 条未能写入）")),
+           qPrintable(said));
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

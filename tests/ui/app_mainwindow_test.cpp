@@ -312,11 +312,11 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     (void)state.configStore->Open();
     MainWindow w(state);
     LoadCurrentConfiguration(*PopulatePages(w, state).config);
-    QVERIFY2(w.StatusText(1) == c.status, c.what);
+    // Read on a worker; its end finishes the load.
+    QTRY_COMPARE(state.load.LoadPercent(), 100);
+    QTRY_VERIFY2(w.StatusText(1) == c.status, c.what);
     QVERIFY2(state.CurrentConfigName() == c.name,
              (std::string(c.what) + ": " + state.CurrentConfigName()).c_str());
-    // The title list arrives on a worker; its end finishes the load.
-    QTRY_COMPARE(state.load.LoadPercent(), 100);
     // The store never creates a missing database.
     if (std::string(c.what) == "missing database")
       QVERIFY(!QFile::exists(QString::fromStdString(dir.File("dat.db"))));

@@ -1,12 +1,17 @@
 // The window side of dat.db's state: a file of a newer program loads as usual, but every save
 // (button or close) says why it cannot write and leaves the file alone, and a close keeps the
 // window so the seller decides; a configuration that cannot be read whole loads under no name,
-// says so, and a later save asks for a new name instead of writing over it.
+// says so, and a later save asks for a new name instead of writing over it; a load while another
+// writer holds the file (a journal being upgraded) leaves the window and the configuration
+// manager answering, and loads whole once the file is free.
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
 
 #include "config/ConfigSchema.h"
+#include "config/ui/ConfigManagerWindow.h"
+#include "platform/Database.h"
 #include "shell/Dialogs.h"
 #include "support/RawSql.h"
 #include "support/TempDir.h"
@@ -74,6 +79,40 @@ class ConfigDatabaseTest : public QObject {
     QVERIFY(p.state.CurrentConfigName().empty());
     // The mark stays where it was: the next start tries the same configuration again.
     QCOMPARE(p.state.configStore->CurrentConfigId().Value(), 1);
+  }
+
+  void aLoadWhileAnotherWriterHoldsTheFileWaitsOffTheWindow() {
+    TempDir dir;
+    QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+    Program p(dir);
+    QVERIFY(p.Start());
+    const QString loaded = p.Window().StatusText(1);
+    const size_t rows = p.state.titleList.RowCount();
+
+    auto other = Database::Open(dir.File("dat.db"), Database::Access::kReadWrite);
+    QVERIFY(other.HasValue());
+    QVERIFY(other->Execute("BEGIN EXCLUSIVE"));
+    // The load's reads wait on the loader; the GUI thread returns and keeps turning.
+    p.Config()->LoadConfiguration();
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QTRY_VERIFY(turned);
+    QCOMPARE(p.Window().StatusText(2), QStringLiteral("稍等,正在加载配置信息..."));
+    QVERIFY(!p.Config()->LoadSettled());
+    // So does the manager's list: the dialog comes up saying it reads.
+    ConfigManagerWindow manager(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
+    auto* list = manager.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+    QCOMPARE(list->topLevelItem(0)->text(0), QString::fromUtf8(ConfigManagerWindow::kReadingText));
+    QVERIFY(!manager.ListReady());
+    QVERIFY(other->Execute("COMMIT"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(manager.ListReady(), 20000);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("默认配置"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.Config()->LoadSettled(), 20000);
+    QCOMPARE(p.Window().StatusText(2), QStringLiteral("配置信息加载完毕！"));
+    QCOMPARE(p.Window().StatusText(1), loaded);
+    QCOMPARE(p.state.titleList.RowCount(), rows);
   }
 };
 

@@ -106,6 +106,7 @@ class ConfigFaultsTest : public QObject {
       ui::testing::TakeShownTexts();
       ui::testing::SetNextAnswer(QMessageBox::Yes);  // 是否先保存当前配置？
       ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &window);
+      if (!orvanta::testing::WaitUntil([&] { return m.ListReady(); }, 20000)) return false;
       auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
       list->setCurrentItem(list->findItems(QStringLiteral("第二"), Qt::MatchExactly).front());
       QSignalSpy saved(p.Config(), &ConfigUi::saveFinished);

@@ -80,6 +80,7 @@ bool BuildTwoConfigurations(const TempDir& dir) {
 bool LoadInManager(Program& p, const QString& name) {
   ConfigManagerWindow m(*p.Config(), ConfigManagerMode::k导入配置, &p.Window());
   m.show();
+  if (!orvanta::testing::WaitUntil([&] { return m.ListReady(); }, 20000)) return false;
   auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
   const auto items = list->findItems(name, Qt::MatchExactly);
   if (items.size() != 1) return false;
@@ -217,16 +218,20 @@ void ConfigWindowTest::closingWithYesSavesThenEnds() {
 }
 
 void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
-  // The manager opens in save-as mode. What the user does there decides whether the program
-  // ends: only a save that has written, or no save at all, lets it end.
+  // The close asks as always; 是 opens the manager in save-as mode. Only a save that has
+  // written, or 否, lets the program end: Esc at the manager and 取消 keep it open, unsaved
+  // changes and all.
   struct Case {
     const char* what;
-    const char* name;  // typed and saved; null: the manager is closed without saving
+    QMessageBox::StandardButton answer;
+    const char* name;  // typed and saved in the manager; null: Esc at the manager
     bool ends;
   } cases[] = {
-      {"a new name", "关闭时保存", true},
-      {"a taken name", "默认配置", false},
-      {"manager closed without saving", nullptr, true},
+      {"是, a new name", QMessageBox::Yes, "关闭时保存", true},
+      {"是, a taken name", QMessageBox::Yes, "默认配置", false},
+      {"是, Esc at the manager", QMessageBox::Yes, nullptr, false},
+      {"否", QMessageBox::No, nullptr, true},
+      {"取消", QMessageBox::Cancel, nullptr, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -245,7 +250,7 @@ void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
       if (!manager) return;
       caption = manager->windowTitle();
       if (!c.name) {
-        manager->reject();
+        QTest::keyClick(manager, Qt::Key_Escape);
         return;
       }
       auto* name = manager->findChild<QLineEdit*>(QStringLiteral("配置名_编辑框"));
@@ -253,8 +258,13 @@ void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
       name->setText(QString::fromUtf8(c.name));
       manager->findChild<QPushButton*>(QStringLiteral("保存配置_按钮"))->click();
     });
+    orvanta::ui::testing::TakeShownTexts();
+    orvanta::ui::testing::SetNextAnswer(c.answer);
     p.Window().close();
-    QVERIFY2(caption == QStringLiteral("配置另存为："), c.what);
+    QVERIFY2(orvanta::ui::testing::TakeShownTexts().contains(QStringLiteral("是否保存配置信息？")),
+             c.what);
+    QVERIFY2(caption == (c.answer == QMessageBox::Yes ? QStringLiteral("配置另存为：") : QString()),
+             c.what);
     if (c.name) QVERIFY2(saved.count() == 1 || saved.wait(20000), c.what);
     QVERIFY2(ended.count() == (c.ends ? 1 : 0), c.what);
     QVERIFY2(!p.state.SaveInProgress.load(), c.what);
@@ -269,9 +279,10 @@ void ConfigWindowTest::closingWithoutConfigurationOffersSaveAs() {
       QVERIFY2(store.ListConfigs()->size() == 1, c.what);
     }
     if (!c.ends) {
-      // The failed save-as keeps the program running with its message and nothing lost.
-      QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置失败，配置名可能重复！"));
-      QVERIFY(p.Window().isVisible());
+      // Nothing lost: the program runs on, unlocked, with what the seller had.
+      if (c.name)
+        QCOMPARE(p.Window().StatusText(2), QStringLiteral("保存配置失败，配置名可能重复！"));
+      QVERIFY2(p.Window().isVisible() && !p.Window().Ending(), c.what);
       QVERIFY(p.Window().Tabs()->isEnabled());
       QCOMPARE(p.state.CurrentConfigName(), std::string());
       QCOMPARE(p.state.titleList.Title(p.state.titleList.RowCount() - 1),
@@ -302,6 +313,10 @@ void ConfigWindowTest::managerImportMode() {
   for (const char* hidden : {"保存配置_按钮", "配置名_标签", "配置名_编辑框"})
     QVERIFY2(!m.findChild<QWidget*>(QString::fromUtf8(hidden))->isVisible(), hidden);
   auto* list = m.findChild<QTreeWidget*>(QStringLiteral("配置_超级列表框"));
+  // Read on a worker: the list says so until it arrives.
+  QCOMPARE(list->topLevelItemCount(), 1);
+  QCOMPARE(list->topLevelItem(0)->text(0), QString::fromUtf8(ConfigManagerWindow::kReadingText));
+  QTRY_VERIFY(m.ListReady());
   QCOMPARE(list->topLevelItemCount(), 3);
   QStringList marks;
   for (int i = 0; i < 3; ++i) marks << list->topLevelItem(i)->text(1);
@@ -329,7 +344,7 @@ void ConfigWindowTest::managerImportMode() {
   list->setCurrentItem(list->topLevelItem(0));
   orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
   m.findChild<QPushButton*>(QStringLiteral("删除配置_按钮"))->click();
-  QCOMPARE(list->topLevelItemCount(), 2);
+  QTRY_VERIFY(m.ListReady() && list->topLevelItemCount() == 2);
   QVERIFY(p.state.configStore->ConfigIdByName("默认配置").IsMissing());
   QCOMPARE(orvanta::testing::QueryNumber(p.state.configStore->DatabasePath(),
                                          "select count(*) from 配置项目表 where 配置_fk_id = 1"),

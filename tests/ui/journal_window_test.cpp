@@ -18,12 +18,14 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "journal/JournalStore.h"
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalModel.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
+#include "journal/ui/LastPublicationTips.h"
 #include "shell/Dialogs.h"
 #include "support/WaitUntil.h"
 #include "titles/TitleList.h"
@@ -375,6 +377,10 @@ class JournalWindowTest : public QObject {
     auto tip = [&](int row) {
       return model->data(model->index(row, 3), Qt::ToolTipRole).toString();
     };
+    const QString reading = QString::fromUtf8(LastPublicationTips::kReadingText);
+    // The journal is read off the GUI thread: the first hover says so, the answer follows.
+    QVERIFY2(tip(0).contains(reading), qPrintable(tip(0)));
+    QVERIFY(WaitUntil([&] { return !tip(0).contains(reading); }, 10000));
     const QString failed = tip(0);
     const auto entry = program_->state.journal->LastOfTitle("蓝色 纯棉T恤");
     QVERIFY(entry.HasValue());
@@ -386,17 +392,39 @@ class JournalWindowTest : public QObject {
       QVERIFY2(failed.contains(part), qPrintable(failed));
     }
     QVERIFY2(!tip(1).contains(QStringLiteral("最近发布记录")), qPrintable(tip(1)));
+    QVERIFY(WaitUntil([&] { return !tip(2).contains(reading); }, 10000));
     QVERIFY2(!tip(2).contains(QStringLiteral("最近发布记录")), qPrintable(tip(2)));
+
+    // A tooltip up over the row when the answer comes shows it where the mouse rests; a new
+    // entry of the title is what the next one says.
+    auto* service = program_->Window().findChild<JournalService*>(QStringLiteral("JournalService"));
+    QVERIFY(service);
+    service->Sink()(Entry(0, JournalOutcome::kFailed, "蓝色 纯棉T恤", "图片不足：分组只有 1 张"));
+    QVERIFY(WaitUntil([&] { return tip(0).contains(QStringLiteral("图片不足")); }, 10000));
+    QWidget* viewport = view->viewport();
+    QSignalSpy written(service, &JournalService::entriesWritten);
+    service->Sink()(Entry(0, JournalOutcome::kFailed, "没有记录的标题", "新的原因"));
+    QVERIFY(written.wait(10000));
+    const QPoint at = view->visualRect(model->index(2, 3)).center();
+    QCursor::setPos(viewport->mapToGlobal(at));
+    QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &hover);
+    QVERIFY2(QToolTip::text().contains(reading), qPrintable(QToolTip::text()));
+    QVERIFY(
+        WaitUntil([&] { return QToolTip::text().contains(QStringLiteral("新的原因")); }, 10000));
+    QToolTip::hideText();
     list.Clear();
   }
 
   void clearingAsksFirstAndEmptiesTheJournal() {
     ResetFilters();
+    const std::int64_t before = program_->state.journal->Count({}).Value();
+    QVERIFY(before > 0);
     orvanta::ui::testing::SetNextAnswer(QMessageBox::No);
     Find<QPushButton>("清空记录_按钮")->click();
     QCOMPARE(orvanta::ui::testing::TakeShownTexts(),
              QStringList{QStringLiteral("确定要清空全部发布记录吗？")});
-    QCOMPARE(program_->state.journal->Count({}).Value(), std::int64_t(6));
+    QCOMPARE(program_->state.journal->Count({}).Value(), before);
 
     QSignalSpy cleared(window_, &JournalWindow::cleared);
     QSignalSpy charted(&window_->Chart(), &JournalChart::refreshed);

@@ -1,6 +1,7 @@
 // The real executable, started twice: a second start on the same dat.db calls the first one's
 // window forward, says that the program is already running and ends, while the first keeps
-// running; a lock left by a program that was killed does not keep the next start out; and the
+// running; a lock left by a program that was killed, or by one on another computer, does not keep
+// the next start out; and the
 // demo, whose dat.db lies in its own folder, runs beside a real program.
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,35 @@ class SingleInstanceTest : public QObject {
     auto next = Start(program.path());
     QVERIFY(next->waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(Answers(program.path()), 60000);
+    QCOMPARE(next->state(), QProcess::Running);
+    Stop(*next);
+  }
+
+  // A program folder on a USB disk after a power cut: the lock names another computer, whose
+  // process this one cannot look at; nobody answers on the socket, so the lock is taken over.
+  void aLockWrittenOnAnotherComputerDoesNotKeepTheStartOut() {
+    QTemporaryDir program;
+    QVERIFY(MakeProgramFolder(program.path()));
+    QFile lock(program.path() + "/dat.db.lock");
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    // QLockFile's own layout: process id, program name, host name.
+    lock.write(QByteArray::number(::getpid()) + "\norvanta\nanother-computer\n");
+    lock.close();
+
+    auto next = Start(program.path());
+    QVERIFY(next->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(Answers(program.path()), 60000);
+    QCOMPARE(next->state(), QProcess::Running);
+    QFile taken(program.path() + "/dat.db.lock");
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QVERIFY(!taken.readAll().contains("another-computer"));
+
+    // The new owner, on this computer, keeps a second copy out as before.
+    auto second = Start(program.path());
+    QVERIFY(second->waitForStarted(10000));
+    QVERIFY2(second->waitForFinished(30000), "the second start did not end");
+    QVERIFY(QString::fromLocal8Bit(second->readAllStandardError())
+                .contains(AlreadyRunningText(true, false)));
     QCOMPARE(next->state(), QProcess::Running);
     Stop(*next);
   }

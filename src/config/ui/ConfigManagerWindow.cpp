@@ -1,6 +1,9 @@
 #include "config/ui/ConfigManagerWindow.h"
 
 #include <QEvent>
+#include <QPointer>
+#include <memory>
+#include <optional>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@ namespace orvanta::ui {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kCurrentRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -68,55 +72,84 @@ ConfigManagerWindow::ConfigManagerWindow(ConfigUi& config, ConfigManagerMode mod
 
 void ConfigManagerWindow::FillList() {
   list_->clear();
+  listReady_ = false;
+  delete_->setEnabled(false);
+  load_->setEnabled(false);
+  if (!config_.State().configStore) return;
+  auto* reading = new QTreeWidgetItem(list_, {QString::fromUtf8(kReadingText)});
+  reading->setFlags(Qt::NoItemFlags);
+  // Read on a worker: another writer may hold dat.db for seconds, and the dialog must answer.
   ConfigStore* store = config_.State().configStore.get();
-  if (!store) return;
-  DbResult<std::vector<ConfigRow>> rows = store->ListConfigs();
-  if (rows.IsFailed()) {
+  auto rows = std::make_shared<std::optional<DbResult<std::vector<ConfigRow>>>>();
+  config_.RunStoreWork([store, rows] { *rows = store->ListConfigs(); },
+                       [self = QPointer<ConfigManagerWindow>(this), rows] {
+                         if (self) self->ShowList(*rows);
+                       });
+}
+
+void ConfigManagerWindow::ShowList(const std::optional<DbResult<std::vector<ConfigRow>>>& rows) {
+  list_->clear();
+  delete_->setEnabled(true);
+  load_->setEnabled(true);
+  listReady_ = true;
+  if (!rows || rows->IsFailed()) {
     // An empty list would read as "no configurations yet".
     ShowMessage(this, QStringLiteral("提示："),
                 QStringLiteral("读取配置列表失败：") +
-                    QString::fromStdString(DescribeForSeller(rows.Error())));
+                    (rows ? QString::fromStdString(DescribeForSeller(rows->Error()))
+                          : QStringLiteral("无法启动读取线程")));
+    emit listFilled();
     return;
   }
-  for (const ConfigRow& row : *rows) {
+  for (const ConfigRow& row : **rows) {
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, QString::fromStdString(row.配置名称));
     item->setText(1, row.是否当前配置 == 1 ? QStringLiteral("√") : QStringLiteral("×"));
     item->setData(0, kIdRole, row.id);
+    item->setData(0, kCurrentRole, row.是否当前配置 == 1);
   }
+  emit listFilled();
 }
 
 void ConfigManagerWindow::DeleteSelected() {
   QTreeWidgetItem* item = list_->currentItem();
   ConfigStore* store = config_.State().configStore.get();
-  if (!item || !item->isSelected() || !store) return;
+  if (!listReady_ || !item || !item->isSelected() || !store) return;
   const int id = item->data(0, kIdRole).toInt();
+  const QString name = item->text(0);
   // The store refuses the current configuration too; saying why spares the seller a guess.
-  if (store->CurrentConfigId().ValueOr(0) == id) {
+  if (item->data(0, kCurrentRole).toBool()) {
     ShowMessage(this, QStringLiteral("提示："),
-                QStringLiteral("“%1”是当前正在使用的配置，不能删除！").arg(item->text(0)));
+                QStringLiteral("“%1”是当前正在使用的配置，不能删除！").arg(name));
     return;
   }
   // A deleted configuration takes every stored list and setting with it: one click is not enough.
   if (AskQuestion(this, QStringLiteral("提示："),
-                  QStringLiteral("确定要删除配置“%1”吗？删除后无法恢复。").arg(item->text(0))) !=
+                  QStringLiteral("确定要删除配置“%1”吗？删除后无法恢复。").arg(name)) !=
       QMessageBox::Yes) {
     return;
   }
-  if (DbStatus deleted = store->DeleteConfig(id); !deleted) {
-    ShowMessage(this, QStringLiteral("提示："),
-                QStringLiteral("删除配置失败：") +
-                    QString::fromStdString(DescribeForSeller(deleted.Error())));
-    return;
-  }
-  FillList();
+  delete_->setEnabled(false);
+  load_->setEnabled(false);
+  auto deleted = std::make_shared<std::optional<DbStatus>>();
+  config_.RunStoreWork([store, id, deleted] { *deleted = store->DeleteConfig(id); },
+                       [self = QPointer<ConfigManagerWindow>(this), deleted] {
+                         if (!self) return;
+                         if (*deleted && !**deleted) {
+                           ShowMessage(
+                               self, QStringLiteral("提示："),
+                               QStringLiteral("删除配置失败：") +
+                                   QString::fromStdString(DescribeForSeller((*deleted)->Error())));
+                         }
+                         self->FillList();
+                       });
 }
 
 void ConfigManagerWindow::LoadSelected() {
   QTreeWidgetItem* item = list_->currentItem();
-  if (!item || !item->isSelected()) return;
+  if (!listReady_ || !item || !item->isSelected()) return;
   // The current configuration loads too: that is how the seller gets its stored state back.
-  if (config_.SwitchTo(item->data(0, kIdRole).toInt(), this)) accept();
+  if (config_.SwitchTo(item->data(0, kIdRole).toInt(), item->text(0).toStdString(), this)) accept();
 }
 
 void ConfigManagerWindow::SaveAs() {

@@ -5,6 +5,9 @@
 // Loading asks first when the main window holds changes the current configuration has not
 // stored (ConfigUi::SwitchTo); the window stays open when the seller cancels.
 //
+// The list is read off the GUI thread (another writer may hold dat.db), and so is a delete: the
+// dialog keeps answering meanwhile, and its load and delete buttons wait for the list.
+//
 // The name box shows the grey hint "请输入配置名..." while it is empty and unfocused; focusing
 // it empties it (also when a name had been typed).
 //
@@ -12,6 +15,8 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+#include <vector>
 
 #include "config/ui/ConfigUi.h"
 
@@ -27,6 +32,8 @@ class ConfigManagerWindow : public QDialog {
   Q_OBJECT
  public:
   static constexpr const char* kNameHint = "请输入配置名...";
+  // The list's only row while it is being read.
+  static constexpr const char* kReadingText = "正在读取配置列表…";
 
   ConfigManagerWindow(ConfigUi& config, ConfigManagerMode mode, QWidget* parent = nullptr);
 
@@ -40,14 +47,20 @@ class ConfigManagerWindow : public QDialog {
   void DeleteSelected();
   void LoadSelected();
   void SaveAs();
-  // Refills the list from the database.
+  // Refills the list from the database: read on a worker, `listFilled` when it shows. Loading
+  // and deleting wait for it.
   void FillList();
+  [[nodiscard]] bool ListReady() const { return listReady_; }
+
+ signals:
+  void listFilled();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void ShowHint();
+  void ShowList(const std::optional<DbResult<std::vector<ConfigRow>>>& rows);
 
   ConfigUi& config_;
   QTreeWidget* list_ = nullptr;
@@ -58,6 +71,7 @@ class ConfigManagerWindow : public QDialog {
   QPushButton* load_ = nullptr;
   bool closing_ = false;
   bool saveStarted_ = false;
+  bool listReady_ = false;
 };
 
 }  // namespace orvanta::ui

@@ -88,52 +88,70 @@ void ConfigUi::LoadConfiguration(std::optional<int> id) {
   StopRunFor("稍等,正在加载配置信息...");
   shell_.LockMainWindow(false);
   shell_.ShowStatus(QStringLiteral("稍等,正在加载配置信息..."));
-  ConfigStore* store = state_.configStore.get();
-  // After a failed read nothing loads under the configuration's name: a later save would write
-  // what the window then holds over everything the configuration stores.
   loadProblem_.clear();
-  auto failed = [this](const DbError& error) {
-    if (loadProblem_.isEmpty()) loadProblem_ = LoadFailureText(error);
+  // Every read happens on the loader: another writer (a journal being upgraded, a clear) may
+  // hold dat.db for seconds, and the GUI thread must not wait for it.
+  StartLoad(id);
+}
+
+ConfigUi::LoadedConfiguration ConfigUi::ReadConfiguration(std::optional<int> id) {
+  LoadedConfiguration read;
+  ConfigStore* store = state_.configStore.get();
+  auto failed = [&read](const DbError& error) {
+    if (!read.problem) read.problem = error;
   };
-  int configId = id.value_or(0);
+  read.configId = id.value_or(0);
   if (!id && store) {
     DbResult<int> current = store->CurrentConfigId();
     if (current.IsFailed()) failed(current.Error());
-    configId = current.ValueOr(0);
+    read.configId = current.ValueOr(0);
   }
-  std::string name;
-  if (store && configId > 0) {
-    auto rows = store->ListConfigs(configId);
+  if (store && read.configId > 0) {
+    auto rows = store->ListConfigs(read.configId);
     if (rows.IsFailed()) failed(rows.Error());
-    if (rows.HasValue() && !rows->empty()) name = rows->front().配置名称;
+    if (rows.HasValue() && !rows->empty()) read.name = rows->front().配置名称;
   }
-  // Everything the GUI thread needs from the database is read before the title worker starts:
-  // its read of a long list holds the store's lock, and the GUI thread must not wait on it.
-  DbResult<ComponentTexts> texts = ReadComponentTexts(name);
+  DbResult<ComponentTexts> texts = ReadComponentTexts(read.name);
   if (texts.IsFailed()) failed(texts.Error());
-  DbResult<ExtraValues> extras = store ? store->ReadExtras(name) : ExtraValues{};
+  DbResult<ExtraValues> extras = store ? store->ReadExtras(read.name) : ExtraValues{};
   if (extras.IsFailed()) failed(extras.Error());
-  if (!loadProblem_.isEmpty()) {
-    name.clear();
-    configId = 0;
+  read.texts = texts.ValueOr({});
+  read.extras = extras.ValueOr({});
+  // After a failed read nothing loads under the configuration's name: a later save would write
+  // what the window then holds over everything the configuration stores.
+  if (read.problem) {
+    read.name.clear();
+    read.configId = 0;
   }
-  StartTitleLoad(name, configId);
-  ApplyComponents(texts.ValueOr({}));
+  return read;
+}
+
+void ConfigUi::ApplyConfiguration(const LoadedConfiguration& read) {
+  if (read.problem && loadProblem_.isEmpty()) loadProblem_ = LoadFailureText(*read.problem);
+  ApplyComponents(read.texts);
   // After the picture library's replace, so the remembered choice mode is the one that holds.
-  ApplyExtras(controls_.extras, ExtrasFromMap(extras.ValueOr({})), state_.imageLibrary);
-  state_.SetCurrentConfigName(name);
-  shell_.SetConfigStatus(ConfigStatusText(name));
+  ApplyExtras(controls_.extras, ExtrasFromMap(read.extras), state_.imageLibrary);
+  state_.SetCurrentConfigName(read.name);
+  shell_.SetConfigStatus(ConfigStatusText(read.name));
   // The title list is still arriving here; "加载完毕" comes when it has (a long list would
   // otherwise read as loaded while it is not).
-  if (state_.load.ConfigLoadFinished.load() && !TitleLoadRunning())
-    shell_.ShowStatus(QStringLiteral("配置信息加载完毕！"));
 }
 
 bool ConfigUi::HasUnsavedChanges() {
   return changes_.HasChanges(SettingsDigest(GatherSaveSources()));
 }
 
-bool ConfigUi::SwitchTo(int id, QWidget* asker) {
+void ConfigUi::RunStoreWork(std::function<void()> work, std::function<void()> done) {
+  std::function<void()> without = done;
+  try {
+    storeWork_.Start([work = std::move(work)](std::stop_token) { work(); }, this, std::move(done));
+  } catch (const std::system_error&) {
+    // No thread: the work is not done, and its end says what is missing.
+    without();
+  }
+}
+
+bool ConfigUi::SwitchTo(int id, const std::string& name, QWidget* asker) {
   ConfigStore* store = state_.configStore.get();
   if (id <= 0 || !store) return false;
   // Without a current configuration there is nothing to save into (the save-as dialog is the
@@ -143,12 +161,7 @@ bool ConfigUi::SwitchTo(int id, QWidget* asker) {
     return true;
   }
   const QString title = QStringLiteral("提示：");
-  DbResult<int> current = store->CurrentConfigId();
-  if (current.IsFailed()) {
-    ShowMessage(asker, title, LoadFailureText(current.Error()));
-    return false;
-  }
-  if (current.ValueOr(0) == id) {
+  if (name == state_.CurrentConfigName()) {
     // Loading the current configuration again is how its stored state comes back: saving
     // first would store exactly what the seller wants to drop.
     if (AskQuestion(asker, title, QStringLiteral("重新载入将放弃当前配置未保存的修改，是否继续？"),
@@ -209,7 +222,7 @@ void ConfigUi::ApplyComponents(const ComponentTexts& texts) {
   ApplyLabelsValue(controls_, ReadLabelsValue(texts[7]));
 }
 
-void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
+void ConfigUi::StartLoad(std::optional<int> id) {
   uint64_t load = 0;
   {
     std::lock_guard lock(mutex_);
@@ -221,19 +234,32 @@ void ConfigUi::StartTitleLoad(const std::string& name, int configId) {
     // Two loads must never write the list at once: the running one stops, this one follows its
     // end (a later request replaces this one, whose list would be replaced anyway).
     loader_.RequestStop();
-    nextLoad_ = [this, name, configId, load] { RunTitleLoad(name, configId, load); };
+    nextLoad_ = [this, id, load] { RunLoad(id, load); };
     return;
   }
-  RunTitleLoad(name, configId, load);
+  RunLoad(id, load);
 }
 
-void ConfigUi::RunTitleLoad(const std::string& name, int configId, uint64_t load) {
+bool ConfigUi::NewestLoad(uint64_t load) const {
+  std::lock_guard lock(mutex_);
+  return load == loadNumber_;
+}
+
+void ConfigUi::RunLoad(std::optional<int> id, uint64_t load) {
   // Written by the worker, read by its completion (after the worker's end): whether it loaded
   // the whole list as the newest load, and the rows it left.
   auto finished = std::make_shared<bool>(false);
   auto rows = std::make_shared<size_t>(0);
   auto readFailure = std::make_shared<std::optional<DbError>>();
-  auto work = [this, name, configId, load, finished, rows, readFailure](std::stop_token stop) {
+  auto work = [this, id, load, finished, rows, readFailure](std::stop_token stop) {
+    auto read = std::make_shared<LoadedConfiguration>(ReadConfiguration(id));
+    if (stop.stop_requested()) return;
+    const std::string name = read->name;
+    const int configId = read->configId;
+    // Applied on the GUI thread while the titles are read here; a newer load's read replaces it.
+    PostToUi(this, [this, load, read] {
+      if (NewestLoad(load)) ApplyConfiguration(*read);
+    });
     // The mark is a database write (a disk sync): it belongs on the worker, not the GUI thread,
     // and is skipped when the configuration is already the current one (every start-up) or the
     // mark cannot be read. A mark that fails to write costs only the choice at the next start.
@@ -307,7 +333,7 @@ void ConfigUi::RunTitleLoad(const std::string& name, int configId, uint64_t load
   try {
     loader_.Start(std::move(work), this, std::move(done));
   } catch (const std::system_error&) {
-    // No thread: the list stays as it is, and the window must not stay locked.
+    // No thread: the configuration stays as it is, and the window must not stay locked.
     loaderBusy_ = false;
     {
       std::lock_guard lock(mutex_);

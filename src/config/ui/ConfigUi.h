@@ -6,8 +6,10 @@
 // hands it the controls whose state it stores, connects its title-list signals to the title
 // list, and hooks it into the main window's close rules.
 //
-// Loads: every component but the title list is read and applied on the GUI thread; the title
-// list is read and appended in batches on a worker, whose end unlocks the main window. A load
+// Loads: everything is read on a worker (another writer may hold dat.db for seconds); the
+// components but the title list are applied on the GUI thread as soon as they are read, while
+// the title list is read and appended in batches on the worker, whose end unlocks the main
+// window. A load
 // asked for while another one's worker runs stops that worker and starts once it has ended, so
 // two loads never write the list at once and the GUI thread never waits for one. Saves: the
 // widget-only values are gathered on the GUI thread, then the value texts are built and written
@@ -35,6 +37,7 @@
 #include <optional>
 #include <string>
 
+#include "config/ConfigExtras.h"
 #include "config/ConfigSave.h"
 #include "config/UnsavedChanges.h"
 #include "config/ui/WindowValuesUi.h"
@@ -79,12 +82,18 @@ class ConfigUi : public QObject {
   // `closing` (the main window's close opened it) that save ends the program when it succeeds.
   bool OpenManager(ConfigManagerMode mode, bool closing = false);
 
+  // Runs `work` on a worker of the configuration side (the manager's list and deletes, which
+  // may wait while another writer holds dat.db); `done` then runs on the GUI thread, dropped
+  // when this object has gone first.
+  void RunStoreWork(std::function<void()> work, std::function<void()> done);
+
   // Loads the configuration `id` chosen in the manager (`asker` parents the questions). With
   // changes the current configuration has not stored, asks first: to save them before another
   // configuration loads (是: save, then load once the save has written; 否: load; 取消: nothing),
   // or, for the current configuration itself, whether to drop them. False when nothing was
   // started (the manager then stays open).
-  bool SwitchTo(int id, QWidget* asker);
+  // `name`: the chosen configuration's; the one the window holds has the current name.
+  bool SwitchTo(int id, const std::string& name, QWidget* asker);
   // Something changed since the current configuration was loaded or saved (GUI thread: reads
   // the window's inputs).
   [[nodiscard]] bool HasUnsavedChanges();
@@ -115,10 +124,17 @@ class ConfigUi : public QObject {
   void titleImportAvailable(bool available);
 
  private:
-  // Also moves the current mark to `configId` (0 clears it), before the titles are read.
-  void StartTitleLoad(const std::string& name, int configId);
-  // REQUIRES: no title worker running.
-  void RunTitleLoad(const std::string& name, int configId, uint64_t load);
+  // What a load reads before the title list: which configuration, its components and extras.
+  struct LoadedConfiguration;
+  // Starts the loader for the configuration `id` (the current one when unset).
+  void StartLoad(std::optional<int> id);
+  // REQUIRES: no loader running. The loader reads the configuration, has it applied on the GUI
+  // thread, moves the current mark to it (0 clears it), then reads and appends the titles.
+  void RunLoad(std::optional<int> id, uint64_t load);
+  // On the loader.
+  [[nodiscard]] LoadedConfiguration ReadConfiguration(std::optional<int> id);
+  void ApplyConfiguration(const LoadedConfiguration& read);
+  [[nodiscard]] bool NewestLoad(uint64_t load) const;
   // Runs `write` on the saver once the publications in flight have ended; `finished(ok)` runs on
   // the GUI thread with its result (false, at once, when no thread could start).
   void StartSaveWorker(std::function<bool(std::stop_token)> write,
@@ -127,11 +143,18 @@ class ConfigUi : public QObject {
   // On a worker: until the publications of a stopped run have written their rows' statuses.
   void WaitForPublications(std::stop_token stop = {});
   [[nodiscard]] SaveSources GatherSaveSources();
-  // The components loaded on the GUI thread, in the load's order.
+  // The components applied on the GUI thread, in the load's order.
   static constexpr std::array<const char*, 8> kGuiComponents = {
       "发布单选框组",   "内容编辑框",     "发布间隔编辑框组", "图片设置选项卡",
       "段落设置选项卡", "参数设置选项卡", "标题设置选项卡",   "附加标签"};
   using ComponentTexts = std::array<std::string, kGuiComponents.size()>;
+  struct LoadedConfiguration {
+    int configId = 0;
+    std::string name;
+    ComponentTexts texts;
+    ExtraValues extras;
+    std::optional<DbError> problem;  // the first read that failed
+  };
   [[nodiscard]] DbResult<ComponentTexts> ReadComponentTexts(const std::string& name);
   void ApplyComponents(const ComponentTexts& texts);
 
@@ -150,6 +173,7 @@ class ConfigUi : public QObject {
   // Last: stopped and joined before the members above go away.
   WorkerThreads saver_;
   WorkerThreads loader_;
+  WorkerThreads storeWork_;
 };
 
 // `配置管理_分组框` with `导入配置_按钮`, `配置另存_按钮` and `保存配置_按钮`. The group is placed

@@ -1,6 +1,7 @@
 #include "journal/ui/JournalService.h"
 
 #include <QWidget>
+#include <cstdio>
 #include <system_error>
 
 #include "journal/JournalStore.h"
@@ -25,15 +26,41 @@ JournalService::JournalService(Shell& shell, JournalStore& store)
     PostToUi(this, [this, drain = std::move(drain)]() mutable { RunOnWorker(std::move(drain)); });
   };
   auto failed = [this, &shell](const DbError& error, size_t waiting) {
+    const QString reason = QString::fromStdString(DescribeForSeller(error));
+    switch (ending_.load()) {
+      case Ending::kRunning:
+        break;
+      case Ending::kWindowGoing:
+        return;  // the entries wait for the last drain
+      case Ending::kLastDrain:
+        std::fprintf(stderr, "%s\n",
+                     JournalLostAtExitText(reason, waiting).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
     if (failureTold_.exchange(true)) return;
-    shell.ShowStatus(
-        JournalWriteFailureText(QString::fromStdString(DescribeForSeller(error)), waiting));
+    shell.ShowStatus(JournalWriteFailureText(reason, waiting));
   };
   writer_ = std::make_unique<JournalWriter>(store, std::move(schedule), std::move(failed));
 }
 
+QString JournalLostAtExitText(const QString& reason, size_t lost) {
+  return QStringLiteral("发布记录写入失败：%1（%2 条未能写入）")
+      .arg(reason.isEmpty() ? QStringLiteral("数据库错误") : reason)
+      .arg(lost);
+}
+
 JournalService::~JournalService() {
+  // Destroyed among the window's children, after the window itself: no failure may reach it.
+  ending_ = Ending::kWindowGoing;
   workers_.StopAll();  // a drain in progress ends first; the writer then flushes the rest
+  ending_ = Ending::kLastDrain;
+}
+
+void JournalService::FinishBeforeWindowGoes() {
+  ending_ = Ending::kWindowGoing;
+  workers_.StopAll();
+  (void)writer_->Flush();  // what fails gets one more try in the destructor
 }
 
 std::function<void(const JournalEntry&)> JournalService::Sink() {

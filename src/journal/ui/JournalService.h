@@ -6,6 +6,8 @@
 // One per main window, a child of the shell's frame, built where the pages are wired, after the
 // PublishRun: children go in the order they came, so the run's workers, which feed the sink, are
 // joined before this object and its writer go away. The store (AppState::journal) outlives it.
+// The writer's last drain runs while the window is being destroyed, when the shell can no longer
+// be called: FinishBeforeWindowGoes, run by the window's teardown, drains before that.
 //
 // Thread-safety: the sink may be called from any thread; everything else on the GUI thread.
 #pragma once
@@ -29,6 +31,8 @@ class Shell;
 
 // "发布记录写入失败：<reason>（N 条等待重试）".
 [[nodiscard]] QString JournalWriteFailureText(const QString& reason, size_t waiting);
+// "发布记录写入失败：<reason>（N 条未能写入）": entries that could not be written at exit.
+[[nodiscard]] QString JournalLostAtExitText(const QString& reason, size_t lost);
 
 class JournalService final : public QObject {
   Q_OBJECT
@@ -43,6 +47,11 @@ class JournalService final : public QObject {
   void FlushInBackground();
   // Entries queued and not yet written.
   [[nodiscard]] size_t Pending() const { return writer_->Pending(); }
+  // The window is going: writes what is queued now, while the window still stands, and tells
+  // no more failures to it (what fails, and a publication that ends later, get the destructor's
+  // last drain; what cannot be written then is said on stderr, the window being gone). GUI
+  // thread.
+  void FinishBeforeWindowGoes();
 
  signals:
   // A drain or flush has ended (written or not): readers may look again.
@@ -56,6 +65,10 @@ class JournalService final : public QObject {
   // A failure was told and no drain has emptied the queue since: a broken file would otherwise
   // cover every status text of the run with the same complaint.
   std::atomic<bool> failureTold_{false};
+  // From the window's teardown on, a failure no longer reaches the shell: the entries wait for
+  // the destructor's last drain, whose failure goes to stderr.
+  enum class Ending { kRunning, kWindowGoing, kLastDrain };
+  std::atomic<Ending> ending_{Ending::kRunning};
   std::unique_ptr<JournalWriter> writer_;
   WorkerThreads workers_;  // last: joined before the writer flushes what is left
 };

@@ -60,7 +60,7 @@ class TitleTableModel : public QAbstractTableModel {
 
   // What the program knows of a title's last publication (its journal entry), as tooltip text;
   // empty: nothing. Called on the GUI thread while a failed row is hovered, so it must answer
-  // at once (one indexed lookup).
+  // at once, from what it knows (a read of the journal runs elsewhere).
   using LastPublicationLookup = std::function<QString(const std::string& title)>;
   // Failed rows (状态 "发布失败...") add the lookup's text to their tooltip.
   void SetLastPublicationLookup(LastPublicationLookup lookup) {

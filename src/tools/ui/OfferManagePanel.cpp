@@ -18,8 +18,8 @@
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
 #include "shell/Shell.h"
-#include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
+#include "market/ui/ToolsBrowserWindow.h"
 #include "tools/OfferCsv.h"
 #include "tools/ui/OfferTableModel.h"
 #include "tools/ui/PortalSettingsPrompt.h"
@@ -41,8 +41,7 @@ void FitIdColumn(QTableView& view) {
 
 }  // namespace
 
-OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market,
-                                   QWidget* parent)
+OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market, QWidget* parent)
     : QWidget(parent),
       shell_(shell),
       state_(state),
@@ -132,10 +131,10 @@ OfferManagePanel::~OfferManagePanel() {
 ToolsContext OfferManagePanel::Context() {
   // Status texts go through the panel: a worker still finishing while the window closes must not
   // touch a window that is going away.
-  return ToolsContext{
-      client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
-        PostToUi(this, [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
-      }};
+  return ToolsContext{client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
+                        PostToUi(this,
+                                 [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
+                      }};
 }
 
 void OfferManagePanel::SetCollecting(bool collecting) {
@@ -198,22 +197,18 @@ std::string OfferManagePanel::PortalCookies() {
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  std::string cookies =
-      state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
+  std::string cookies = state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
   if (!cookies.empty() || endpoints.PortalHost.empty()) return cookies;
   const std::vector<OfferRow> rows = list_.Rows();
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {
     return cookies;  // nothing would be sent anyway
   }
-  Browser* browser = market_.OfferBrowser();
-  if (!browser) return cookies;
+  // In the tools' own browser: the offer form's browser may hold a form the seller filled in.
   if (AskQuestion(
           this, QStringLiteral("操作提示："),
           QStringLiteral("删除和更新信息需要先登录门户网站。\n现在在浏览器中打开门户网站的会员"
                          "中心吗？登录后请再点一次按钮。")) == QMessageBox::Yes) {
-    shell_.ShowPage(Page::k参数设置);  // the page with the browser
-    NavigateBrowser(*browser,
-                    QString::fromStdString(PortalMemberScript(endpoints)));
+    market_.ToolsBrowser().Open(QString::fromStdString(PortalMemberScript(endpoints)));
   }
   return cookies;
 }

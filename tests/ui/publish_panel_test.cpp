@@ -93,15 +93,21 @@ class PublishPanelTest : public QObject {
   void intervalBoxesCorrectThemselves() {
     auto* from = Find<QLineEdit>("发布间隔起始_编辑框");
     auto* to = Find<QLineEdit>("发布间隔结束_编辑框");
+    // A raised box says so beside the boxes until the next edit.
+    auto* note = Find<QLabel>("发布间隔提示_标签");
+    QVERIFY(!note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("发布间隔至少 20–30 秒，已自动调整"));
     struct Case {
       QLineEdit* box;
       const char* typed;
       const char* afterTyping;
       const char* afterLeaving;
+      bool noted;
     } cases[] = {
-        {from, "19", "19", "20"}, {from, "abc", "abc", "20"}, {from, "45", "45", "45"},
-        {to, "2", "2", "30"},     {to, "25", "30", "30"},     {to, "31", "31", "31"},
-        {to, "x", "x", "30"},
+        {from, "5", "5", "20", true},     {from, "45", "45", "45", false},
+        {from, "abc", "abc", "20", true}, {to, "31", "31", "31", false},
+        {to, "2", "2", "30", true},       {to, "25", "30", "30", true},
+        {to, "x", "x", "30", true},
     };
     for (const Case& c : cases) {
       c.box->setFocus();
@@ -112,6 +118,7 @@ class PublishPanelTest : public QObject {
       Find<QWidget>("标题列表框")->setFocus();
       QTRY_VERIFY(!c.box->hasFocus());
       QCOMPARE(c.box->text(), QString::fromUtf8(c.afterLeaving));
+      QVERIFY2(note->isVisible() == c.noted, c.typed);
     }
   }
 

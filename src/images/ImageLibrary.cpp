@@ -256,6 +256,17 @@ size_t ImageLibrary::Size() const {
   return records_.size();
 }
 
+std::optional<std::string> ImageLibrary::EmptyCurrentGroupName() const {
+  std::lock_guard lock(mutex_);
+  if (currentGroup_ == 0) return std::nullopt;
+  std::optional<std::string> name;
+  for (const ImageRecord& r : records_) {
+    if (r.id == currentGroup_ && r.IsGroup()) name = r.text;
+    if (!r.IsGroup() && r.parent == currentGroup_) return std::nullopt;
+  }
+  return name;
+}
+
 std::vector<std::string> ImageLibrary::ChooseOfferImages() const {
   std::vector<ImageRecord> pictures;
   std::string maxpic;

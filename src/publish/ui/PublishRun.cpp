@@ -65,11 +65,16 @@ bool PublishRun::IsLoggedIn() {
 }
 
 void PublishRun::ShowStatus(const std::string& text) {
+  if (!rangeNote_.empty() && text.starts_with(kCountdownPrefix)) {
+    shell_.ShowStatus(QString::fromStdString(text + "（" + rangeNote_ + "）"));
+    return;
+  }
   shell_.ShowStatus(QString::fromStdString(text));
 }
 
 void PublishRun::RunStateChanged(bool running) {
   state_.PublishRunActive = running;
+  if (!running) rangeNote_.clear();
   // Workers still in flight add theirs later; their own drains write them.
   if (!running && journal_) journal_->FlushInBackground();
   controls_.ShowRunning(running);
@@ -225,6 +230,40 @@ void PublishRun::ChooseType(int index) {
   if (!page.empty() && market_.OfferBrowser()) {
     NavigateBrowser(*market_.OfferBrowser(), QString::fromStdString(page));
   }
+}
+
+// The checks a start needs beyond the scheduler's own, and what the start tells the seller.
+void PublishRun::StartRun() {
+  if (scheduler_.Running()) {
+    scheduler_.StartRun();  // the press ends the run
+    return;
+  }
+  if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+    ShowStatus(refusal);
+    return;
+  }
+  const auto ranges = state_.titleList.SelectedRanges();
+  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
+  scheduler_.StartRun();
+  if (!scheduler_.Running()) return;
+  rangeNote_ = StartRangeNote(singleRow);
+  if (!rangeNote_.empty()) ShowStatus(rangeNote_);
+}
+
+std::string PublishRun::StartRefusal() const {
+  // Every row would fail for want of pictures, each retried in vain.
+  if (const auto group = state_.imageLibrary.EmptyCurrentGroupName()) {
+    return "打勾的图片分组“" + *group + "”中没有图片";
+  }
+  return {};
+}
+
+std::string PublishRun::StartRangeNote(bool singleRowSelected) const {
+  // One selected row runs to the end of the list, which a seller may not expect.
+  if (!singleRowSelected) return {};
+  std::string note = "将从第 " + std::to_string(scheduler_.CurrentRow() + 1) + " 行开始发布";
+  if (!controls_.Settings().countLimitOn) note += "，直到列表末尾";
+  return note;
 }
 
 }  // namespace orvanta::ui

@@ -102,7 +102,7 @@ class PublishRun final : public QObject,
   [[nodiscard]] QTimer* Timer() const { return timer_; }
 
   // The buttons.
-  void StartRun() { scheduler_.StartRun(); }
+  void StartRun();
   void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.EndRun(text); }
   void RefreshPage();
   // A press on the radio button `fabuleixing`index.
@@ -149,6 +149,10 @@ class PublishRun final : public QObject,
  private:
   // The last step of ShutDownMachine, after the save (if any) has written.
   void PowerOff();
+  // Why a start must not run although the scheduler would start it; empty when it may.
+  [[nodiscard]] std::string StartRefusal() const;
+  // What a start from one selected row does ("将从第 N 行开始发布…"); empty for other starts.
+  [[nodiscard]] std::string StartRangeNote(bool singleRowSelected) const;
 
   Shell& shell_;
   AppState& state_;
@@ -162,6 +166,8 @@ class PublishRun final : public QObject,
   std::function<std::vector<std::string>()> chooseImages_;
   std::shared_ptr<const OfferLookup> lookup_;
   JournalService* journal_ = nullptr;
+  // The running run's range note, kept beside its countdown texts.
+  std::string rangeNote_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

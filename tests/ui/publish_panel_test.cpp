@@ -216,11 +216,12 @@ class PublishPanelTest : public QObject {
       std::vector<size_t> selected;
       bool countTicked;
       const char* said;  // empty: no such text
+      const char* kept;  // after the countdown
     } cases[] = {
-        {{2}, false, "将从第 3 行开始发布，直到列表末尾"},
-        {{4}, true, "将从第 5 行开始发布"},
-        {{1, 3}, false, ""},
-        {{}, false, ""},
+        {{2}, false, "将从第 3 行开始发布，直到列表末尾", "（第 3 行起至列表末尾）"},
+        {{4}, true, "将从第 5 行开始发布", "（第 5 行起）"},
+        {{1, 3}, false, "", ""},
+        {{}, false, "", ""},
     };
     for (const Case& c : cases) {
       state_->titleList.DeselectAllTitles();
@@ -233,12 +234,11 @@ class PublishPanelTest : public QObject {
         QCOMPARE(window_->StatusText(2), said);
         QTRY_VERIFY(
             window_->StatusText(2).startsWith(QStringLiteral("预计下次发布时间倒计时为：")));
-        QVERIFY(
-            window_->StatusText(2).endsWith(QStringLiteral("（") + said + QStringLiteral("）")));
+        QVERIFY(window_->StatusText(2).endsWith(QString::fromUtf8(c.kept)));
       } else {
         QTRY_VERIFY(
             window_->StatusText(2).startsWith(QStringLiteral("预计下次发布时间倒计时为：")));
-        QVERIFY(!window_->StatusText(2).contains(QStringLiteral("将从第")));
+        QVERIFY(!window_->StatusText(2).contains(QStringLiteral("行起")));
       }
       Find<QPushButton>("停止发布信息_按钮")->click();
       QVERIFY(!Run().Scheduler().Running());

@@ -66,7 +66,7 @@ bool PublishRun::IsLoggedIn() {
 
 void PublishRun::ShowStatus(const std::string& text) {
   if (!rangeNote_.empty() && text.starts_with(kCountdownPrefix)) {
-    shell_.ShowStatus(QString::fromStdString(text + "（" + rangeNote_ + "）"));
+    shell_.ShowStatus(QString::fromStdString(text + rangeNote_));
     return;
   }
   shell_.ShowStatus(QString::fromStdString(text));
@@ -246,8 +246,10 @@ void PublishRun::StartRun() {
   const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
   scheduler_.StartRun();
   if (!scheduler_.Running()) return;
-  rangeNote_ = StartRangeNote(singleRow);
-  if (!rangeNote_.empty()) ShowStatus(rangeNote_);
+  // The countdown beside it is long already: it keeps the note short.
+  rangeNote_ = StartRangeNote(singleRow, true);
+  if (!rangeNote_.empty())
+    shell_.ShowStatus(QString::fromStdString(StartRangeNote(singleRow, false)));
 }
 
 std::string PublishRun::StartRefusal() const {
@@ -258,12 +260,13 @@ std::string PublishRun::StartRefusal() const {
   return {};
 }
 
-std::string PublishRun::StartRangeNote(bool singleRowSelected) const {
+std::string PublishRun::StartRangeNote(bool singleRowSelected, bool brief) const {
   // One selected row runs to the end of the list, which a seller may not expect.
   if (!singleRowSelected) return {};
-  std::string note = "将从第 " + std::to_string(scheduler_.CurrentRow() + 1) + " 行开始发布";
-  if (!controls_.Settings().countLimitOn) note += "，直到列表末尾";
-  return note;
+  const std::string row = std::to_string(scheduler_.CurrentRow() + 1);
+  const bool toTheEnd = !controls_.Settings().countLimitOn;
+  if (brief) return "（第 " + row + " 行起" + (toTheEnd ? "至列表末尾）" : "）");
+  return "将从第 " + row + " 行开始发布" + (toTheEnd ? "，直到列表末尾" : "");
 }
 
 }  // namespace orvanta::ui

@@ -1,8 +1,8 @@
 // The offer tools through the program's own windows (PopulatePages) against the demo
 // marketplace: the list's columns at the window's default size, collecting three pages,
-// ticking, deleting with the portal login made in the tools' own browser window (asked first; one
-// deletion refused by the portal, and later a portal login that has ended), refreshing, pinging
-// the offers' own pages, exporting the list, stopping a collection, the progress texts of long
+// ticking, deleting with the portal login made in the tools' own browser window (asked first;
+// one deletion refused by the portal, and later a portal login that has ended), refreshing,
+// pinging the offers' own pages, exporting the list, stopping a collection, the progress texts of long
 // work, the inclusion query with its search page, and closing while requests hang.
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -151,8 +151,8 @@ class ToolsOfferTest : public QObject {
   // each (a repeat counts once), until the worker has ended with `last`.
   QStringList StatusesThroughPauses(const QString& last) {
     QStringList seen;
-    while (
-        orvanta::testing::WaitUntil([&] { return gate_.Holding() || Status() == last; }, 60000)) {
+    while (orvanta::testing::WaitUntil([&] { return gate_.Holding() || Status() == last; },
+                                       60000)) {
       // The texts the worker sent before its pause wait in the event queue: deliver them.
       QCoreApplication::sendPostedEvents();
       if (seen.isEmpty() || seen.back() != Status()) seen << Status();

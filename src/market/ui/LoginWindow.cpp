@@ -184,8 +184,8 @@ void LoginWindow::FirstActivated() {
 // announce its end here.
 void LoginWindow::WaitForConfigurationLoad() {
   if (!market_.State().load.ConfigLoadFinished.load()) {
-    connect(&market_, &MarketUi::configurationLoaded, this, &LoginWindow::WaitForConfigurationLoad,
-            Qt::SingleShotConnection);
+    connect(&market_, &MarketUi::configurationLoaded, this,
+            &LoginWindow::WaitForConfigurationLoad, Qt::SingleShotConnection);
     return;
   }
   bool loggedIn = IsLoggedIn(market_.State().market.login, market_.State().sessionCookie);

@@ -41,7 +41,8 @@ void FitIdColumn(QTableView& view) {
 
 }  // namespace
 
-OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market, QWidget* parent)
+OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market,
+                                   QWidget* parent)
     : QWidget(parent),
       shell_(shell),
       state_(state),
@@ -131,10 +132,10 @@ OfferManagePanel::~OfferManagePanel() {
 ToolsContext OfferManagePanel::Context() {
   // Status texts go through the panel: a worker still finishing while the window closes must not
   // touch a window that is going away.
-  return ToolsContext{client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
-                        PostToUi(this,
-                                 [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
-                      }};
+  return ToolsContext{
+      client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
+        PostToUi(this, [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
+      }};
 }
 
 void OfferManagePanel::SetCollecting(bool collecting) {
@@ -197,7 +198,8 @@ std::string OfferManagePanel::PortalCookies() {
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  std::string cookies = state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
+  std::string cookies =
+      state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
   if (!cookies.empty() || endpoints.PortalHost.empty()) return cookies;
   const std::vector<OfferRow> rows = list_.Rows();
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {

@@ -2,8 +2,8 @@
 // marketplace: the list's columns at the window's default size, collecting three pages,
 // ticking, deleting with the portal login made in the tools' own browser window (asked first;
 // one deletion refused by the portal, and later a portal login that has ended), refreshing,
-// pinging the offers' own pages, exporting the list, stopping a collection, the progress texts of long
-// work, the inclusion query with its search page, and closing while requests hang.
+// pinging the offers' own pages, exporting the list, stopping a collection, the progress texts of
+// long work, the inclusion query with its search page, and closing while requests hang.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QDesktopServices>

@@ -64,14 +64,19 @@ void RecordLogin(State& state, const std::string& account, bool success, const c
 }
 
 // REQUIRES: state.mu held.
-std::string NewCaptcha(State& state) {
-  std::string challenge = state.RandomToken(16);
+std::string NewCaptchaCode(State& state) {
   std::string code;
   std::string alphabet = kCaptchaAlphabet;
   for (char c : state.RandomToken(4))
     code += alphabet[static_cast<unsigned char>(c) % alphabet.size()];
+  return code;
+}
+
+// REQUIRES: state.mu held.
+std::string NewCaptcha(State& state) {
+  std::string challenge = state.RandomToken(16);
   if (state.captchas.size() > 1000) state.captchas.clear();
-  state.captchas[challenge] = code;
+  state.captchas[challenge] = NewCaptchaCode(state);
   return challenge;
 }
 
@@ -92,7 +97,9 @@ std::string FramePage(const State& state, const std::string& account, const std:
           "maxlength=\"4\" size=\"6\" autocomplete=\"off\">";
   if (!challenge.empty()) {
     body += " <img id=\"J_StandardCode_m\" src=\"/member/captcha.svg?c=" + challenge +
-            "\" alt=\"验证码\" width=\"100\" height=\"36\" style=\"vertical-align:middle\">";
+            "\" alt=\"验证码\" title=\"看不清？点击换一张\" width=\"100\" height=\"36\" "
+            "style=\"vertical-align:middle;cursor:pointer\" "
+            "onclick=\"this.src=this.src.split('&')[0]+'&renew='+Date.now()\">";
   }
   body += "</p>\n<input type=\"hidden\" name=\"captcha_challenge\" value=\"" + challenge + "\">\n";
   body += "<button type=\"submit\" id=\"J_SubmitStatic\">登 录</button>\n</form>\n";
@@ -224,7 +231,11 @@ void CaptchaImage(State& state, const Call& call, httplib::Response& res) {
   {
     std::lock_guard lock(state.mu);
     auto found = state.captchas.find(call.Param("c"));
-    if (found != state.captchas.end()) code = found->second;
+    if (found != state.captchas.end()) {
+      // A click on the picture asks for another code for the same form.
+      if (!call.Param("renew").empty()) found->second = NewCaptchaCode(state);
+      code = found->second;
+    }
   }
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"36\" "

@@ -289,6 +289,17 @@ std::vector<ImageRecord> ImageLibrary::CurrentPicturesLocked() const {
   return pictures;
 }
 
+std::optional<std::string> ImageLibrary::EmptyCurrentGroupName() const {
+  std::lock_guard lock(mutex_);
+  if (currentGroup_ == 0) return std::nullopt;
+  std::optional<std::string> name;
+  for (const ImageRecord& r : records_) {
+    if (r.id == currentGroup_ && r.IsGroup()) name = r.text;
+    if (!r.IsGroup() && r.parent == currentGroup_) return std::nullopt;
+  }
+  return name;
+}
+
 std::vector<std::string> ImageLibrary::ChooseOfferImages() const {
   std::vector<ImageRecord> pictures;
   ImageLibrarySettings settings;

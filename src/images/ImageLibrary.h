@@ -153,6 +153,9 @@ class ImageLibrary {
   // The group's pictures in list order.
   [[nodiscard]] std::vector<ImageRecord> ImagesOf(int group) const;
   [[nodiscard]] int CurrentGroup() const;
+  // The name of the current group when it holds no picture (every offer would lack its
+  // pictures); nothing when there is no current group or it has pictures.
+  [[nodiscard]] std::optional<std::string> EmptyCurrentGroupName() const;
   [[nodiscard]] size_t Size() const;
 
   // The addresses for one offer, from the current group (see ImageChoice.h).

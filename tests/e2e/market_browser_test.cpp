@@ -1,5 +1,6 @@
 // The browser operations on local pages in a real Qt WebEngine: lookups, frames of another site,
-// page script, bounded waits, the offer editor, and hostile or broken pages.
+// page script, bounded waits, the offer editor, pictures a page shows, and hostile or broken
+// pages.
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -184,6 +185,54 @@ class MarketBrowserTest : public QObject {
                   "'blocked'}})()")
                  .toString(),
              QStringLiteral("blocked"));
+  }
+
+  // A picture is read as the page shows it: its own site's pictures (also one still loading), a
+  // canvas; nothing for another site's picture (the browser keeps it from being read), a broken
+  // one, or an element that is none.
+  void picturesOfTheirOwnSiteOnly() {
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+        "<rect width=\"40\" height=\"20\" fill=\"#c00\"/></svg>";
+    server_.SetPage("/dot.svg", svg, "image/svg+xml");
+    server_.SetPage(
+        "/pictures",
+        "<html><body><img id=\"own\" src=\"/dot.svg\">"
+        "<img id=\"other\" src=\"" +
+            server_.Url("/dot.svg", "localhost").toStdString() +
+            "\"><img id=\"broken\" src=\"/missing.svg\"><img id=\"late\">"
+            "<canvas id=\"drawn\" width=\"8\" height=\"6\"></canvas><p id=\"text\">x</p>"
+            "<script>var c=document.getElementById('drawn').getContext('2d');"
+            "c.fillStyle='#00c';c.fillRect(0,0,8,6);"
+            "</script></body></html>");
+    Load(server_.Url("/pictures"));
+    DocumentHandle page = BrowserDocument(*browser_);
+    // Another site's picture has arrived ("localhost" may take a moment to resolve).
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Eval(page, "document.getElementById('other').naturalWidth > 0").toBool(), 10000);
+    // A picture that is asked for before it has arrived.
+    (void)Eval(page, "setTimeout(function(){document.getElementById('late').src='/dot.svg';},300)");
+    const struct {
+      const char* id;
+      QSize size;  // empty: no picture
+      QRgb colour;
+    } cases[] = {
+        {"late", {40, 20}, qRgb(0xcc, 0, 0)},  // first: still without a picture
+        {"own", {40, 20}, qRgb(0xcc, 0, 0)},
+        {"drawn", {8, 6}, qRgb(0, 0, 0xcc)},
+        {"other", {}, 0},
+        {"broken", {}, 0},
+        {"text", {}, 0},
+        {"nothing such", {}, 0},
+    };
+    for (const auto& c : cases) {
+      auto element = Await<ElementHandle>([&](auto done) { ElementById(page, c.id, done); });
+      QVERIFY2(element, c.id);
+      auto picture = Await<QImage>([&](auto done) { ElementPicture(*element, done); });
+      QVERIFY2(picture, c.id);
+      QVERIFY2(c.size.isEmpty() ? picture->isNull() : picture->size() == c.size, c.id);
+      if (!c.size.isEmpty()) QVERIFY2(picture->pixel(2, 2) == c.colour, c.id);
+    }
   }
 
   void evalReturnsValuesAndWaitIsBounded() {

@@ -1,9 +1,12 @@
 // The marketplace login in a real Qt WebEngine against the demo marketplace: an empty account or
 // password is refused before anything is sent, a wrong password is reported with the page's own
-// reason while the window keeps clear of the captcha picture, the captcha shown by the page is
-// typed by the user and copied into the page, the login is confirmed, and logout clears the
-// session and the browser's cookies.
+// reason while the window keeps clear of the login frame, the window shows the page's captcha
+// picture (a click renews it), the code the user reads there is copied into the page, the login is
+// confirmed, and logout clears the session and the browser's cookies.
+#include <QLabel>
 #include <QLineEdit>
+#include <QSet>
+#include <QUrlQuery>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -82,6 +85,24 @@ class MarketLoginTest : public QObject {
         browser().mapToGlobal(QPoint(qRound(frame[0].toDouble() + picture[0].toDouble()),
                                      qRound(frame[1].toDouble() + picture[1].toDouble())));
     return QRect(topLeft, QSize(qRound(picture[2].toDouble()), qRound(picture[3].toDouble())));
+  }
+  // The code the marketplace expects for the captcha the login frame shows (the picture's text).
+  QString CurrentCaptchaCode() {
+    const QUrl url(FrameEval(LoginFrame(), "document.getElementById('J_StandardCode_m').src"));
+    httplib::Client client("127.0.0.1", gMarket->Port());
+    auto svg =
+        client.Get(("/member/captcha.svg?c=" + QUrlQuery(url).queryItemValue("c")).toStdString(),
+                   {{"Host", url.host().toStdString()}});
+    if (!svg || svg->status != 200) return {};
+    const std::string& body = svg->body;
+    const size_t open = body.find('>', body.find("<text"));
+    return QString::fromStdString(body.substr(open + 1, body.find("</text>") - open - 1));
+  }
+  static int ColourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    return colours.size();
   }
   // Login forms the marketplace received.
   int LoginChecks() {
@@ -171,21 +192,22 @@ class MarketLoginTest : public QObject {
                                              .arg(captchaArea.y())),
                               10000);
 
-    // The user reads the code from the picture the page shows.
-    DocumentHandle frame = LoginFrame();
-    QString src;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(src = FrameEval(frame, "document.getElementById('J_StandardCode_m').src")).isEmpty(),
-        10000);
-    QUrl url(src);
-    httplib::Client client("127.0.0.1", gMarket->Port());
-    auto svg = client.Get((url.path() + "?" + url.query()).toStdString(),
-                          {{"Host", url.host().toStdString()}});
-    QVERIFY(svg && svg->status == 200);
-    std::string body = svg->body;
-    size_t open = body.find('>', body.find("<text"));
-    std::string code = body.substr(open + 1, body.find("</text>") - open - 1);
+    // The window shows the page's picture beside its captcha box: the seller reads it there,
+    // with the page out of sight; a click on it brings a new code, which the marketplace then
+    // expects.
+    auto* picture = Find<QLabel>(login, "验证码_图片框");
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap().isNull(), 10000);
+    const QImage first = picture->pixmap().toImage();
+    QVERIFY2(ColourCount(first) > 2, "the picture is blank");
+    window_->Tabs()->setCurrentIndex(0);
+    QTRY_VERIFY(!browser().isVisible());
+    const QString firstCode = CurrentCaptchaCode();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->pixmap().toImage() != first, 10000);
+    QVERIFY(ColourCount(picture->pixmap().toImage()) > 2);
+    const std::string code = CurrentCaptchaCode().toStdString();
     QCOMPARE(code.size(), size_t(4));
+    QVERIFY(QString::fromStdString(code) != firstCode);
 
     auto* captcha = Find<QLineEdit>(login, "验证码_编辑框");
     captcha->setFocus();
@@ -195,6 +217,7 @@ class MarketLoginTest : public QObject {
     QPointer<LoginWindow> guard(login);
     Find<QPushButton>(login, "登录_按钮")->click();
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);  // closes itself on success
+    window_->Tabs()->setCurrentIndex(5);
     QVERIFY(IsLoggedIn(state_->market.login, state_->sessionCookie));
     QCOMPARE(window_->StatusText(0), QStringLiteral("当前登录用户：demo"));
     QVERIFY(state_->sessionCookie.Text().find("_nk_=demo") != std::string::npos);

@@ -118,7 +118,7 @@ class PageServer {
       std::lock_guard lock(mutex_);
       auto it = pages_.find(req.path);
       if (it == pages_.end()) return httplib::Server::HandlerResponse::Unhandled;
-      res.set_content(it->second, "text/html; charset=utf-8");
+      res.set_content(it->second.first, it->second.second);
       return httplib::Server::HandlerResponse::Handled;
     });
     server_.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -134,9 +134,10 @@ class PageServer {
     server_.stop();
     thread_.join();
   }
-  void SetPage(const std::string& path, const std::string& html) {
+  void SetPage(const std::string& path, const std::string& html,
+               const std::string& contentType = "text/html; charset=utf-8") {
     std::lock_guard lock(mutex_);
-    pages_[path] = html;
+    pages_[path] = {html, contentType};
   }
   std::optional<std::string> Posted(const std::string& path) const {
     std::lock_guard lock(mutex_);
@@ -157,7 +158,7 @@ class PageServer {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> sent_{false};
   mutable std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
+  std::map<std::string, std::pair<std::string, std::string>> pages_;  // body, content type
   std::map<std::string, std::string> posts_;
 };
 

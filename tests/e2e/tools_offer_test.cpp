@@ -1,9 +1,9 @@
 // The offer tools through the program's own windows (PopulatePages) against the demo
 // marketplace: the list's columns at the window's default size, collecting three pages,
-// ticking, deleting with the portal login made in the embedded browser (asked first; one
-// deletion refused by the portal, and later a portal login that has ended), refreshing, pinging
-// the offers' own pages, exporting the list, stopping a collection, the progress texts of long
-// work, the inclusion query with its search page, and closing while requests hang.
+// ticking, deleting with the portal login made in the tools' own browser window (asked first;
+// one deletion refused by the portal, and later a portal login that has ended), refreshing,
+// pinging the offers' own pages, exporting the list, stopping a collection, the progress texts of
+// long work, the inclusion query with its search page, and closing while requests hang.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QDesktopServices>
@@ -32,6 +32,7 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
+#include "market/ui/ToolsBrowserWindow.h"
 #include "platform/HttpClient.h"
 #include "support/DemoLogin.h"
 #include "support/FakeClock.h"
@@ -324,15 +325,31 @@ class ToolsOfferTest : public QObject {
     const QString failing = Cell(2, 1), gone1 = Cell(3, 1), gone2 = Cell(5, 1), kept = Cell(4, 1);
     gMarket->SetFailingDeletion(failing.toStdString());
 
-    // No portal cookies yet: nothing is sent, the rows say why, and the browser offers the login.
+    // No portal cookies yet: nothing is sent, the rows say why, and the tools' own browser
+    // window offers the login; the offer form's browser keeps its page.
+    Browser& offerBrowser = *market_->OfferBrowser();
+    // (a page that stands for the form: the browser itself is not logged in here)
+    const QString formAddress =
+        QString::fromStdString("http://" + state_->endpoints.MarketplaceHomeHost + "/");
+    NavigateBrowser(offerBrowser, formAddress);
+    QTRY_VERIFY_WITH_TIMEOUT(CurrentAddress(offerBrowser) == formAddress && !offerBrowser.Loading(),
+                             10000);
+    const int tab = window_->Tabs()->currentIndex();
     gMarket->ClearRecord();
     ui::testing::SetNextAnswer(QMessageBox::Yes);
     Press("从服务器删除_按钮");
     QTRY_COMPARE(Cell(2, 5), QStringLiteral("删除失败：未登录门户网站"));
-    QCOMPARE(window_->Tabs()->currentIndex(), 5);
-    Browser& browser = *market_->OfferBrowser();
+    ToolsBrowserWindow& tools = market_->ToolsBrowser();
+    QVERIFY(tools.isVisible());
+    Browser& browser = tools.View();
     QTRY_VERIFY_WITH_TIMEOUT(CurrentAddress(browser).contains("portal.demo.test/member/my022.php"),
                              10000);
+    QCOMPARE(window_->Tabs()->currentIndex(), tab);
+    QCOMPARE(CurrentAddress(offerBrowser), formAddress);
+    Press("刷新网页_按钮");  // reloads the form, not the portal
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!offerBrowser.Loading(), 10000);
+    QCOMPARE(CurrentAddress(offerBrowser), formAddress);
     auto formReady = [&] {
       auto v = orvanta::testing::Await<QVariant>([&](auto done) {
         EvalPageScript(BrowserDocument(browser), "!!document.getElementById('portal_login')", done);

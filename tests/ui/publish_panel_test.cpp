@@ -1,6 +1,7 @@
 // The publishing controls of page 0 as the program builds them: their names and first states,
 // the interval boxes correcting themselves, the radio buttons following the publish types, the
-// failure-loop explanation, the starts refused with their reason, and the buttons during a run.
+// failure-loop explanation, the starts refused with their reason, what a start from one row says,
+// and the buttons during a run.
 // (The shut-down at the end of a run has a test of its own, with a real configuration save.)
 #include <QApplication>
 #include <QCheckBox>
@@ -93,15 +94,21 @@ class PublishPanelTest : public QObject {
   void intervalBoxesCorrectThemselves() {
     auto* from = Find<QLineEdit>("发布间隔起始_编辑框");
     auto* to = Find<QLineEdit>("发布间隔结束_编辑框");
+    // A raised box says so beside the boxes until the next edit.
+    auto* note = Find<QLabel>("发布间隔提示_标签");
+    QVERIFY(!note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("发布间隔至少 20–30 秒，已自动调整"));
     struct Case {
       QLineEdit* box;
       const char* typed;
       const char* afterTyping;
       const char* afterLeaving;
+      bool noted;
     } cases[] = {
-        {from, "19", "19", "20"}, {from, "abc", "abc", "20"}, {from, "45", "45", "45"},
-        {to, "2", "2", "30"},     {to, "25", "30", "30"},     {to, "31", "31", "31"},
-        {to, "x", "x", "30"},
+        {from, "5", "5", "20", true},     {from, "45", "45", "45", false},
+        {from, "abc", "abc", "20", true}, {to, "31", "31", "31", false},
+        {to, "2", "2", "30", true},       {to, "25", "30", "30", true},
+        {to, "x", "x", "30", true},
     };
     for (const Case& c : cases) {
       c.box->setFocus();
@@ -112,6 +119,7 @@ class PublishPanelTest : public QObject {
       Find<QWidget>("标题列表框")->setFocus();
       QTRY_VERIFY(!c.box->hasFocus());
       QCOMPARE(c.box->text(), QString::fromUtf8(c.afterLeaving));
+      QVERIFY2(note->isVisible() == c.noted, c.typed);
     }
   }
 
@@ -181,12 +189,60 @@ class PublishPanelTest : public QObject {
         QVERIFY2(state_->titleList.Row(i)->publishType.empty(), c.name);
       }
     }
-    // Mended, the same list starts.
     Find<QLineEdit>("发布间隔结束_编辑框")->setText(QStringLiteral("60"));
+    // A ticked picture group without pictures would fail every row.
+    const int group = state_->imageLibrary.AddGroup("春季新品");
+    QVERIFY(state_->imageLibrary.SelectGroup(group));
+    start->click();
+    QCOMPARE(window_->StatusText(2), QStringLiteral("打勾的图片分组“春季新品”中没有图片"));
+    QVERIFY(!Run().Scheduler().Running() && !Run().Timer()->isActive());
+    QVERIFY(start->isEnabled());
+    QVERIFY(state_->imageLibrary.AddImage(group, "http://127.0.0.1:1/a.jpg") > 0);
+    // Mended, the same list starts.
     start->click();
     QVERIFY(Run().Scheduler().Running());
     Find<QPushButton>("停止发布信息_按钮")->click();
     QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 0，失败 0，跳过 0"));
+  }
+
+  // One selected row runs to the end of the list (or for 发布数量 rows): the start says so, and
+  // the run's countdown keeps saying it; other starts say nothing of the kind.
+  void aStartFromOneRowSaysWhereItGoes() {
+    state_->publishTypes.ReplaceAll({Type("供应信息", "true", "false")});
+    state_->market.login.SetLoginConfirmed(true);
+    state_->sessionCookie.Set("cookie2=x");
+    for (int i = 0; i < 6; ++i) state_->titleList.AppendTitle("标题 " + std::to_string(i));
+    struct Case {
+      std::vector<size_t> selected;
+      bool countTicked;
+      const char* said;  // empty: no such text
+      const char* kept;  // after the countdown
+    } cases[] = {
+        {{2}, false, "将从第 3 行开始发布，直到列表末尾", "（第 3 行起至列表末尾）"},
+        {{4}, true, "将从第 5 行开始发布", "（第 5 行起）"},
+        {{1, 3}, false, "", ""},
+        {{}, false, "", ""},
+    };
+    for (const Case& c : cases) {
+      state_->titleList.DeselectAllTitles();
+      for (size_t row : c.selected) state_->titleList.SetSelected(row, true);
+      Find<QCheckBox>("发布数量_选择框")->setChecked(c.countTicked);
+      Find<QPushButton>("发布信息_按钮")->click();
+      QVERIFY(Run().Scheduler().Running());
+      const QString said = QString::fromUtf8(c.said);
+      if (!said.isEmpty()) {
+        QCOMPARE(window_->StatusText(2), said);
+        QTRY_VERIFY(
+            window_->StatusText(2).startsWith(QStringLiteral("预计下次发布时间倒计时为：")));
+        QVERIFY(window_->StatusText(2).endsWith(QString::fromUtf8(c.kept)));
+      } else {
+        QTRY_VERIFY(
+            window_->StatusText(2).startsWith(QStringLiteral("预计下次发布时间倒计时为：")));
+        QVERIFY(!window_->StatusText(2).contains(QStringLiteral("行起")));
+      }
+      Find<QPushButton>("停止发布信息_按钮")->click();
+      QVERIFY(!Run().Scheduler().Running());
+    }
   }
 
   void buttonsDuringARunAndStopFromAnotherSubsystem() {

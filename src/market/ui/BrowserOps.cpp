@@ -165,6 +165,29 @@ void ElementProperty(const ElementHandle& element, const QString& name, ValueDon
   Exec(element.document, QStringLiteral("property"), {element.id, name}, std::move(done));
 }
 
+void ElementPicture(const ElementHandle& element, std::function<void(const QImage&)> done) {
+  // A 1000 x 1000 PNG of noise stays well below this; anything longer is not a picture.
+  constexpr qsizetype kMaxDataAddress = 8 * 1024 * 1024;
+  static const QString kPrefix = QStringLiteral("data:image/png;base64,");
+  auto decode = [done](const QVariant& v) {
+    if (!done) return;
+    const QString address = v.toString();
+    QImage picture;
+    if (address.startsWith(kPrefix) && address.size() <= kMaxDataAddress) {
+      const auto bytes = QByteArray::fromBase64Encoding(address.mid(kPrefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+      if (bytes) picture.loadFromData(*bytes, "PNG");
+      if (picture.width() > 1000 || picture.height() > 1000) picture = QImage();
+    }
+    done(picture);
+  };
+  if (element.Empty()) {
+    Later([decode] { decode(QVariant()); });
+    return;
+  }
+  Exec(element.document, QStringLiteral("picture"), {element.id}, decode);
+}
+
 void IframeDocument(const ElementHandle& iframe,
                     std::function<void(bool, const DocumentHandle&)> done) {
   if (iframe.Empty()) {

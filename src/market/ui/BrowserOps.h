@@ -20,6 +20,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -81,6 +82,10 @@ void FocusElement(const ElementHandle& element, BoolDone done = {});
 void ClickElement(const ElementHandle& element, BoolDone done = {});
 // A plain property of the element ("value", "checked", ...); empty for objects.
 void ElementProperty(const ElementHandle& element, const QString& name, ValueDone done);
+// The picture an <img> (waiting for it to finish loading) or a <canvas> element shows, decoded;
+// a null image when there is none, it is larger than 1000 px a side, or it belongs to another
+// site than its document.
+void ElementPicture(const ElementHandle& element, std::function<void(const QImage&)> done);
 
 // The document inside an iframe element, also when the frame shows another site; `done` gets
 // false and an empty handle when the element is not a frame of that document.

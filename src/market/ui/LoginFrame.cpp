@@ -71,6 +71,38 @@ void ReadLoginError(Browser& browser, std::function<void(const QString&)> done) 
   });
 }
 
+namespace {
+
+const QString kCaptchaId = QStringLiteral("J_StandardCode_m");
+
+// The picture of a captcha element the page shows (a hidden one is no captcha to read).
+void ShownPicture(const ElementHandle& picture, std::function<void(const QImage&)> done) {
+  ElementProperty(picture, QStringLiteral("offsetWidth"), [picture, done](const QVariant& width) {
+    if (width.toDouble() <= 0) {
+      done(QImage());
+      return;
+    }
+    ElementPicture(picture, done);
+  });
+}
+
+}  // namespace
+
+void ReadCaptchaPicture(Browser& browser, std::function<void(const QImage&)> done) {
+  WithLoginFrame(browser, [done = std::move(done)](const DocumentHandle& frame) {
+    ElementById(frame, kCaptchaId,
+                [done](const ElementHandle& picture) { ShownPicture(picture, done); });
+  });
+}
+
+void RenewCaptchaPicture(Browser& browser, std::function<void(const QImage&)> done) {
+  WithLoginFrame(browser, [done = std::move(done)](const DocumentHandle& frame) {
+    ElementById(frame, kCaptchaId, [done](const ElementHandle& picture) {
+      ClickElement(picture, [picture, done](bool) { ShownPicture(picture, done); });
+    });
+  });
+}
+
 void ReadLoginFrameAreas(Browser& browser, std::function<void(const LoginFrameAreas&)> done) {
   QPointer<Browser> target(&browser);
   EvalPageScript(BrowserDocument(browser), kFrameBox,

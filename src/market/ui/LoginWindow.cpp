@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -69,6 +70,8 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   captchaPicture_ = new QLabel(this);
   captchaPicture_->setObjectName(QStringLiteral("验证码_图片框"));
   captchaPicture_->setFixedSize(100, 36);
+  captchaPicture_->setAlignment(Qt::AlignCenter);
+  captchaPicture_->installEventFilter(this);
   grid->addWidget(captchaPicture_, 2, 2);
 
   login_ = Named<QPushButton>("登录_按钮", "登录", this);
@@ -94,7 +97,10 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
 
   // Every page the browser loads while the window is open may put the login frame elsewhere.
   if (Browser* browser = market_.OfferBrowser()) {
-    connect(browser, &QWebEngineView::loadFinished, this, [this] { KeepClearOfLoginFrame(); });
+    connect(browser, &QWebEngineView::loadFinished, this, [this] {
+      KeepClearOfLoginFrame();
+      FollowCaptchaPicture(false);
+    });
   }
 
   // Window created.
@@ -227,7 +233,40 @@ void LoginWindow::FillRemembered() {
   });
 }
 
+void LoginWindow::FollowCaptchaPicture(bool renew) {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser) return;
+  const int read = ++pictureRead_;
+  QPointer<LoginWindow> self(this);
+  auto show = [self, read](const QImage& picture) {
+    if (self && read == self->pictureRead_) self->ShowCaptchaPicture(picture);
+  };
+  if (renew) {
+    RenewCaptchaPicture(*browser, show);
+  } else {
+    ReadCaptchaPicture(*browser, show);
+  }
+}
+
+void LoginWindow::ShowCaptchaPicture(const QImage& picture) {
+  if (picture.isNull()) {
+    captchaPicture_->clear();
+    captchaPicture_->setToolTip(QString());
+    captchaPicture_->unsetCursor();
+    return;
+  }
+  captchaPicture_->setPixmap(QPixmap::fromImage(picture).scaled(
+      captchaPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  captchaPicture_->setToolTip(QStringLiteral("看不清？点击换一张"));
+  captchaPicture_->setCursor(Qt::PointingHandCursor);
+}
+
 bool LoginWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == captchaPicture_ && e->type() == QEvent::MouseButtonRelease &&
+      !captchaPicture_->pixmap().isNull()) {
+    FollowCaptchaPicture(true);
+    return true;
+  }
   if (watched == captcha_ && e->type() == QEvent::FocusIn) {
     captcha_->clear();
     captcha_->setStyleSheet(QStringLiteral("color: black"));
@@ -381,7 +420,7 @@ void LoginWindow::DetectFinished(bool confirmed) {
     SetStatus(kMaybeFailed);
     state.market.login.SetLoginInProgress(false);
     // The page's own reason ("wrong password", "enter the code") says more than a guess; the
-    // picture it may now show must stay in sight.
+    // captcha picture it may now show comes into this window.
     if (Browser* browser = market_.OfferBrowser()) {
       QPointer<LoginWindow> self(this);
       ReadLoginError(*browser, [self](const QString& reason) {
@@ -391,6 +430,7 @@ void LoginWindow::DetectFinished(bool confirmed) {
       });
     }
     KeepClearOfLoginFrame();
+    FollowCaptchaPicture(false);
     return;
   }
   state.market.login.SetLoginConfirmed(true);

@@ -1,6 +1,8 @@
 // `LoginWindow` ("用户登录："): logs the seller in through the marketplace's own login page in
 // `互联网浏览器2`. The window types account, password and (when the user typed one from the
-// picture the page shows) the captcha into the page's login frame and clicks its login button;
+// picture) the captcha into the page's login frame and clicks its login button. The window shows
+// the page's captcha picture itself (`验证码_图片框`; a click asks the page for a new one), so
+// the seller never needs the page behind the window;
 // `DetectLogin` then copies the browser's marketplace cookies into the session cookie for a few
 // seconds on a worker and confirms the login by the marketplace's welcome text; on success the
 // browser goes to the publish page and the window closes itself. Logout expires the browser's
@@ -19,6 +21,7 @@
 #include <memory>
 #include <stop_token>
 
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,11 +63,16 @@ class LoginWindow : public QDialog {
   void DetectFinished(bool confirmed);
   void LoginFailedToStart(const QString& message);
   void SetStatus(const QString& text);
+  // The captcha picture beside the captcha box follows the page's (a new one with `renew`).
+  void FollowCaptchaPicture(bool renew);
+  void ShowCaptchaPicture(const QImage& picture);
 
   MarketUi& market_;
   std::shared_ptr<PasswordVault> vault_;
   std::shared_ptr<std::stop_source> detection_;
   bool activated_ = false;
+  // Only the latest read of the captcha picture is shown.
+  int pictureRead_ = 0;
   QLineEdit* account_ = nullptr;
   QLineEdit* password_ = nullptr;
   QLineEdit* captcha_ = nullptr;

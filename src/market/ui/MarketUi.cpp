@@ -8,6 +8,7 @@
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"
+#include "market/ui/ToolsBrowserWindow.h"
 #include "config/ComponentValues.h"
 #include "config/ConfigStore.h"
 
@@ -40,6 +41,16 @@ MarketUi::~MarketUi() {
   // The browsers must go before their profile.
   delete offerBrowser_.data();
   delete imageBrowser_.data();
+  delete toolsBrowser_.data();
+}
+
+ToolsBrowserWindow& MarketUi::ToolsBrowser() {
+  if (!toolsBrowser_) {
+    toolsBrowser_ = new ToolsBrowserWindow(*profile_, &shell_.Frame());
+    connect(&toolsBrowser_->View(), &Browser::renderProcessLost, this,
+            [this](const QString& text) { shell_.ShowStatus(text); });
+  }
+  return *toolsBrowser_;
 }
 
 std::shared_ptr<PasswordVault> MarketUi::Vault() {

@@ -1,6 +1,7 @@
-// The marketplace access of the main window: the shared browser profile, the two embedded
-// browsers (`互联网浏览器2` on the canvas `画板1` of page 5 "参数设置", `互联网浏览器1` on page 3
-// "图片设置"), the login window and the login detection's workers (on the shell's pool).
+// The marketplace access of the main window: the shared browser profile, the embedded browsers
+// (`互联网浏览器2` on the canvas `画板1` of page 5 "参数设置", `互联网浏览器1` on page 3
+// "图片设置", `互联网浏览器3` in the offer tools' own window), the login window and the login
+// detection's workers (on the shell's pool).
 //
 // One MarketUi per main window (a child of the shell's frame), built where the pages are wired and
 // handed to the panels that use the browsers or the login window. GUI thread only, except the
@@ -34,6 +35,7 @@ class BrowserProfile;
 class LoginWindow;
 class PasswordVault;
 class Shell;
+class ToolsBrowserWindow;
 
 class MarketUi : public QObject {
   Q_OBJECT
@@ -49,6 +51,10 @@ class MarketUi : public QObject {
   [[nodiscard]] Browser* OfferBrowser() const { return offerBrowser_; }
   // `互联网浏览器1` (the local picture page).
   [[nodiscard]] Browser* ImageBrowser() const { return imageBrowser_; }
+
+  // The window in which the offer tools open the portal's pages (`互联网浏览器3`), made on first
+  // use; never the offer form's browser.
+  ToolsBrowserWindow& ToolsBrowser();
 
   // Opens the login window, or raises the one already open. Modal callers get an application-
   // modal window (shown, not run in a nested loop; watch its destroyed signal).
@@ -95,6 +101,7 @@ class MarketUi : public QObject {
   std::unique_ptr<BrowserProfile> profile_;
   QPointer<Browser> offerBrowser_;
   QPointer<Browser> imageBrowser_;
+  QPointer<ToolsBrowserWindow> toolsBrowser_;
   std::shared_ptr<PasswordVault> vault_;
   QPointer<LoginWindow> login_;
   std::function<QString()> publishPage_;

@@ -170,6 +170,33 @@
         return frame.contentWindow.document.body.innerHTML;
       } catch (e) { return null; }
     },
+    // The picture an <img> (once loaded) or a <canvas> shows, as a PNG data address; null when
+    // there is none, it is too large, or it comes from another site (the canvas refuses).
+    picture: function (handle) {
+      var el = element(handle);
+      var isImage = el instanceof HTMLImageElement;
+      if (!isImage && !(el instanceof HTMLCanvasElement)) return null;
+      function draw() {
+        try {
+          if (!isImage) return el.width && el.height ? el.toDataURL('image/png') : null;
+          var w = el.offsetWidth || el.naturalWidth, h = el.offsetHeight || el.naturalHeight;
+          if (!el.complete || !el.naturalWidth || !w || !h || w > 1000 || h > 1000) return null;
+          var c = document.createElement('canvas');
+          c.width = w;
+          c.height = h;
+          c.getContext('2d').drawImage(el, 0, 0, w, h);
+          return c.toDataURL('image/png');
+        } catch (e) { return null; }
+      }
+      if (!isImage || (el.complete && el.naturalWidth)) return draw();
+      // Still loading (a new code was just asked for): answer once it has arrived.
+      return new Promise(function (resolve) {
+        var timer = setTimeout(function () { resolve(draw()); }, 2000);
+        function end() { clearTimeout(timer); resolve(draw()); }
+        el.addEventListener('load', end, { once: true });
+        el.addEventListener('error', end, { once: true });
+      });
+    },
     setEditorHtml: function (html) {
       var frame = document.getElementById('offer-content_ifr');
       try {
@@ -179,6 +206,8 @@
     }
   };
 
+  function isThenable(v) { return !!v && typeof v.then === 'function'; }
+  // An operation answers with a value, or with a promise of one when it must wait for the page.
   function runOp(op, args) {
     if (!Object.prototype.hasOwnProperty.call(ops, op)) return null;
     try {
@@ -199,7 +228,14 @@
   // Called by the host in the top frame's isolated world. Returns {done, value} or {pending}.
   function exec(request) {
     var path = request.path || [];
-    if (path.length === 0) return { done: true, value: runOp(request.op, request.args) };
+    if (path.length === 0) {
+      var value = runOp(request.op, request.args);
+      if (!isThenable(value)) return { done: true, value: value };
+      value.then(function (v) {
+        toHost('reply', { id: request.id, value: v === undefined ? null : v });
+      });
+      return { pending: true };
+    }
     var target = frameAt(path);
     if (!target) return { done: true, value: null };
     pending.set(request.id, target);
@@ -213,8 +249,11 @@
     if (d.orvantaCommand !== undefined) {
       if (d.orvantaCommand !== config.token || e.source !== window.top || isTop) return;
       e.stopImmediatePropagation();
-      var value = runOp(d.op, d.args);
-      e.source.postMessage({ orvantaReply: config.replyToken, id: d.id, value: value }, '*');
+      var source = e.source;
+      Promise.resolve(runOp(d.op, d.args)).then(function (value) {
+        source.postMessage({ orvantaReply: config.replyToken, id: d.id,
+                             value: value === undefined ? null : value }, '*');
+      });
     } else if (d.orvantaReply !== undefined) {
       if (!isTop || d.orvantaReply !== config.replyToken) return;
       if (pending.get(d.id) !== e.source) return;

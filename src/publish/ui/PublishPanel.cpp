@@ -38,15 +38,19 @@ int BoxValue(const QLineEdit* edit) {
   return ToIntOrZero(edit->text().toStdString());
 }
 
-// Raises an interval box to its least value when it loses the focus below it.
+// Raises an interval box to its least value when it loses the focus below it, and shows the
+// note that says so; the next edit of a box starts without the note.
 class RaiseOnFocusOut final : public QObject {
  public:
-  RaiseOnFocusOut(QLineEdit* edit, int least) : QObject(edit), edit_(edit), least_(least) {
+  RaiseOnFocusOut(QLineEdit* edit, int least, QLabel* note)
+      : QObject(edit), edit_(edit), least_(least), note_(note) {
     edit->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) note_->hide();
     if (e->type() == QEvent::FocusOut && BoxValue(edit_) < least_) {
       edit_->setText(QString::number(least_));
+      note_->show();
     }
     return false;
   }
@@ -54,6 +58,7 @@ class RaiseOnFocusOut final : public QObject {
  private:
   QLineEdit* edit_;
   int least_;
+  QLabel* note_;
 };
 
 // The radio buttons follow the publish types (a configuration load replaces them wholesale).
@@ -116,13 +121,18 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
   interval->addWidget(from);
   interval->addWidget(Named<QLabel>("标签3", "-", group));
   interval->addWidget(to);
+  // A box raised to its least value must not change without a word.
+  auto* note = Named<QLabel>("发布间隔提示_标签", "发布间隔至少 20–30 秒，已自动调整", group);
+  note->hide();
+  interval->addWidget(note);
   interval->addStretch(1);
   column->addLayout(interval);
-  new RaiseOnFocusOut(from, kLeastIntervalFromSeconds);
-  new RaiseOnFocusOut(to, kLeastIntervalToSeconds);
-  QObject::connect(to, &QLineEdit::textChanged, to, [to](const QString& text) {
+  new RaiseOnFocusOut(from, kLeastIntervalFromSeconds, note);
+  new RaiseOnFocusOut(to, kLeastIntervalToSeconds, note);
+  QObject::connect(to, &QLineEdit::textChanged, to, [to, note](const QString& text) {
     if (GbkLength(text.toStdString()) >= 2 && BoxValue(to) < kLeastIntervalToSeconds) {
       to->setText(QString::number(kLeastIntervalToSeconds));
+      note->show();
     }
   });
 

@@ -66,11 +66,17 @@ bool PublishRun::IsLoggedIn() {
 }
 
 void PublishRun::ShowStatus(const std::string& text) {
+  // A run from one selected row keeps saying where it goes.
+  if (!rangeNote_.empty() && text.starts_with(kCountdownPrefix)) {
+    shell_.ShowStatus(QString::fromStdString(text + rangeNote_));
+    return;
+  }
   shell_.ShowStatus(QString::fromStdString(text));
 }
 
 void PublishRun::RunStateChanged(bool running) {
   state_.PublishRunActive = running;
+  if (!running) rangeNote_.clear();
   // Workers still in flight add theirs later; their own drains write them.
   if (!running && journal_) journal_->FlushInBackground();
   controls_.ShowRunning(running);
@@ -87,12 +93,6 @@ void PublishRun::FocusTitleList() {
 
 bool PublishRun::PrimeOfferForm() {
   return capture_->Prime();
-}
-
-void PublishRun::StartRun() {
-  // Not while running: the press stops the run, and its workers still compose from the capture.
-  if (!scheduler_.Running()) capture_->Drop();
-  scheduler_.StartRun();
 }
 
 namespace {
@@ -263,6 +263,46 @@ void PublishRun::ChooseType(int index) {
   if (!page.empty() && market_.OfferBrowser()) {
     NavigateBrowser(*market_.OfferBrowser(), QString::fromStdString(page));
   }
+}
+
+// The checks a start needs beyond the scheduler's own, and what the start tells the seller.
+void PublishRun::StartRun() {
+  if (scheduler_.Running()) {
+    scheduler_.StartRun();  // the press ends the run
+    return;
+  }
+  if (const std::string refusal = StartRefusal(); !refusal.empty()) {
+    ShowStatus(refusal);
+    return;
+  }
+  const auto ranges = state_.titleList.SelectedRanges();
+  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
+  // The seller may have changed the form since the last capture: a start takes it afresh (not
+  // while running: the press stops the run, and its workers still compose from the capture).
+  capture_->Drop();
+  scheduler_.StartRun();
+  if (!scheduler_.Running()) return;
+  // The countdown beside it is long already: it keeps the note short.
+  rangeNote_ = StartRangeNote(singleRow, true);
+  if (!rangeNote_.empty())
+    shell_.ShowStatus(QString::fromStdString(StartRangeNote(singleRow, false)));
+}
+
+std::string PublishRun::StartRefusal() const {
+  // Every row would fail for want of pictures, each retried in vain.
+  if (const auto group = state_.imageLibrary.EmptyCurrentGroupName()) {
+    return "打勾的图片分组“" + *group + "”中没有图片";
+  }
+  return {};
+}
+
+std::string PublishRun::StartRangeNote(bool singleRowSelected, bool brief) const {
+  // One selected row runs to the end of the list, which a seller may not expect.
+  if (!singleRowSelected) return {};
+  const std::string row = std::to_string(scheduler_.CurrentRow() + 1);
+  const bool toTheEnd = !controls_.Settings().countLimitOn;
+  if (brief) return "（第 " + row + " 行起" + (toTheEnd ? "至列表末尾）" : "）");
+  return "将从第 " + row + " 行开始发布" + (toTheEnd ? "，直到列表末尾" : "");
 }
 
 }  // namespace orvanta::ui

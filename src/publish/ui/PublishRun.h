@@ -156,6 +156,11 @@ class PublishRun final : public QObject,
   void PowerOff();
   // PreviewNextOffer once the form is captured (or found missing).
   void ComposePreview(std::function<void(OfferPreview)> done);
+  // Why a start must not run although the scheduler would start it; empty when it may.
+  [[nodiscard]] std::string StartRefusal() const;
+  // What a start from one selected row does ("将从第 N 行开始发布…"; `brief`: the form kept
+  // after the run's countdown texts); empty for other starts.
+  [[nodiscard]] std::string StartRangeNote(bool singleRowSelected, bool brief) const;
 
   Shell& shell_;
   AppState& state_;
@@ -172,6 +177,8 @@ class PublishRun final : public QObject,
   std::function<std::string()> pictureShortage_;  // the image library's, whatever the chooser
   std::shared_ptr<const OfferLookup> lookup_;
   JournalService* journal_ = nullptr;
+  // The running run's brief range note, kept after its countdown texts.
+  std::string rangeNote_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

@@ -18,8 +18,8 @@
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
 #include "shell/Shell.h"
-#include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
+#include "market/ui/ToolsBrowserWindow.h"
 #include "tools/OfferCsv.h"
 #include "tools/ui/OfferTableModel.h"
 #include "tools/ui/PortalSettingsPrompt.h"
@@ -205,15 +205,12 @@ std::string OfferManagePanel::PortalCookies() {
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {
     return cookies;  // nothing would be sent anyway
   }
-  Browser* browser = market_.OfferBrowser();
-  if (!browser) return cookies;
+  // In the tools' own browser: the offer form's browser may hold a form the seller filled in.
   if (AskQuestion(
           this, QStringLiteral("操作提示："),
           QStringLiteral("删除和更新信息需要先登录门户网站。\n现在在浏览器中打开门户网站的会员"
                          "中心吗？登录后请再点一次按钮。")) == QMessageBox::Yes) {
-    shell_.ShowPage(Page::k参数设置);  // the page with the browser
-    NavigateBrowser(*browser,
-                    QString::fromStdString(PortalMemberScript(endpoints)));
+    market_.ToolsBrowser().Open(QString::fromStdString(PortalMemberScript(endpoints)));
   }
   return cookies;
 }

@@ -71,8 +71,9 @@ class OfferManagePanel : public QWidget {
   // and the tool must not run.
   bool RefuseWithoutSettings(PortalTool tool);
   void SetCollecting(bool collecting);
-  // The cookie text the embedded browser holds for the portal; when there is none (and a portal
-  // is configured) offers to open the portal's member page in the browser for a login.
+  // The cookie text the embedded browsers hold for the portal; when there is none (and a portal
+  // is configured) offers to open the portal's member page for a login in the tools' browser
+  // window, never in the offer form's browser.
   std::string PortalCookies();
 
   Shell& shell_;

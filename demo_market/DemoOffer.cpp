@@ -189,6 +189,10 @@ void ManagePage(State& state, const Call& call, httplib::Response& res) {
   size_t total = 0;
   {
     std::lock_guard lock(state.mu);
+    if (page == state.listInterruptionPage) {
+      SendHtml(res, PageFrame("阿里巴巴", state.listInterruption, true), true);
+      return;
+    }
     total = state.offers.size();
     size_t from = static_cast<size_t>(page - 1) * kRowsPerPage;
     for (size_t i = from; i < total && i < from + kRowsPerPage; ++i) {

@@ -107,9 +107,14 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     if (id.empty()) id = FormValue(body, "itemid");
     bool found = false;
     bool failing = false;
+    std::string words;
     {
       std::lock_guard lock(state.mu);
       failing = state.failingDeletions.count(id) > 0;
+      if (auto refusal = state.wordedRefusals.find(id); refusal != state.wordedRefusals.end()) {
+        failing = true;
+        words = refusal->second;
+      }
       if (OfferEntry* offer = failing ? nullptr : FindOffer(state, id)) {
         found = true;
         long number = offer->id;
@@ -119,6 +124,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
                                            ",\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
                                            ",\"method\":" + JsonQuote(call.req.method) +
                                            ",\"found\":" + (found ? "true" : "false") + "}");
+    }
+    if (failing && !words.empty()) {
+      SendHtml(res, PageFrame("会员中心", "<p>" + HtmlEscape(words) + "</p>", true), true);
+      return;
     }
     if (failing) {
       SendRefusal(res, "系统繁忙，操作失败");

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <unordered_map>
 #include <optional>
 
 #include "market/FormEncoding.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
+#include "tools/OfferListEnd.h"
 #include "tools/PortalAnswer.h"
 
 namespace orvanta {
@@ -146,7 +149,6 @@ std::string PortalToolRefusal(const Endpoints& endpoints, PortalTool tool) {
       return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain", "BaiduSearchHost"});
     case PortalTool::kDelete:
     case PortalTool::kRefresh:
-    case PortalTool::kLiveCheck:
       break;
   }
   return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain"});
@@ -195,6 +197,7 @@ WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, con
                                    const std::atomic<bool>& stopRequested,
                                    std::stop_token cancel) {
   const long long end = walk.last.value_or(walk.first + kWholeListPageLimit - 1);
+  std::string lastListed;  // strict: the last page that listed offers, as text
   for (long long page = walk.first; page <= end; ++page) {
     if (stopRequested.load() || cancel.stop_requested()) return {CollectOutcome::kStopped, {}};
     const long long i = page - walk.first + 1;
@@ -212,12 +215,21 @@ WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, con
                                             : response.error;
       return {CollectOutcome::kFailed, "第 " + std::to_string(i) + " 页没有取到：" + why};
     }
-    std::vector<ParsedOffer> offers = ParseOfferPageGbk(response.body);
+    std::string text = GbkToUtf8(response.body);
+    std::vector<ParsedOffer> offers = ParseOfferPage(text);
     for (ParsedOffer& offer : offers) {
       offer.page = OfferPageAddress(offer.page, ctx.endpoints.MarketplaceOfferHost);
     }
-    const size_t added = list.AppendNew(offers);
+    if (walk.strict && offers.empty()) {
+      // The end of the list, or a page that only stands in for one (an expired session, a
+      // slider check): taken for the end only when it gives no sign of being anything else.
+      if (const std::string why = WhyNotTheListsEnd(text, page, lastListed); !why.empty()) {
+        return {CollectOutcome::kFailed, "第 " + std::to_string(i) + " 页没有取到：" + why};
+      }
+    }
+    const size_t added = list.AppendNew(offers, static_cast<int>(page));
     if (!walk.last && added == 0) break;
+    if (walk.strict) lastListed = std::move(text);
     (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
   ctx.showStatus("信息采集完毕!");
@@ -242,6 +254,101 @@ WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& li
   return WalkOfferPages(ctx, list, PageWalk{1, std::nullopt, true}, notStopped, cancel);
 }
 
+namespace {
+
+// The offer list as the marketplace shows it after a batch: each listed ID with its date.
+struct ListAfter {
+  std::unordered_map<std::string, std::string> dateOfId;
+  std::string failure;  // set when a page could not be read: nothing can be told from the rest
+};
+
+// Pages 1 .. `lastPage` of the offer list read again (the marketplace session, no rows added
+// anywhere), until a page lists nothing. A batch moves offers towards the top (a delete closes
+// the gap, a refresh puts the offer first), never past the page it was collected from.
+ListAfter ReadListAgain(const ToolsContext& ctx, int lastPage, std::stop_token stop) {
+  ListAfter after;
+  std::string previous;
+  for (int page = 1; page <= std::min(lastPage, kWholeListPageLimit); ++page) {
+    if (stop.stop_requested()) return {{}, kHttpCancelled};
+    HttpRequestOptions options;
+    options.url = OfferManageAddress(ctx.endpoints, page);
+    options.useSession = true;
+    options.timeoutSeconds = kCollectTimeoutSeconds;
+    options.stop = stop;
+    const HttpResponse response = ctx.http.Request(options);
+    if (!response.Ok() || response.status != 200) {
+      after.failure = "第 " + std::to_string(page) + " 页没有取到：" +
+                      (response.Ok() ? "服务器回答 " + std::to_string(response.status)
+                                     : response.error);
+      return after;
+    }
+    std::string text = GbkToUtf8(response.body);
+    const std::vector<ParsedOffer> offers = ParseOfferPage(text);
+    if (offers.empty()) {
+      if (std::string why = WhyNotTheListsEnd(text, page, previous); !why.empty()) {
+        after.failure = "第 " + std::to_string(page) + " 页没有取到：" + why;
+      }
+      return after;
+    }
+    for (const ParsedOffer& offer : offers) {
+      after.dateOfId.emplace(std::string(TrimBlanks(offer.id)), offer.date);
+    }
+    previous = std::move(text);
+    if (page < lastPage && !ctx.clock.SleepUnlessStopped(kPageDelay, stop)) {
+      return {{}, kHttpCancelled};
+    }
+  }
+  return after;
+}
+
+// A row the portal's answer reports done, waiting for the list to show the effect.
+struct Pending {
+  std::uint64_t key;
+  OfferRow row;
+};
+
+// The pending rows' pages read again; `stillToDo(row, date)` tells from an offer still listed
+// (with its date) the failure text of its row, or empty when the effect shows. Rows not listed
+// any more are handed to `gone`. Rows of no known page keep the answer's word. Returns the
+// status text's note: empty, or why the list could not be read.
+std::string ConfirmOnList(
+    const ToolsContext& ctx, OfferList& list, const std::vector<Pending>& pending,
+    std::stop_token stop,
+    const std::function<std::string(const OfferRow& row, const std::string& date)>& stillToDo,
+    const std::function<void(std::uint64_t key)>& gone) {
+  int lastPage = 0;
+  for (const Pending& p : pending) lastPage = std::max(lastPage, p.row.listPage);
+  ListAfter after;
+  if (lastPage > 0) {
+    ctx.showStatus("正在重新读取信息列表核对结果...");
+    after = ReadListAgain(ctx, lastPage, stop);
+  }
+  for (const Pending& p : pending) {
+    const auto listed = after.dateOfId.find(std::string(TrimBlanks(p.row.id)));
+    if (p.row.listPage > 0 && after.failure.empty() && listed != after.dateOfId.end()) {
+      if (std::string failed = stillToDo(p.row, listed->second); !failed.empty()) {
+        list.SetResult(p.key, std::move(failed));
+        continue;
+      }
+    }
+    gone(p.key);
+  }
+  return after.failure.empty() ? std::string() : "（未能重新读取信息列表核对：" + after.failure + "）";
+}
+
+// Today's day number in the local time the list writes its dates in.
+std::int64_t LocalToday(const Clock& clock) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::chrono::year_month_day ymd{std::chrono::year(local.tm_year + 1900),
+                                        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                        std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  return std::chrono::sys_days(ymd).time_since_epoch().count();
+}
+
+}  // namespace
+
 std::string DeleteModule(int comboIndex) {
   if (comboIndex == 0) return "mid=5&";
   if (comboIndex == 1) return "mid=6&";
@@ -252,6 +359,9 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
                         const std::string& portalCookies, std::stop_token stop) {
   if (RefuseWithoutSettings(ctx, PortalTool::kDelete)) return;
   if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
+  // The answer's words are a first filter only: a portal may refuse in words of its own, or
+  // answer an empty page. What counts is that the offer is gone from the list.
+  std::vector<Pending> pending;
   const bool walked = WalkTickedRows(
       ctx, list, kDeleteDelay, "删除", "删除失败", stop,
       [&](std::uint64_t key, const OfferRow& row) {
@@ -261,13 +371,18 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
                                             HttpMethod::Get, {}, portalCookies, false, stop));
         if (verdict.Done()) {
           list.SetResult(key, "删除成功");
-          list.Remove(key);
+          pending.push_back({key, row});
         } else {
           list.SetResult(key, "删除失败：" + verdict.reason);
         }
         return verdict.outcome;
       });
-  if (walked) ctx.showStatus("信息删除完毕！");
+  if (stop.stop_requested()) return;
+  const std::string note = ConfirmOnList(
+      ctx, list, pending, stop,
+      [](const OfferRow&, const std::string&) { return std::string("删除失败：删除后仍在列表中"); },
+      [&](std::uint64_t key) { list.Remove(key); });
+  if (walked) ctx.showStatus("信息删除完毕！" + note);
 }
 
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
@@ -275,6 +390,7 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
   if (RefuseWithoutSettings(ctx, PortalTool::kRefresh)) return;
   const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
   if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
+  std::vector<Pending> pending;
   const bool walked = WalkTickedRows(
       ctx, list, kRefreshDelay, "更新", "更新失败", stop,
       [&](std::uint64_t key, const OfferRow& row) {
@@ -283,9 +399,25 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
         const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
             ctx, url, HttpMethod::Post, "itemid[]=" + EncodeId(row.id), portalCookies, true, stop));
         list.SetResult(key, verdict.Done() ? "更新成功" : "更新失败：" + verdict.reason);
+        if (verdict.Done()) pending.push_back({key, row});
         return verdict.outcome;
       });
-  if (walked) ctx.showStatus("更新信息完毕！");
+  if (stop.stop_requested()) return;
+  // The list dates an offer by its last refresh: one still dated before today was not renewed.
+  // (A date the list does not write readably tells nothing.)
+  const std::int64_t today = LocalToday(ctx.clock);
+  const std::string note = ConfirmOnList(
+      ctx, list, pending, stop,
+      [today](const OfferRow&, const std::string& date) {
+        const std::optional<std::int64_t> day = ListedDay(date);
+        return day && *day < today ? std::string("更新失败：更新后列表中的日期未变")
+                                   : std::string();
+      },
+      [&](std::uint64_t key) {
+        // Refreshed rows stay; their date is today's now.
+        (void)key;
+      });
+  if (walked) ctx.showStatus("更新信息完毕！" + note);
 }
 
 std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {

@@ -33,10 +33,9 @@ struct ToolsContext {
 };
 
 // The tools that need the portal. Each refuses to run while a setting it needs is empty: it
-// sends nothing and changes no row.
-// The live check (核对上线) belongs with them: it asks for the same portal settings as the delete
-// and the refresh.
-enum class PortalTool { kDelete, kRefresh, kPing, kInclusion, kLiveCheck };
+// sends nothing and changes no row. (The live check is not one of them: it reads only the
+// marketplace's own list.)
+enum class PortalTool { kDelete, kRefresh, kPing, kInclusion };
 
 // Why `tool` cannot run with these endpoints (MissingSettingsText of the portal host and domain,
 // and of the ping or search host for the ping and the inclusion query); empty when it can.
@@ -100,7 +99,9 @@ struct WholeListCollection {
 // last is empty, and a marketplace that answers an unknown page with its last one repeats it),
 // at most kWholeListPageLimit pages. Status "正在采集第 i 页" before each request, then
 // "信息采集完毕!". A page that gets no answer, or one other than 200, ends it with kFailed: the
-// list would look shorter than it is. `cancel` ends it at once (kStopped, no status text).
+// list would look shorter than it is; so does a page without offer rows that is not plainly the
+// list's end (tools/OfferListEnd.h: a sign-in page, a verification, a blank answer, or a page the
+// one before it links to). `cancel` ends it at once (kStopped, no status text).
 WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& list,
                                           std::stop_token cancel);
 

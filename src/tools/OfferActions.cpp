@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <unordered_map>
 #include <optional>
 
@@ -336,15 +335,15 @@ std::string ConfirmOnList(
   return after.failure.empty() ? std::string() : "（未能重新读取信息列表核对：" + after.failure + "）";
 }
 
-// Today's day number in the local time the list writes its dates in.
+// Today's day number in the local time the list writes its dates in. The clock says how far
+// into its local day it is; local midnight lies within half a day of the UTC one in every time
+// zone a seller of this marketplace uses.
 std::int64_t LocalToday(const Clock& clock) {
-  const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::chrono::year_month_day ymd{std::chrono::year(local.tm_year + 1900),
-                                        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                        std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-  return std::chrono::sys_days(ymd).time_since_epoch().count();
+  const std::int64_t wall = std::chrono::duration_cast<std::chrono::seconds>(
+                                clock.WallNow().time_since_epoch())
+                                .count();
+  const std::int64_t midnight = wall - clock.LocalTimeOfDay().count();
+  return (midnight + 43200) / 86400;
 }
 
 }  // namespace

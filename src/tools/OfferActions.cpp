@@ -183,9 +183,11 @@ PageRange CollectionRange(std::string_view startText, std::string_view endText) 
 
 namespace {
 
-// The page loop both collections share. `last`: the final page, or nullopt for "until a page
-// adds nothing new". `strict`: a page without a usable answer ends the walk (kFailed); otherwise
-// it simply has no rows and the walk goes on.
+// The page loop both collections (and the re-read after a batch) share. `last`: the final page,
+// or nullopt for "until a page adds nothing new". `strict`: a page without a usable answer, or
+// without rows and not plainly the list's end, ends the walk (kFailed), and a page without rows
+// that is the end ends it (kFinished); otherwise such a page simply has no rows and the walk
+// goes on.
 struct PageWalk {
   long long first = 1;
   std::optional<long long> last;
@@ -227,7 +229,7 @@ WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, con
       }
     }
     const size_t added = list.AppendNew(offers, static_cast<int>(page));
-    if (!walk.last && added == 0) break;
+    if ((!walk.last && added == 0) || (walk.strict && offers.empty())) break;
     if (walk.strict) lastListed = std::move(text);
     (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
@@ -261,42 +263,20 @@ struct ListAfter {
   std::string failure;  // set when a page could not be read: nothing can be told from the rest
 };
 
-// Pages 1 .. `lastPage` of the offer list read again (the marketplace session, no rows added
-// anywhere), until a page lists nothing. A batch moves offers towards the top (a delete closes
-// the gap, a refresh puts the offer first), never past the page it was collected from.
+// Pages 1 .. `lastPage` of the offer list read again (the marketplace session, none of the
+// seller's rows touched), with the whole list's care for pages that only stand in for the list,
+// until a page lists nothing. A batch moves offers towards the top (a delete closes the gap, a
+// refresh puts the offer first), never past the page it was collected from.
 ListAfter ReadListAgain(const ToolsContext& ctx, int lastPage, std::stop_token stop) {
+  const ToolsContext quiet{ctx.http, ctx.endpoints, ctx.clock, [](const std::string&) {}};
+  OfferList read;
+  const std::atomic<bool> notStopped{false};
+  const WholeListCollection walked = WalkOfferPages(
+      quiet, read, PageWalk{1, std::min(lastPage, kWholeListPageLimit), true}, notStopped, stop);
+  if (walked.outcome == CollectOutcome::kStopped) return {{}, kHttpCancelled};
+  if (walked.outcome == CollectOutcome::kFailed) return {{}, walked.failure};
   ListAfter after;
-  std::string previous;
-  for (int page = 1; page <= std::min(lastPage, kWholeListPageLimit); ++page) {
-    if (stop.stop_requested()) return {{}, kHttpCancelled};
-    HttpRequestOptions options;
-    options.url = OfferManageAddress(ctx.endpoints, page);
-    options.useSession = true;
-    options.timeoutSeconds = kCollectTimeoutSeconds;
-    options.stop = stop;
-    const HttpResponse response = ctx.http.Request(options);
-    if (!response.Ok() || response.status != 200) {
-      after.failure = "第 " + std::to_string(page) + " 页没有取到：" +
-                      (response.Ok() ? "服务器回答 " + std::to_string(response.status)
-                                     : response.error);
-      return after;
-    }
-    std::string text = GbkToUtf8(response.body);
-    const std::vector<ParsedOffer> offers = ParseOfferPage(text);
-    if (offers.empty()) {
-      if (std::string why = WhyNotTheListsEnd(text, page, previous); !why.empty()) {
-        after.failure = "第 " + std::to_string(page) + " 页没有取到：" + why;
-      }
-      return after;
-    }
-    for (const ParsedOffer& offer : offers) {
-      after.dateOfId.emplace(std::string(TrimBlanks(offer.id)), offer.date);
-    }
-    previous = std::move(text);
-    if (page < lastPage && !ctx.clock.SleepUnlessStopped(kPageDelay, stop)) {
-      return {{}, kHttpCancelled};
-    }
-  }
+  for (const OfferRow& row : read.Rows()) after.dateOfId.emplace(row.id, row.date);
   return after;
 }
 
@@ -323,7 +303,7 @@ std::string ConfirmOnList(
     after = ReadListAgain(ctx, lastPage, stop);
   }
   for (const Pending& p : pending) {
-    const auto listed = after.dateOfId.find(std::string(TrimBlanks(p.row.id)));
+    const auto listed = after.dateOfId.find(p.row.id);
     if (p.row.listPage > 0 && after.failure.empty() && listed != after.dateOfId.end()) {
       if (std::string failed = stillToDo(p.row, listed->second); !failed.empty()) {
         list.SetResult(p.key, std::move(failed));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <boost/regex.hpp>
-#include <cctype>
 
 #include "platform/TextUtil.h"
 #include "tools/PortalAnswer.h"
@@ -16,11 +15,14 @@ bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> 
   });
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+// "captcha" in any letter case, in the text or the markup.
+bool MentionsCaptcha(std::string_view page) {
+  static const boost::regex kCaptcha("captcha", boost::regex::perl | boost::regex::icase);
+  try {
+    return boost::regex_search(page.begin(), page.end(), kCaptcha);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 // A link of `page` to the list's page `number` ("...page=3" in its address).
@@ -46,7 +48,7 @@ std::string WhyNotTheListsEnd(std::string_view pageUtf8, long long page,
     return "回答是登录页面，登录可能已失效，请重新登录后再核对";
   }
   if (ContainsAny(pageUtf8, {"滑块", "滑动验证", "拖动", "安全验证", "验证码"}) ||
-      Lower(pageUtf8).find("captcha") != std::string::npos) {
+      MentionsCaptcha(pageUtf8)) {
     return "回答要求安全验证（滑块或验证码），请在浏览器中打开信息管理页面完成验证后再核对";
   }
   if (!previousUtf8.empty() && LinksToPage(previousUtf8, page)) {

@@ -361,7 +361,10 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
       ctx, list, pending, stop,
       [](const OfferRow&, const std::string&) { return std::string("删除失败：删除后仍在列表中"); },
       [&](std::uint64_t key) { list.Remove(key); });
-  if (walked) ctx.showStatus("信息删除完毕！" + note);
+  // A walk cut short by the portal's login page keeps saying so, over the re-read's progress.
+  ctx.showStatus((walked ? std::string("信息删除完毕！")
+                         : std::string("删除失败：") + kPortalLoginExpired) +
+                 note);
 }
 
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
@@ -396,7 +399,9 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
         // Refreshed rows stay; their date is today's now.
         (void)key;
       });
-  if (walked) ctx.showStatus("更新信息完毕！" + note);
+  ctx.showStatus((walked ? std::string("更新信息完毕！")
+                         : std::string("更新失败：") + kPortalLoginExpired) +
+                 note);
 }
 
 std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {

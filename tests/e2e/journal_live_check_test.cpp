@@ -160,7 +160,7 @@ class JournalLiveCheckTest : public QObject {
     QVERIFY(check_->Running());
     QVERIFY(orvanta::testing::WaitUntil([&] { return got->has_value(); }, 60000));
 
-    QCOMPARE(Status(), QStringLiteral("已上线 2 / 未找到 2"));
+    QCOMPARE(Status(), QStringLiteral("已上线 2 / 未找到 2（另有 1 条其他账号的记录未核对）"));
     QCOMPARE((*got)->online, 2);
     QCOMPARE((*got)->notFound, 2);
     QVERIFY(!check_->Running());

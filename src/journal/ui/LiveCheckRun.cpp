@@ -33,9 +33,11 @@ std::string Failed(const std::string& why) {
 }
 
 // The period's successful entries of `account`, newest first. Other outcomes take no part in
-// the check, and another account's offers are not on this account's list, so they are not kept.
+// the check, and another account's offers are not on this account's list, so they are not kept
+// (`others` counts those successes).
 DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const JournalFilter& period,
-                                              const std::string& account, std::stop_token stop) {
+                                              const std::string& account, size_t& others,
+                                              std::stop_token stop) {
   std::vector<JournalRow> rows;
   std::optional<JournalCursor> after;
   while (!stop.stop_requested()) {
@@ -44,8 +46,11 @@ DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const Journ
     if (!page.HasValue() || page->empty()) break;
     after = JournalCursor{page->back().entry.timeUtc, page->back().id};
     for (JournalRow& row : *page) {
-      if (IsSuccess(row.entry.outcome) && row.entry.account == account) {
+      if (!IsSuccess(row.entry.outcome)) continue;
+      if (row.entry.account == account) {
         rows.push_back(std::move(row));
+      } else {
+        ++others;
       }
     }
   }
@@ -55,15 +60,19 @@ DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const Journ
 // The whole check, on the worker. A stopped check returns whatever it has: nobody reads it.
 CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const JournalFilter& period,
                       const std::string& account, int utcOffsetSeconds, std::stop_token stop) {
-  DbResult<std::vector<JournalRow>> read = SuccessRows(journal, period, account, stop);
+  size_t others = 0;
+  DbResult<std::vector<JournalRow>> read = SuccessRows(journal, period, account, others, stop);
   if (read.IsFailed()) return {Failed(DescribeForSeller(read.Error())), std::nullopt};
   const std::vector<JournalRow> rows = std::move(read).Value();
   if (stop.stop_requested()) return {};
+  const std::string othersNote =
+      others == 0 ? "" : "（另有 " + std::to_string(others) + " 条其他账号的记录未核对）";
   // Nothing to look for: the offer list is not worth a minute of page requests.
   if (rows.empty()) {
     LiveCheckResult none;
     const std::string whose = account.empty() ? "" : "账号“" + account + "”";
-    return {LiveCheckSummary(none) + "（所选时段没有" + whose + "发布成功的记录）", none};
+    return {LiveCheckSummary(none) + "（所选时段没有" + whose + "发布成功的记录）" + othersNote,
+            none};
   }
 
   OfferList list;
@@ -97,7 +106,7 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
   if (const DbStatus marked = journal.MarkLive(marks); !marked) {
     return {Failed(DescribeForSeller(marked.Error()) + "请重新核对"), std::nullopt};
   }
-  return {LiveCheckSummary(result), std::move(result)};
+  return {LiveCheckSummary(result) + othersNote, std::move(result)};
 }
 
 }  // namespace

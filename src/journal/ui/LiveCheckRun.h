@@ -6,14 +6,18 @@
 //     needs it, so the login window opens as it does for the offer collection;
 //   - a check is already running.
 // The portal plays no part: the list is the marketplace's own page, read with its login.
-// Otherwise one worker (the shell's WorkerThreads) reads the period's journal entries of the
-// logged-in account (another account's offers are on another list), collects
-// the whole offer list with the offer tools' collection (tools/OfferActions.h), runs CheckLive,
-// writes every verdict with JournalStore::MarkLive (已上线 with the listed offer's ID, or 未找到),
-// and the status bar ends with "已上线 N / 未找到 M". Every status text also goes to the
-// caller's `status` (the journal window's own line, since that window covers the status bar). A period without a successful entry
-// collects nothing. A list that could not be read in full, or read empty, marks nothing: every
-// entry would wrongly read 未找到.
+// Otherwise one worker (the shell's WorkerThreads) reads the period's successful entries of the
+// logged-in account (another account's offers are on another list; the summary says how many
+// were left out), collects the whole offer list with the offer tools' collection
+// (tools/OfferActions.h), runs CheckLive in the local time, writes every verdict with
+// JournalStore::MarkLive (已上线 with the listed offer's ID, or 未找到; each mark bound to its
+// entry's id, time and title, since ids come back after a clear), and the status bar ends with
+// "已上线 N / 未找到 M". Every status text also goes to the caller's `status` (the journal
+// window's own line, since that window covers the status bar). A period without a successful
+// entry collects nothing. A list that could not be read in full (a page that fails, or a page
+// without rows that stands in for one: a sign-in page, a verification), or read empty, marks
+// nothing and says why: every entry past it would wrongly read 未找到. So does a journal
+// cleared while the list was read.
 //
 // Stop (and the destructor) end the worker at once, the page request in flight included; from
 // then on the run touches neither the status bar nor `done`, and marks no further entry.

@@ -107,9 +107,14 @@ WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& li
 
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
 // each. Before each ticked row's request the status bar shows "正在删除第 i/n 条" (n the rows
-// ticked at the start). A ticked row shows "正在删除..." and then either "删除成功" and leaves the
-// list, or "删除失败：" + reason and stays; the portal's answer is judged by JudgePortalAnswer
-// (tools/PortalAnswer.h). Ends with "信息删除完毕！". When the portal answers with its login page,
+// ticked at the start). A ticked row shows "正在删除..." and then "删除失败：" + reason and stays
+// when JudgePortalAnswer (tools/PortalAnswer.h) reads a refusal, else "删除成功". The answer's
+// words are only a first filter (a portal refuses in words of its own, or with an empty page):
+// after the walk the offer list's pages 1 .. the last page a "删除成功" row was collected from
+// are read again ("正在重新读取信息列表核对结果..."); a row whose offer is still listed becomes
+// "删除失败：删除后仍在列表中" and stays, the others leave the list. When those pages cannot be
+// read, or a row came from no page (imported), the answer's word stands and the end text adds
+// "（未能重新读取信息列表核对：" + why + "）". Ends with "信息删除完毕！". When the portal answers with its login page,
 // the remaining ticked rows fail with the same reason without requests, and the status bar says
 // so instead. `stop` ends the walk early, the request in flight and the pause included (the
 // program is closing). With PortalToolRefusal the status bar says it and nothing else happens.
@@ -120,7 +125,10 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
 
 // `RefreshTickedOffers`: like the delete, 250 ms after each row and with the same judging of the
 // answer (the redirect that follows a refresh is not followed); status "正在更新第 i/n 条"; the
-// row "正在更新", then "更新成功" or "更新失败：" + reason. Rows stay. Ends with "更新信息完毕！".
+// row "正在更新", then "更新成功" or "更新失败：" + reason. The list, read again as after a
+// delete, dates an offer by its last refresh: a "更新成功" row whose offer it still dates before
+// today (the clock's local day) becomes "更新失败：更新后列表中的日期未变". Rows stay. Ends with
+// "更新信息完毕！".
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop = {});
 

@@ -290,6 +290,21 @@ void DemoMarket::SetFailingDeletion(const std::string& itemId) {
   impl_->state.failingDeletions.insert(itemId);
 }
 
+void DemoMarket::SetWordedRefusal(const std::string& itemId, const std::string& words) {
+  std::lock_guard lock(impl_->state.mu);
+  if (words.empty()) {
+    impl_->state.wordedRefusals.erase(itemId);
+  } else {
+    impl_->state.wordedRefusals[itemId] = words;
+  }
+}
+
+void DemoMarket::InterruptOfferList(int page, const std::string& bodyHtml) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.listInterruptionPage = page;
+  impl_->state.listInterruption = bodyHtml;
+}
+
 bool DemoMarket::DropOffer(const std::string& offerId) {
   std::lock_guard lock(impl_->state.mu);
   return std::erase_if(impl_->state.offers, [&](const OfferEntry& offer) {

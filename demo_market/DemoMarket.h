@@ -122,6 +122,12 @@ class DemoMarket {
   // The portal refuses to delete this offer ID: it keeps the offer and answers 200 with a
   // script alert "系统繁忙，操作失败" that sends the browser back.
   void SetFailingDeletion(const std::string& itemId);
+  // The portal keeps this offer as it is when asked to delete or refresh it, and answers 200
+  // with a page that says only `words` (e.g. "您没有权限进行此操作"); empty words end it.
+  void SetWordedRefusal(const std::string& itemId, const std::string& words);
+  // Page `page` of the offer list answers with a page of `bodyHtml` (no offer rows) in the
+  // demo's frame, as a session that expires mid-walk or a slider check does; page 0 ends it.
+  void InterruptOfferList(int page, const std::string& bodyHtml);
   // Takes an offer off the offer list (and its detail page), as the marketplace does with an
   // offer it removes after accepting it. False when no listed offer has that ID.
   bool DropOffer(const std::string& offerId);

@@ -162,10 +162,19 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
 
   std::string body;
   if (accepted) {
+    // Like the marketplace's own page, it links to the seller's previous offer above the news:
+    // not every offer link on a success page is the new offer's.
+    if (!state.offers.empty()) {
+      const OfferEntry& previous = state.offers.front();
+      body += "<p class=\"note\">上一条发布的信息：<a href=\"" +
+              HtmlEscape(state.Url(call, Site::Offer,
+                                   "/offer/detail.htm?offerId=" + std::to_string(previous.id))) +
+              "\">" + HtmlEscape(previous.subject) + "</a></p>\n";
+    }
     if (state.offers.size() >= kMaxOffers) state.offers.pop_back();
     state.offers.insert(state.offers.begin(),
                         OfferEntry{id, subject, DateDaysAgo(0), session->account});
-    body =
+    body +=
         "<h2 class=\"ok\">" + HtmlEscape(state.successText) + "</h2>\n<p>信息编号：" +
         std::to_string(id) + "，审核通过后即可在网站上展示。</p>\n<p><a href=\"" +
         HtmlEscape(state.Url(call, Site::Offer, "/offer/post/fill_product_info.htm")) +
@@ -189,6 +198,10 @@ void ManagePage(State& state, const Call& call, httplib::Response& res) {
   size_t total = 0;
   {
     std::lock_guard lock(state.mu);
+    if (page == state.listInterruptionPage) {
+      SendHtml(res, PageFrame("阿里巴巴", state.listInterruption, true), true);
+      return;
+    }
     total = state.offers.size();
     size_t from = static_cast<size_t>(page - 1) * kRowsPerPage;
     for (size_t i = from; i < total && i < from + kRowsPerPage; ++i) {

@@ -88,6 +88,12 @@ class State {
   std::vector<Album> albums;
   std::string successText = kDefaultSuccessText;
   std::set<std::string> failingDeletions;  // offer IDs whose portal deletion is refused
+  // Offer IDs whose deletion is refused in the portal's own words (a plain 200 page, no alert):
+  // the offer stays. ID -> the words.
+  std::map<std::string, std::string> wordedRefusals;
+  // The offer list's page that answers `listInterruption` (a page without rows) instead; 0: none.
+  int listInterruptionPage = 0;
+  std::string listInterruption;
   std::set<std::string> portalSessions;    // portal cookie values of live portal logins
   UpdateInfo update;
 

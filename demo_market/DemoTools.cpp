@@ -107,9 +107,14 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     if (id.empty()) id = FormValue(body, "itemid");
     bool found = false;
     bool failing = false;
+    std::string words;
     {
       std::lock_guard lock(state.mu);
       failing = state.failingDeletions.count(id) > 0;
+      if (auto refusal = state.wordedRefusals.find(id); refusal != state.wordedRefusals.end()) {
+        failing = true;
+        words = refusal->second;
+      }
       if (OfferEntry* offer = failing ? nullptr : FindOffer(state, id)) {
         found = true;
         long number = offer->id;
@@ -119,6 +124,10 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
                                            ",\"mid\":" + JsonQuote(AnyToUtf8(mid)) +
                                            ",\"method\":" + JsonQuote(call.req.method) +
                                            ",\"found\":" + (found ? "true" : "false") + "}");
+    }
+    if (failing && !words.empty()) {
+      SendHtml(res, PageFrame("会员中心", "<p>" + HtmlEscape(words) + "</p>", true), true);
+      return;
     }
     if (failing) {
       SendRefusal(res, "系统繁忙，操作失败");
@@ -137,11 +146,14 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     for (const std::string& id : FormValues(call.params, "itemid[]")) ids.push_back(id);
     bool allFound = !ids.empty();
     std::string idsJson;
+    std::string words;
     {
       std::lock_guard lock(state.mu);
       for (const std::string& id : ids) {
         OfferEntry* offer = FindOffer(state, id);
-        if (offer) {
+        if (auto refusal = state.wordedRefusals.find(id); refusal != state.wordedRefusals.end()) {
+          words = refusal->second;  // refused in its own words: the date stays
+        } else if (offer) {
           offer->date = Today();
         } else {
           allFound = false;
@@ -153,7 +165,9 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
                        ",\"status\":" + JsonQuote(AnyToUtf8(call.Param("status"))) +
                        ",\"ok\":" + (allFound ? "true" : "false") + "}");
     }
-    if (allFound) {
+    if (!words.empty()) {
+      SendHtml(res, PageFrame("会员中心", "<p>" + HtmlEscape(words) + "</p>", true), true);
+    } else if (allFound) {
       SendHtml(res, PageFrame("会员中心", "<p class=\"ok\">信息更新成功</p>", true), true, 302);
       res.set_header("Location", "my022.php?mid=" + mid + "&status=3");
     } else {

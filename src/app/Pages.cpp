@@ -132,9 +132,15 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
                                           [tips] { tips->Forget(); });
                        QObject::connect(w, &JournalWindow::liveCheckRequested, &liveCheck,
                                         [&liveCheck, w](const JournalFilter& period) {
-                                          liveCheck.Start(period, [w](const LiveCheckResult&) {
-                                            w->ShowLiveMarks();
-                                          });
+                                          const QPointer<JournalWindow> line(w);
+                                          liveCheck.Start(
+                                              period,
+                                              [line](const LiveCheckResult&) {
+                                                if (line) line->ShowLiveMarks();
+                                              },
+                                              [line](const QString& text) {
+                                                if (line) line->ShowStatusLine(text);
+                                              });
                                         });
                      }
                      (*shown)->Open();

@@ -642,7 +642,7 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
 }
 
 DbStatus JournalStore::MarkLive(std::int64_t id, LiveState state, std::string_view offerId) {
-  const JournalLiveMark mark{id, state, std::string(offerId)};
+  const JournalLiveMark mark{id, state, std::string(offerId), std::nullopt, {}};
   return MarkLive(std::span(&mark, 1));
 }
 
@@ -657,8 +657,13 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
   return InTransaction(d, [&] {
     std::set<std::int64_t> newIds;  // entries whose searched texts change
     for (const JournalLiveMark& mark : marks) {
-      DbResult<std::int64_t> found = d.First("SELECT id FROM 发布记录表 WHERE id = ?", {mark.id},
-                                             [](const DbRow& row) { return row.Int(0); });
+      DbResult<std::int64_t> found =
+          mark.timeUtc
+              ? d.First("SELECT id FROM 发布记录表 WHERE id = ? AND 时间 = ? AND 标题 = ?",
+                        {mark.id, *mark.timeUtc, mark.title},
+                        [](const DbRow& row) { return row.Int(0); })
+              : d.First("SELECT id FROM 发布记录表 WHERE id = ?", {mark.id},
+                        [](const DbRow& row) { return row.Int(0); });
       if (found.IsFailed()) return DbStatus::FailureOf(found);
       if (found.IsMissing()) return DbStatus::Failure(Refused("该发布记录已不存在。"));
       const std::string_view state(LiveStateText(mark.state));

@@ -74,6 +74,10 @@ struct JournalLiveMark {
   std::int64_t id = 0;
   LiveState state = LiveState::kNotFound;
   std::string offerId;  // empty: the entry's own stays
+  // Set: the mark is for the entry of this id with this time and title. Ids come back after a
+  // clear, so a check that read the journal before one must not mark a newer entry.
+  std::optional<std::int64_t> timeUtc;
+  std::string title;
 };
 
 // Where a page ended: the last row's time and id. The next page starts after it.
@@ -128,7 +132,8 @@ class JournalStore {
   // Records what the live check found; a non-empty `offerId` (the listed offer an entry without
   // an ID was matched to) becomes the entry's 信息编号. Missing id: a failure (kRefused).
   DbStatus MarkLive(std::int64_t id, LiveState state, std::string_view offerId);
-  // All of a check's marks in one transaction: all of them or, when one entry is gone, none.
+  // All of a check's marks in one transaction: all of them or, when one entry is gone (or its id
+  // now names another entry), none.
   DbStatus MarkLive(std::span<const JournalLiveMark> marks);
   // Removes every entry (the seller's 清空).
   DbStatus Clear();

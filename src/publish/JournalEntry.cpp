@@ -1,12 +1,15 @@
 #include "publish/JournalEntry.h"
 
 #include <array>
+#include <vector>
 
 namespace orvanta {
 namespace {
 
 constexpr size_t kOfferIdScanBytes = 256 * 1024;
 constexpr size_t kMaxOfferIdDigits = 20;
+// How far from the success text an ID still belongs to it: the sentence or two around it.
+constexpr size_t kNearSuccessBytes = 600;
 
 struct OutcomeName {
   JournalOutcome outcome;
@@ -38,16 +41,37 @@ size_t SkipBlanks(std::string_view text, size_t at) {
   return at;
 }
 
-// Where the first ID after one of `marker`'s occurrences starts in `text` and the ID itself;
-// `read` gives the ID that follows an occurrence ending at the offset it is handed.
+// An ID the answer names and where: `explicitly` for the forms that say "this is the offer's
+// number" (信息编号, a JSON offerId), not for addresses, which any link on a page can hold.
+struct NamedId {
+  size_t at;
+  std::string_view id;
+  bool explicitly;
+};
+
+// Every ID that follows one of `marker`'s occurrences in `text`; `read` gives the ID that
+// follows an occurrence ending at the offset it is handed.
 template <typename Read>
-std::pair<size_t, std::string_view> FirstAfter(std::string_view text, std::string_view marker,
-                                               Read read) {
+void CollectAfter(std::string_view text, std::string_view marker, bool explicitly, Read read,
+                  std::vector<NamedId>& out) {
   for (size_t at = text.find(marker); at != std::string_view::npos;
        at = text.find(marker, at + 1)) {
-    if (const std::string_view id = read(at + marker.size()); !id.empty()) return {at, id};
+    if (const std::string_view id = read(at + marker.size()); !id.empty()) {
+      out.push_back({at, id, explicitly});
+    }
   }
-  return {std::string_view::npos, {}};
+}
+
+// The one ID of those `keep` lets through, or empty when they name none or several.
+template <typename Keep>
+std::string_view OnlyId(const std::vector<NamedId>& named, Keep keep) {
+  std::string_view only;
+  for (const NamedId& n : named) {
+    if (!keep(n)) continue;
+    if (!only.empty() && n.id != only) return {};
+    only = n.id;
+  }
+  return only;
 }
 
 }  // namespace
@@ -74,7 +98,7 @@ std::string AnswerExcerpt(std::string_view answerUtf8) {
   return std::string(answerUtf8.substr(0, end));
 }
 
-std::string ReadOfferId(std::string_view answer) {
+std::string ReadOfferId(std::string_view answer, std::string_view successText) {
   answer = answer.substr(0, kOfferIdScanBytes);
   const auto plain = [&](size_t at) { return DigitsAt(answer, at); };
   const auto json = [&](size_t at) {
@@ -83,16 +107,31 @@ std::string ReadOfferId(std::string_view answer) {
     return DigitsAt(answer, at);
   };
   const auto page = [&](size_t at) { return DigitsAt(answer, at, ".htm"); };
-  const std::pair<size_t, std::string_view> found[] = {
-      FirstAfter(answer, "信息编号：", plain),  FirstAfter(answer, "信息编号:", plain),
-      FirstAfter(answer, "\"offerId\":", json), FirstAfter(answer, "offerId=", plain),
-      FirstAfter(answer, "/offer/", page),
-  };
-  std::pair<size_t, std::string_view> first{std::string_view::npos, {}};
-  for (const auto& candidate : found) {
-    if (candidate.first < first.first) first = candidate;
+  std::vector<NamedId> named;
+  CollectAfter(answer, "信息编号：", true, plain, named);
+  CollectAfter(answer, "信息编号:", true, plain, named);
+  CollectAfter(answer, "\"offerId\":", true, json, named);
+  CollectAfter(answer, "offerId=", false, plain, named);
+  CollectAfter(answer, "/offer/", false, page, named);
+
+  // A success page may also link to other offers (the seller's last ones, recommendations):
+  // an ID counts only where the answer names it alone, in the first way that does.
+  if (std::string_view id = OnlyId(named, [](const NamedId& n) { return n.explicitly; });
+      !id.empty()) {
+    return std::string(id);
   }
-  return std::string(first.second);
+  if (const size_t success = successText.empty() ? std::string_view::npos
+                                                 : answer.find(successText);
+      success != std::string_view::npos) {
+    const size_t from = success > kNearSuccessBytes ? success - kNearSuccessBytes : 0;
+    const size_t to = success + successText.size() + kNearSuccessBytes;
+    if (std::string_view id =
+            OnlyId(named, [&](const NamedId& n) { return n.at >= from && n.at < to; });
+        !id.empty()) {
+      return std::string(id);
+    }
+  }
+  return std::string(OnlyId(named, [](const NamedId&) { return true; }));
 }
 
 }  // namespace orvanta

@@ -56,10 +56,16 @@ struct JournalEntry {
 // character that would not fit whole, so the excerpt stays valid UTF-8.
 [[nodiscard]] std::string AnswerExcerpt(std::string_view answerUtf8);
 
-// The offer ID a success answer names, or empty. Read in these forms, the earliest one in the
-// answer winning: "信息编号：ID" (also with ":"), a JSON member "offerId": ID or "ID", an address
-// with "offerId=ID", and an offer page "/offer/ID.htm[l]". An ID is 1 to 20 ASCII digits, not
-// followed by another digit. Only the first 256 KB are looked at; linear in them.
-[[nodiscard]] std::string ReadOfferId(std::string_view answerUtf8);
+// The offer ID a success answer names, or empty. IDs are read in these forms: "信息编号：ID"
+// (also with ":") and a JSON member "offerId": ID or "ID", which name the offer's number, and
+// an address with "offerId=ID" or an offer page "/offer/ID.htm[l]", which any link can hold.
+// A success page may link to other offers too, so an ID is taken only where it is unambiguous:
+// the one ID the naming forms give; else the one ID of any form within 600 bytes of
+// `successText` (when given and found); else the one ID of the whole answer. Several different
+// IDs at each step: empty (the live check then finds the offer by its title). An ID is 1 to 20
+// ASCII digits, not followed by another digit. Only the first 256 KB are looked at; linear in
+// them.
+[[nodiscard]] std::string ReadOfferId(std::string_view answerUtf8,
+                                      std::string_view successText = {});
 
 }  // namespace orvanta

@@ -32,6 +32,11 @@ std::string ComparableTitle(std::string_view title) {
   return out;
 }
 
+std::int64_t LocalDay(std::int64_t timeUtc, int utcOffsetSeconds) {
+  const std::int64_t local = timeUtc + utcOffsetSeconds;
+  return local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+}
+
 }  // namespace
 
 const char* LiveStateText(LiveState state) {
@@ -39,7 +44,7 @@ const char* LiveStateText(LiveState state) {
 }
 
 LiveCheckResult CheckLive(const std::vector<JournalEntry>& entries,
-                          const std::vector<ParsedOffer>& offers) {
+                          const std::vector<ParsedOffer>& offers, int utcOffsetSeconds) {
   // The first row of each ID, in list order (newest first).
   std::unordered_map<std::string, size_t> offerOfId;
   std::vector<size_t> listed;
@@ -66,9 +71,21 @@ LiveCheckResult CheckLive(const std::vector<JournalEntry>& entries,
     result.marks.push_back(std::move(mark));
   }
 
-  std::unordered_map<std::string, std::vector<size_t>> offersOfTitle;
+  // Per title, the unclaimed dated offers, newest day first (the list's order within a day).
+  struct Dated {
+    std::int64_t day;
+    size_t offer;
+  };
+  std::unordered_map<std::string, std::vector<Dated>> offersOfTitle;
   for (size_t i : listed) {
-    if (!claimed[i]) offersOfTitle[ComparableTitle(offers[i].title)].push_back(i);
+    if (claimed[i]) continue;
+    if (const std::optional<std::int64_t> day = ListedDay(offers[i].date)) {
+      offersOfTitle[ComparableTitle(offers[i].title)].push_back({*day, i});
+    }
+  }
+  for (auto& [title, dated] : offersOfTitle) {
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const Dated& a, const Dated& b) { return a.day > b.day; });
   }
   // Newest entries first, so they take the newest offers; a later entry of the same second is
   // the newer one.
@@ -78,6 +95,9 @@ LiveCheckResult CheckLive(const std::vector<JournalEntry>& entries,
     if (x.timeUtc != y.timeUtc) return x.timeUtc > y.timeUtc;
     return result.marks[a].entry > result.marks[b].entry;
   });
+  // Entries come newest first, so each one's eligible offers (a day on or after its own) are a
+  // prefix of the newest-first candidates that only grows: the offers given out so far are the
+  // start of it, and the next one either fits this entry or none is left for it.
   std::unordered_map<std::string, size_t> taken;  // per title, offers already given out
   for (size_t m : byTitle) {
     LiveMark& mark = result.marks[m];
@@ -87,8 +107,11 @@ LiveCheckResult CheckLive(const std::vector<JournalEntry>& entries,
     if (candidates == offersOfTitle.end()) continue;
     size_t& next = taken[title];
     if (next >= candidates->second.size()) continue;
+    const Dated& offer = candidates->second[next];
+    if (offer.day < LocalDay(entries[mark.entry].timeUtc, utcOffsetSeconds)) continue;
+    ++next;
     mark.state = LiveState::kOnline;
-    mark.offerId = TrimBlanks(offers[candidates->second[next++]].id);
+    mark.offerId = TrimBlanks(offers[offer.offer].id);
   }
 
   for (const LiveMark& mark : result.marks) {

@@ -8,22 +8,28 @@
 //   marketplace's own name for the offer: another offer with the same title is not this one, so
 //   an entry whose ID is missing is 未找到 even when its title is listed.
 // - An entry without an offer ID is matched by title: the list's title with its entities decoded
-//   and both titles with runs of blanks read as one and trimmed. Titles may repeat, on the list
-//   and in the journal, so each listed offer stands for at most one entry: an offer whose ID an
-//   entry claimed is not available to titles, and of the entries sharing a title the newest ones
-//   take the listed offers of that title newest first (the list's order), the rest are 未找到.
+//   and both titles with runs of blanks read as one and trimmed. Only an offer the list dates on
+//   or after the entry's local day can be the entry's (an older offer of the same title was
+//   another publication); an offer whose date cannot be read (ListedDay) cannot show that and is not matched by title. Titles may
+//   repeat, on the list and in the journal, so each listed offer stands for at most one entry:
+//   an offer whose ID an entry claimed is not available to titles, and of the entries sharing a
+//   title the newest ones take the newest listed offers of that title (by date, then the list's
+//   order), the rest are 未找到.
 // - Offers the list repeats (one ID on several pages) count once; rows without an ID are ignored.
 // Offers not collected are not seen: the caller collects every page that can hold the period.
 //
-// Hash lookups; a sort of the entries matched by title. Pure; thread-safe.
+// Hash lookups; sorts of the entries matched by title and of their offers. Pure; thread-safe.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "publish/JournalEntry.h"
-#include "tools/OfferListParser.h"
+#include "tools/OfferListParser.h"  // ParsedOffer, ListedDay
 
 namespace orvanta {
 
@@ -47,9 +53,11 @@ struct LiveCheckResult {
 };
 
 // `entries`: the journal's entries of the chosen period (others than successes are skipped);
-// `offers`: the seller's offer list as parsed, newest first.
+// `offers`: the seller's offer list as parsed, newest first; `utcOffsetSeconds`: the local time
+// the list's dates are written in.
 [[nodiscard]] LiveCheckResult CheckLive(const std::vector<JournalEntry>& entries,
-                                        const std::vector<ParsedOffer>& offers);
+                                        const std::vector<ParsedOffer>& offers,
+                                        int utcOffsetSeconds = 0);
 
 // "已上线 N / 未找到 M".
 [[nodiscard]] std::string LiveCheckSummary(const LiveCheckResult& result);

@@ -82,6 +82,7 @@ PublishOutcome Publish(const PublishContext& context, const PublishJob& job,
   // Marketplace answers are GBK; the success text is held as UTF-8 like every text inside.
   report.answerText = DecodeTextFile(answer.body);
   const std::string& answerText = report.answerText;
+  report.successText = successText;
   if (AnswerMeansSuccess(answerText, successText)) {
     context.titles.SetStatus(job.row, kStatusSuccess);
     return PublishOutcome::kSuccess;
@@ -117,7 +118,8 @@ JournalEntry MakeJournalEntry(const SubmissionReport& report) {
     case PublishOutcome::kSuccess:
       entry.outcome =
           report.foundOnList ? JournalOutcome::kConfirmedOnList : JournalOutcome::kSucceeded;
-      entry.offerId = report.foundOnList ? report.listedOfferId : ReadOfferId(report.answerText);
+      entry.offerId = report.foundOnList ? report.listedOfferId
+                                         : ReadOfferId(report.answerText, report.successText);
       break;
     case PublishOutcome::kFailed:
       entry.outcome = JournalOutcome::kFailed;

@@ -103,6 +103,7 @@ struct SubmissionReport {
   std::string reason;         // as written after "发布失败[原因]:"
   int httpStatus = 0;
   std::string answerText;  // the answer decoded to UTF-8
+  std::string successText;  // the type's 发布成功文本, near which the answer names the offer's ID
 };
 
 // The journal's entry for a submission: the outcome in the journal's terms (a success found on

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <optional>
 
 #include "market/FormEncoding.h"
 #include "platform/Encoding.h"
 #include "platform/TextUtil.h"
+#include "tools/OfferListEnd.h"
 #include "tools/PortalAnswer.h"
 
 namespace orvanta {
@@ -146,7 +148,6 @@ std::string PortalToolRefusal(const Endpoints& endpoints, PortalTool tool) {
       return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain", "BaiduSearchHost"});
     case PortalTool::kDelete:
     case PortalTool::kRefresh:
-    case PortalTool::kLiveCheck:
       break;
   }
   return MissingSettingsText(endpoints, {"PortalHost", "PortalDomain"});
@@ -182,9 +183,11 @@ PageRange CollectionRange(std::string_view startText, std::string_view endText) 
 
 namespace {
 
-// The page loop both collections share. `last`: the final page, or nullopt for "until a page
-// adds nothing new". `strict`: a page without a usable answer ends the walk (kFailed); otherwise
-// it simply has no rows and the walk goes on.
+// The page loop both collections (and the re-read after a batch) share. `last`: the final page,
+// or nullopt for "until a page adds nothing new". `strict`: a page without a usable answer, or
+// without rows and not plainly the list's end, ends the walk (kFailed), and a page without rows
+// that is the end ends it (kFinished); otherwise such a page simply has no rows and the walk
+// goes on.
 struct PageWalk {
   long long first = 1;
   std::optional<long long> last;
@@ -195,6 +198,7 @@ WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, con
                                    const std::atomic<bool>& stopRequested,
                                    std::stop_token cancel) {
   const long long end = walk.last.value_or(walk.first + kWholeListPageLimit - 1);
+  std::string lastListed;  // strict: the last page that listed offers, as text
   for (long long page = walk.first; page <= end; ++page) {
     if (stopRequested.load() || cancel.stop_requested()) return {CollectOutcome::kStopped, {}};
     const long long i = page - walk.first + 1;
@@ -212,12 +216,21 @@ WholeListCollection WalkOfferPages(const ToolsContext& ctx, OfferList& list, con
                                             : response.error;
       return {CollectOutcome::kFailed, "第 " + std::to_string(i) + " 页没有取到：" + why};
     }
-    std::vector<ParsedOffer> offers = ParseOfferPageGbk(response.body);
+    std::string text = GbkToUtf8(response.body);
+    std::vector<ParsedOffer> offers = ParseOfferPage(text);
     for (ParsedOffer& offer : offers) {
       offer.page = OfferPageAddress(offer.page, ctx.endpoints.MarketplaceOfferHost);
     }
-    const size_t added = list.AppendNew(offers);
-    if (!walk.last && added == 0) break;
+    if (walk.strict && offers.empty()) {
+      // The end of the list, or a page that only stands in for one (an expired session, a
+      // slider check): taken for the end only when it gives no sign of being anything else.
+      if (const std::string why = WhyNotTheListsEnd(text, page, lastListed); !why.empty()) {
+        return {CollectOutcome::kFailed, "第 " + std::to_string(i) + " 页没有取到：" + why};
+      }
+    }
+    const size_t added = list.AppendNew(offers, static_cast<int>(page));
+    if ((!walk.last && added == 0) || (walk.strict && offers.empty())) break;
+    if (walk.strict) lastListed = std::move(text);
     (void)ctx.clock.SleepUnlessStopped(kPageDelay, cancel);
   }
   ctx.showStatus("信息采集完毕!");
@@ -242,6 +255,79 @@ WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& li
   return WalkOfferPages(ctx, list, PageWalk{1, std::nullopt, true}, notStopped, cancel);
 }
 
+namespace {
+
+// The offer list as the marketplace shows it after a batch: each listed ID with its date.
+struct ListAfter {
+  std::unordered_map<std::string, std::string> dateOfId;
+  std::string failure;  // set when a page could not be read: nothing can be told from the rest
+};
+
+// Pages 1 .. `lastPage` of the offer list read again (the marketplace session, none of the
+// seller's rows touched), with the whole list's care for pages that only stand in for the list,
+// until a page lists nothing. A batch moves offers towards the top (a delete closes the gap, a
+// refresh puts the offer first), never past the page it was collected from.
+ListAfter ReadListAgain(const ToolsContext& ctx, int lastPage, std::stop_token stop) {
+  const ToolsContext quiet{ctx.http, ctx.endpoints, ctx.clock, [](const std::string&) {}};
+  OfferList read;
+  const std::atomic<bool> notStopped{false};
+  const WholeListCollection walked = WalkOfferPages(
+      quiet, read, PageWalk{1, std::min(lastPage, kWholeListPageLimit), true}, notStopped, stop);
+  if (walked.outcome == CollectOutcome::kStopped) return {{}, kHttpCancelled};
+  if (walked.outcome == CollectOutcome::kFailed) return {{}, walked.failure};
+  ListAfter after;
+  for (const OfferRow& row : read.Rows()) after.dateOfId.emplace(row.id, row.date);
+  return after;
+}
+
+// A row the portal's answer reports done, waiting for the list to show the effect.
+struct Pending {
+  std::uint64_t key;
+  OfferRow row;
+};
+
+// The pending rows' pages read again; `stillToDo(row, date)` tells from an offer still listed
+// (with its date) the failure text of its row, or empty when the effect shows. Rows not listed
+// any more are handed to `gone`. Rows of no known page keep the answer's word. Returns the
+// status text's note: empty, or why the list could not be read.
+std::string ConfirmOnList(
+    const ToolsContext& ctx, OfferList& list, const std::vector<Pending>& pending,
+    std::stop_token stop,
+    const std::function<std::string(const OfferRow& row, const std::string& date)>& stillToDo,
+    const std::function<void(std::uint64_t key)>& gone) {
+  int lastPage = 0;
+  for (const Pending& p : pending) lastPage = std::max(lastPage, p.row.listPage);
+  ListAfter after;
+  if (lastPage > 0) {
+    ctx.showStatus("正在重新读取信息列表核对结果...");
+    after = ReadListAgain(ctx, lastPage, stop);
+  }
+  for (const Pending& p : pending) {
+    const auto listed = after.dateOfId.find(p.row.id);
+    if (p.row.listPage > 0 && after.failure.empty() && listed != after.dateOfId.end()) {
+      if (std::string failed = stillToDo(p.row, listed->second); !failed.empty()) {
+        list.SetResult(p.key, std::move(failed));
+        continue;
+      }
+    }
+    gone(p.key);
+  }
+  return after.failure.empty() ? std::string() : "（未能重新读取信息列表核对：" + after.failure + "）";
+}
+
+// Today's day number in the local time the list writes its dates in. The clock says how far
+// into its local day it is; local midnight lies within half a day of the UTC one in every time
+// zone a seller of this marketplace uses.
+std::int64_t LocalToday(const Clock& clock) {
+  const std::int64_t wall = std::chrono::duration_cast<std::chrono::seconds>(
+                                clock.WallNow().time_since_epoch())
+                                .count();
+  const std::int64_t midnight = wall - clock.LocalTimeOfDay().count();
+  return (midnight + 43200) / 86400;
+}
+
+}  // namespace
+
 std::string DeleteModule(int comboIndex) {
   if (comboIndex == 0) return "mid=5&";
   if (comboIndex == 1) return "mid=6&";
@@ -252,6 +338,9 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
                         const std::string& portalCookies, std::stop_token stop) {
   if (RefuseWithoutSettings(ctx, PortalTool::kDelete)) return;
   if (RefuseTicked(ctx, list, portalCookies, "删除失败")) return;
+  // The answer's words are a first filter only: a portal may refuse in words of its own, or
+  // answer an empty page. What counts is that the offer is gone from the list.
+  std::vector<Pending> pending;
   const bool walked = WalkTickedRows(
       ctx, list, kDeleteDelay, "删除", "删除失败", stop,
       [&](std::uint64_t key, const OfferRow& row) {
@@ -261,13 +350,21 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
                                             HttpMethod::Get, {}, portalCookies, false, stop));
         if (verdict.Done()) {
           list.SetResult(key, "删除成功");
-          list.Remove(key);
+          pending.push_back({key, row});
         } else {
           list.SetResult(key, "删除失败：" + verdict.reason);
         }
         return verdict.outcome;
       });
-  if (walked) ctx.showStatus("信息删除完毕！");
+  if (stop.stop_requested()) return;
+  const std::string note = ConfirmOnList(
+      ctx, list, pending, stop,
+      [](const OfferRow&, const std::string&) { return std::string("删除失败：删除后仍在列表中"); },
+      [&](std::uint64_t key) { list.Remove(key); });
+  // A walk cut short by the portal's login page keeps saying so, over the re-read's progress.
+  ctx.showStatus((walked ? std::string("信息删除完毕！")
+                         : std::string("删除失败：") + kPortalLoginExpired) +
+                 note);
 }
 
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
@@ -275,6 +372,7 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
   if (RefuseWithoutSettings(ctx, PortalTool::kRefresh)) return;
   const std::string url = PortalMemberScript(ctx.endpoints) + "mid=5&status=3&action=refresh";
   if (RefuseTicked(ctx, list, portalCookies, "更新失败")) return;
+  std::vector<Pending> pending;
   const bool walked = WalkTickedRows(
       ctx, list, kRefreshDelay, "更新", "更新失败", stop,
       [&](std::uint64_t key, const OfferRow& row) {
@@ -283,9 +381,27 @@ void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::st
         const PortalVerdict verdict = JudgePortalAnswer(PortalRequest(
             ctx, url, HttpMethod::Post, "itemid[]=" + EncodeId(row.id), portalCookies, true, stop));
         list.SetResult(key, verdict.Done() ? "更新成功" : "更新失败：" + verdict.reason);
+        if (verdict.Done()) pending.push_back({key, row});
         return verdict.outcome;
       });
-  if (walked) ctx.showStatus("更新信息完毕！");
+  if (stop.stop_requested()) return;
+  // The list dates an offer by its last refresh: one still dated before today was not renewed.
+  // (A date the list does not write readably tells nothing.)
+  const std::int64_t today = LocalToday(ctx.clock);
+  const std::string note = ConfirmOnList(
+      ctx, list, pending, stop,
+      [today](const OfferRow&, const std::string& date) {
+        const std::optional<std::int64_t> day = ListedDay(date);
+        return day && *day < today ? std::string("更新失败：更新后列表中的日期未变")
+                                   : std::string();
+      },
+      [&](std::uint64_t key) {
+        // Refreshed rows stay; their date is today's now.
+        (void)key;
+      });
+  ctx.showStatus((walked ? std::string("更新信息完毕！")
+                         : std::string("更新失败：") + kPortalLoginExpired) +
+                 note);
 }
 
 std::string PingRequestText(const Endpoints& endpoints, std::string_view address) {

@@ -33,10 +33,9 @@ struct ToolsContext {
 };
 
 // The tools that need the portal. Each refuses to run while a setting it needs is empty: it
-// sends nothing and changes no row.
-// The live check (核对上线) belongs with them: it asks for the same portal settings as the delete
-// and the refresh.
-enum class PortalTool { kDelete, kRefresh, kPing, kInclusion, kLiveCheck };
+// sends nothing and changes no row. (The live check is not one of them: it reads only the
+// marketplace's own list.)
+enum class PortalTool { kDelete, kRefresh, kPing, kInclusion };
 
 // Why `tool` cannot run with these endpoints (MissingSettingsText of the portal host and domain,
 // and of the ping or search host for the ping and the inclusion query); empty when it can.
@@ -100,15 +99,22 @@ struct WholeListCollection {
 // last is empty, and a marketplace that answers an unknown page with its last one repeats it),
 // at most kWholeListPageLimit pages. Status "正在采集第 i 页" before each request, then
 // "信息采集完毕!". A page that gets no answer, or one other than 200, ends it with kFailed: the
-// list would look shorter than it is. `cancel` ends it at once (kStopped, no status text).
+// list would look shorter than it is; so does a page without offer rows that is not plainly the
+// list's end (tools/OfferListEnd.h: a sign-in page, a verification, a blank answer, or a page the
+// one before it links to). `cancel` ends it at once (kStopped, no status text).
 WholeListCollection CollectWholeOfferList(const ToolsContext& ctx, OfferList& list,
                                           std::stop_token cancel);
 
 // `DeleteTickedOffers`: every row present at the start is visited once in order, 200 ms after
 // each. Before each ticked row's request the status bar shows "正在删除第 i/n 条" (n the rows
-// ticked at the start). A ticked row shows "正在删除..." and then either "删除成功" and leaves the
-// list, or "删除失败：" + reason and stays; the portal's answer is judged by JudgePortalAnswer
-// (tools/PortalAnswer.h). Ends with "信息删除完毕！". When the portal answers with its login page,
+// ticked at the start). A ticked row shows "正在删除..." and then "删除失败：" + reason and stays
+// when JudgePortalAnswer (tools/PortalAnswer.h) reads a refusal, else "删除成功". The answer's
+// words are only a first filter (a portal refuses in words of its own, or with an empty page):
+// after the walk the offer list's pages 1 .. the last page a "删除成功" row was collected from
+// are read again ("正在重新读取信息列表核对结果..."); a row whose offer is still listed becomes
+// "删除失败：删除后仍在列表中" and stays, the others leave the list. When those pages cannot be
+// read, or a row came from no page (imported), the answer's word stands and the end text adds
+// "（未能重新读取信息列表核对：" + why + "）". Ends with "信息删除完毕！". When the portal answers with its login page,
 // the remaining ticked rows fail with the same reason without requests, and the status bar says
 // so instead. `stop` ends the walk early, the request in flight and the pause included (the
 // program is closing). With PortalToolRefusal the status bar says it and nothing else happens.
@@ -119,7 +125,10 @@ void DeleteTickedOffers(const ToolsContext& ctx, OfferList& list, int comboIndex
 
 // `RefreshTickedOffers`: like the delete, 250 ms after each row and with the same judging of the
 // answer (the redirect that follows a refresh is not followed); status "正在更新第 i/n 条"; the
-// row "正在更新", then "更新成功" or "更新失败：" + reason. Rows stay. Ends with "更新信息完毕！".
+// row "正在更新", then "更新成功" or "更新失败：" + reason. The list, read again as after a
+// delete, dates an offer by its last refresh: a "更新成功" row whose offer it still dates before
+// today (the clock's local day) becomes "更新失败：更新后列表中的日期未变". Rows stay. Ends with
+// "更新信息完毕！".
 void RefreshTickedOffers(const ToolsContext& ctx, OfferList& list, const std::string& portalCookies,
                          std::stop_token stop = {});
 

@@ -2,7 +2,7 @@
 
 namespace orvanta {
 
-std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers) {
+std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers, int listPage) {
   std::uint64_t firstKey = 0;
   std::size_t added = 0;
   {
@@ -15,6 +15,7 @@ std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers) {
       row.title = offer.title;
       row.date = offer.date;
       row.address = offer.page;
+      row.listPage = listPage;
       if (added++ == 0) firstKey = row.key;
       indexOf_[row.key] = rows_.size();
       rows_.push_back(std::move(row));

@@ -35,6 +35,9 @@ struct OfferRow {
   // when the collected list gave none. (Portal actions build their addresses from the ID.)
   std::string address;
   std::string result;  // column 5 "处理结果"
+  // The page of the offer list it was collected from, so a delete or refresh can read that
+  // page again to see its effect; 0 when unknown (rows imported from a file).
+  int listPage = 0;
 };
 
 struct OfferListChange {
@@ -52,7 +55,7 @@ class OfferList {
   // Appends each offer whose ID is not listed yet (also not earlier in `offers`), with
   // address = its page as given (the caller makes it absolute), unticked and without result.
   // Returns the number appended.
-  std::size_t AppendNew(const std::vector<ParsedOffer>& offers);
+  std::size_t AppendNew(const std::vector<ParsedOffer>& offers, int listPage = 0);
 
   [[nodiscard]] bool IsOfferListed(std::string_view id) const;
   [[nodiscard]] std::size_t RowCount() const;

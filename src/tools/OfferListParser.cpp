@@ -1,6 +1,7 @@
 #include "tools/OfferListParser.h"
 
 #include <boost/regex.hpp>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/Encoding.h"
@@ -245,6 +246,53 @@ std::string DecodeHtmlText(std::string_view text) {
     out += text[i++];
   }
   return out;
+}
+
+namespace {
+
+// Digits at `at` (at most `most`), as a number; `at` moves past them. nullopt without a digit.
+std::optional<int> NumberAt(std::string_view text, size_t& at, size_t most) {
+  int value = 0;
+  size_t n = 0;
+  while (at < text.size() && n < most && text[at] >= '0' && text[at] <= '9') {
+    value = value * 10 + (text[at++] - '0');
+    ++n;
+  }
+  if (n == 0) return std::nullopt;
+  return value;
+}
+
+// Past one separator of a date: "-", "/", "." or one of 年 月 (UTF-8).
+bool SkipDateSeparator(std::string_view text, size_t& at) {
+  if (at < text.size() && (text[at] == '-' || text[at] == '/' || text[at] == '.')) {
+    ++at;
+    return true;
+  }
+  for (std::string_view unit : {std::string_view("年"), std::string_view("月")}) {
+    if (text.substr(at).starts_with(unit)) {
+      at += unit.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ListedDay(std::string_view date) {
+  date = TrimBlanks(date);
+  size_t at = 0;
+  const std::optional<int> year = NumberAt(date, at, 4);
+  if (!year || at != 4 || !SkipDateSeparator(date, at)) return std::nullopt;
+  const std::optional<int> month = NumberAt(date, at, 2);
+  if (!month || !SkipDateSeparator(date, at)) return std::nullopt;
+  const std::optional<int> day = NumberAt(date, at, 2);
+  if (!day || (at < date.size() && date[at] >= '0' && date[at] <= '9')) return std::nullopt;
+  const std::chrono::year_month_day ymd{std::chrono::year(*year),
+                                        std::chrono::month(static_cast<unsigned>(*month)),
+                                        std::chrono::day(static_cast<unsigned>(*day))};
+  if (!ymd.ok()) return std::nullopt;
+  return std::chrono::sys_days(ymd).time_since_epoch().count();
 }
 
 }  // namespace orvanta

@@ -15,6 +15,8 @@
 // complex counts as no match. Pure functions, thread-safe.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +53,9 @@ struct ParsedOffer {
 // numeric references (&#N; &#xN;) decoded; anything else stays as written. For comparing a
 // parsed title with a title the program published.
 [[nodiscard]] std::string DecodeHtmlText(std::string_view text);
+
+// The day number (days since 1970-01-01) of a list date: "YYYY-MM-DD", also with "/" or "." or
+// 年 月 between the numbers, a time or 日 after it allowed; nullopt when it is not a date.
+[[nodiscard]] std::optional<std::int64_t> ListedDay(std::string_view date);
 
 }  // namespace orvanta

@@ -53,11 +53,20 @@ std::string LocationOf(const std::string& headers) {
 }
 
 // An address that leads to a login: "login" or "signin" in its path, or "action=login" in its
-// query. The query is looked at by key only, since the offer ID of the request sits there too.
+// query. The query is looked at by key only, since the offer ID of the request sits there too;
+// the host name not at all, since a portal may well be called www.bloginfo.cn.
 bool IsLoginAddress(std::string_view address) {
   const std::string lower = Lower(address);
   const size_t mark = lower.find('?');
-  const std::string_view path = std::string_view(lower).substr(0, mark);
+  std::string_view path = std::string_view(lower).substr(0, mark);
+  if (const size_t scheme = path.find("://"); scheme != std::string_view::npos) {
+    // Past the authority: a relative Location ("my022.php?action=login") has none.
+    const size_t slash = path.find('/', scheme + 3);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+  } else if (path.starts_with("//")) {
+    const size_t slash = path.find('/', 2);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+  }
   if (Contains(path, "login") || Contains(path, "signin")) return true;
   if (mark == std::string::npos) return false;
   for (std::string_view pair : SplitTextViews(std::string_view(lower).substr(mark + 1), "&")) {
@@ -114,6 +123,27 @@ std::vector<std::string_view> TextPieces(const std::string& page, const std::str
   return pieces;
 }
 
+// The answer's first kExaminedBytes as UTF-8. The charset is judged on the whole answer: a cut
+// inside a UTF-8 character would make a UTF-8 page look like GBK and its words noise. The cut
+// then falls between characters of whichever charset it is.
+std::string ExaminedText(std::string_view body) {
+  if (IsValidUtf8(body)) {
+    body = StripUtf8Bom(body);
+    if (body.size() <= kExaminedBytes) return std::string(body);
+    size_t end = kExaminedBytes;
+    while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) --end;
+    return std::string(body.substr(0, end));
+  }
+  size_t end = 0;
+  while (end < body.size()) {
+    // A GBK lead byte (0x81..0xFE) takes its trail byte along.
+    const size_t next = end + (static_cast<unsigned char>(body[end]) >= 0x81 ? 2 : 1);
+    if (next > kExaminedBytes) break;
+    end = next;
+  }
+  return GbkToUtf8(body.substr(0, std::min(end, body.size())));
+}
+
 bool SaysFailure(std::string_view text) {
   return Contains(text, "失败") || Contains(text, "错误");
 }
@@ -124,14 +154,23 @@ PortalVerdict Failed(std::string reason) {
 
 }  // namespace
 
+bool HoldsPasswordInput(std::string_view page) {
+  static const boost::regex kPasswordInput(R"re(<input\b[^>]{0,500}?\btype\s*=\s*["']?password)re",
+                                           boost::regex::perl | boost::regex::icase);
+  try {
+    return boost::regex_search(page.begin(), page.end(), kPasswordInput);
+  } catch (const std::runtime_error&) {
+    return false;  // too complex to tell: not taken as a login form
+  }
+}
+
 PortalVerdict JudgePortalAnswer(const HttpResponse& response) {
   if (response.Cancelled()) return Failed(kHttpCancelled);
   if (!response.Ok()) {
     return Failed("网络请求失败（" +
                   Shortened(response.error.empty() ? "没有应答" : response.error) + "）");
   }
-  const std::string page =
-      DecodeTextFile(std::string_view(response.body).substr(0, kExaminedBytes));
+  const std::string page = ExaminedText(response.body);
   const std::string lower = Lower(page);
   const std::vector<std::string> alerts = AlertTexts(page);
 
@@ -141,13 +180,7 @@ PortalVerdict JudgePortalAnswer(const HttpResponse& response) {
       IsLoginAddress(LocationOf(response.headers))) {
     return login;
   }
-  static const boost::regex kPasswordInput(R"re(<input\b[^>]{0,500}?\btype\s*=\s*["']?password)re",
-                                           boost::regex::perl | boost::regex::icase);
-  try {
-    if (boost::regex_search(page, kPasswordInput)) return login;
-  } catch (const std::runtime_error&) {
-    // too complex to tell: not taken as a login form
-  }
+  if (HoldsPasswordInput(page)) return login;
   for (const std::string& alert : alerts) {
     if (Contains(alert, "登录")) return login;
   }

@@ -6,7 +6,8 @@
 // In this order:
 // 1. No answer (network failure, time-out, cancelled): failed, with the transport's reason.
 // 2. A login page: the answering address, or the Location of an unfollowed redirect, leads to a
-//    login ("action=login" in the query, or "login"/"signin" in the path); or the page holds a
+//    login ("action=login" in the query, or "login"/"signin" in the path, never the host name);
+//    or the page holds a
 //    password input; or a script alert speaks of logging in ("登录"). -> kLoginNeeded.
 // 3. An HTTP error status (400 and above): failed, "服务器返回" + status.
 // 4. A refusal alert: a script alert whose text holds "失败", "错误" or "不存在", or any alert
@@ -16,11 +17,12 @@
 //    that piece of text.
 // Anything else is done. Reasons are cut to a readable length.
 //
-// Pure function over the response; thread-safe. The body is untrusted: UTF-8 or GBK, any size
-// (only its beginning is examined), never a crash.
+// Pure function over the response; thread-safe. The body is untrusted: UTF-8 or GBK (judged on
+// the whole body), any size (only its first 256 KB are examined), never a crash.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/HttpClient.h"
 
@@ -38,5 +40,8 @@ struct PortalVerdict {
 inline constexpr char kPortalLoginExpired[] = "门户网站登录已失效，请在浏览器中重新登录门户网站";
 
 [[nodiscard]] PortalVerdict JudgePortalAnswer(const HttpResponse& response);
+
+// The page holds a password input (a login form), as step 2 reads it.
+[[nodiscard]] bool HoldsPasswordInput(std::string_view page);
 
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 // A run's submissions reach the publish journal through the real windows: log in with the demo
 // account, publish a title the marketplace takes and one it refuses, and find both entries in
-// dat.db (title, outcome, reason, the offer ID the answer names, configuration and account),
+// dat.db (title, outcome, reason, the offer ID the answer names beside a link to another offer,
+// configuration and account),
 // still there when the file is opened again as after a restart.
 #include <QLabel>
 #include <QLineEdit>
@@ -101,9 +102,13 @@ class JournalRunTest : public QObject {
     QVERIFY(taken && refused);
     QVERIFY2(taken->outcome == JournalOutcome::kSucceeded, taken->reason.c_str());
     QCOMPARE(std::string(JournalOutcomeText(taken->outcome)), std::string("成功"));
-    QVERIFY2(!taken->offerId.empty() &&
-                 taken->offerId.find_first_not_of("0123456789") == std::string::npos,
-             taken->offerId.c_str());
+    // The answer also links to the previous offer, above the news: the ID is the new one's.
+    const std::string record = gMarket->RecordJson();
+    const std::string accepted = "\"accepted\":true";
+    const size_t at = record.rfind("{\"id\":", record.find(accepted));
+    QVERIFY(record.find(accepted) != std::string::npos && at != std::string::npos);
+    const std::string received = record.substr(at + 6, record.find(',', at) - at - 6);
+    QCOMPARE(taken->offerId, received);
     QCOMPARE(taken->rowNumber, 1L);
     QCOMPARE(taken->publishType, std::string("供应信息"));
     QCOMPARE(taken->configuration, std::string("默认配置"));

@@ -322,8 +322,12 @@ class ToolsOfferTest : public QObject {
     Tick(2);
     Tick(3);
     Tick(5);
+    Tick(20);  // listed days ago (the 15 newest are today's)
     const QString failing = Cell(2, 1), gone1 = Cell(3, 1), gone2 = Cell(5, 1), kept = Cell(4, 1);
+    const QString refused = Cell(20, 1);
     gMarket->SetFailingDeletion(failing.toStdString());
+    // Refused in words that name no failure: only the list, read again, shows it.
+    gMarket->SetWordedRefusal(refused.toStdString(), "您没有权限进行此操作");
 
     // No portal cookies yet: nothing is sent, the rows say why, and the tools' own browser
     // window offers the login; the offer form's browser keeps its page.
@@ -377,7 +381,7 @@ class ToolsOfferTest : public QObject {
     ui::testing::SetNextAnswer(QMessageBox::No);
     Press("从服务器删除_按钮");
     QCOMPARE(ui::testing::TakeShownTexts(),
-             QStringList{QStringLiteral("确定要从服务器删除选中的 3 条信息吗？")});
+             QStringList{QStringLiteral("确定要从服务器删除选中的 4 条信息吗？")});
     QTest::qWait(300);  // checks that "否" starts nothing meanwhile
     QCOMPARE(Offers()->rowCount(), 60);
     QCOMPARE(Cell(3, 1), gone1);
@@ -396,6 +400,8 @@ class ToolsOfferTest : public QObject {
     QCOMPARE(Cell(2, 5), QStringLiteral("删除失败：系统繁忙，操作失败"));
     QCOMPARE(Cell(3, 1), kept);
     QCOMPARE(Cell(3, 5), QString());
+    QCOMPARE(Cell(18, 1), refused);
+    QCOMPARE(Cell(18, 5), QStringLiteral("删除失败：删除后仍在列表中"));
     QVERIFY(!panel_->List().IsOfferListed(gone1.toStdString()));
     QVERIFY(!panel_->List().IsOfferListed(gone2.toStdString()));
     int deletions = 0;
@@ -406,17 +412,21 @@ class ToolsOfferTest : public QObject {
       QVERIFY(r.cookie.find("portal_sid=") != std::string::npos);
       QVERIFY2(r.cookie.find("cookie2") == std::string::npos, r.cookie.c_str());
     }
-    QCOMPARE(deletions, 3);
+    QCOMPARE(deletions, 4);
   }
 
   void refreshAndPing() {
-    // Ticked: row 2 (its offer still exists) and row 0; the rest unticked.
+    // Ticked: row 2 (its offer still exists), row 18 (whose refresh the portal refuses in its
+    // own words: the list keeps its old date) and row 0; the rest unticked.
     Tick(0);
+    clock_.SetWallBase(std::chrono::system_clock::now().time_since_epoch());  // today's list
     Press("更新信息_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("更新信息完毕！"), 20000);
     QTRY_COMPARE(Cell(0, 5), QStringLiteral("更新成功"));
     QCOMPARE(Cell(2, 5), QStringLiteral("更新成功"));
+    QCOMPARE(Cell(18, 5), QStringLiteral("更新失败：更新后列表中的日期未变"));
     QCOMPARE(Cell(1, 5), QString());
+    QVERIFY(Offers()->setData(Offers()->index(18, 0), Qt::Unchecked, Qt::CheckStateRole));
 
     Press("把信息推送到百度_按钮");
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("信息全部推送完毕！"), 20000);

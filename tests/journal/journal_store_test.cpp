@@ -119,8 +119,8 @@ TEST(JournalStore, EveryFieldComesBackAndTheExcerptOnlyWithTheEntry) {
   EXPECT_FALSE(gone);
   EXPECT_EQ(gone.Error().code, DbError::kRefused);
   // A check's marks go in whole or not at all.
-  const JournalLiveMark marks[] = {{rows[1].id, LiveState::kOnline, "600555"},
-                                   {rows[0].id + 100, LiveState::kOnline, ""}};
+  const JournalLiveMark marks[] = {{rows[1].id, LiveState::kOnline, "600555", std::nullopt, {}},
+                                   {rows[0].id + 100, LiveState::kOnline, "", std::nullopt, {}}};
   EXPECT_FALSE(j.store->MarkLive(marks));
   EXPECT_EQ(j.All()[1].live, LiveState::kNotFound);
   EXPECT_EQ(j.store->Count({std::nullopt, std::nullopt, {}, "600555"}).Value(), 0);
@@ -129,6 +129,18 @@ TEST(JournalStore, EveryFieldComesBackAndTheExcerptOnlyWithTheEntry) {
   EXPECT_EQ(j.store->Count({}).Value(), 0);
   EXPECT_TRUE(j.store->Entry(rows[1].id).IsMissing());
   EXPECT_EQ(testing::QueryNumber(j.dir.File("dat.db"), "select count(*) from 发布记录回答表"), 0);
+
+  // After the clear an id names another entry: a mark bound to the old entry's time and title
+  // does not land on the new one, a mark bound to the new one's does.
+  const JournalRow old = rows[1];
+  ASSERT_TRUE(j.store->Append(std::vector{Make(kBase + 500, O::kSucceeded, "新的记录")}));
+  const std::int64_t reused = j.All()[0].id;
+  const JournalLiveMark stale{reused, LiveState::kNotFound, "", old.entry.timeUtc, old.entry.title};
+  EXPECT_FALSE(j.store->MarkLive(std::span(&stale, 1)));
+  EXPECT_FALSE(j.All()[0].live.has_value());
+  const JournalLiveMark fresh{reused, LiveState::kOnline, "", kBase + 500, "新的记录"};
+  EXPECT_TRUE(j.store->MarkLive(std::span(&fresh, 1)));
+  EXPECT_EQ(j.All()[0].live, LiveState::kOnline);
 }
 
 TEST(JournalStore, FiltersMatchTimeOutcomeAndLiteralText) {

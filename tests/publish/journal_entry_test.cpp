@@ -8,10 +8,11 @@
 namespace orvanta {
 namespace {
 
-TEST(JournalEntry, TheOfferIdIsReadFromTheFormsASuccessAnswerNamesItIn) {
+TEST(JournalEntry, TheOfferIdIsReadOnlyWhereTheAnswerNamesOneUnambiguously) {
   struct Case {
-    const char* answer;
+    std::string answer;
     const char* id;
+    const char* successText = "";
   } cases[] = {
       {"<h2 "
        "class=\"ok\">恭喜您，信息发布成功</h2>\n<p>信息编号：580000046，审核通过后即可展示。</p>",
@@ -21,10 +22,24 @@ TEST(JournalEntry, TheOfferIdIsReadFromTheFormsASuccessAnswerNamesItIn) {
       {"{\"success\":true,\"offerId\": 987654321,\"x\":1}", "987654321"},
       {"<a href=\"https://detail.1688.com/offer/612345678901.html\">查看</a>", "612345678901"},
       {"<a href=\"/offer/detail.htm?offerId=580000047\">查看</a>", "580000047"},
-      // The earliest form in the answer names it.
-      {"offerId=111 ... 信息编号：222", "111"},
-      {"信息编号：222 ... offerId=111", "222"},
-      // Look-alikes that name nothing; a later real one still counts.
+      // The same ID in several forms is one ID.
+      {"信息编号：7 <a href=\"/offer/7.htm\">看</a> offerId=7", "7"},
+      // The offer's number, named as such, outweighs links to other offers.
+      {"offerId=111 ... 信息编号：222", "222"},
+      {"<a href=\"/offer/900.htm\">上一条</a> 信息编号：222 <a href=\"/offer/901.htm\">推荐</a>",
+       "222"},
+      // Links only: the one beside the success text, else none when they disagree.
+      {"<div>成功发布！<a href=\"/offer/555.htm\">查看</a></div>" + std::string(2000, ' ') +
+           "<a href=\"/offer/900.htm\">热门推荐</a>",
+       "555", "成功发布"},
+      {"<a href=\"/offer/900.htm\">您上次发布的</a>" + std::string(2000, ' ') +
+           "成功发布 <a href=\"/offer/555.htm\">查看</a>",
+       "555", "成功发布"},
+      {"<a href=\"/offer/900.htm\">推荐</a> 成功发布 <a href=\"/offer/555.htm\">查看</a>", "",
+       "成功发布"},
+      {"<a href=\"/offer/900.htm\">推荐</a> <a href=\"/offer/555.htm\">查看</a>", ""},
+      {"信息编号：1 信息编号：2", ""},
+      // Look-alikes that name nothing; a real one still counts.
       {"<a href=\"/offer/post/fill_product_info.htm\">继续发布</a>", ""},
       {"<a href=\"/offer/manage.htm?offerId=\">管理</a>", ""},
       {"/offer/123abc.html", ""},
@@ -36,7 +51,7 @@ TEST(JournalEntry, TheOfferIdIsReadFromTheFormsASuccessAnswerNamesItIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    EXPECT_EQ(ReadOfferId(c.answer), c.id);
+    EXPECT_EQ(ReadOfferId(c.answer, c.successText), c.id);
   }
 }
 

@@ -65,6 +65,27 @@ TEST(PortalAnswerTest, JudgesByContentNotByStatus) {
               "http://portal.test/member/my022.php?action=delete&itemid=login"),
        PortalOutcome::kDone, ""},
 
+      // A portal whose host name holds "login" answers like any other.
+      {"login in the host name",
+       Answer(200, "<p>删除成功</p>",
+              "http://www.bloginfo.cn/member/my022.php?mid=5&action=delete&itemid=7"),
+       PortalOutcome::kDone, ""},
+      {"redirect on such a host",
+       Answer(302, "", "http://www.bloginfo.cn/member/my022.php?mid=5&status=3&action=refresh",
+              "Location: http://www.bloginfo.cn/member/my022.php?mid=5&status=3\r\n"),
+       PortalOutcome::kDone, ""},
+      {"its real login page",
+       Answer(200, "<p>x</p>", "http://login.bloginfo.cn/member/login.php"),
+       PortalOutcome::kLoginNeeded, login},
+      // The refusal of a UTF-8 page far above the examined size, whose cut falls inside a
+      // character: still read as UTF-8.
+      {"big UTF-8 refusal", Answer(200, "<p>删除失败：没有权限</p>x" + [] {
+         std::string pad;
+         for (int i = 0; i < 100000; ++i) pad += "中";
+         return pad;
+       }()),
+       PortalOutcome::kFailed, "删除失败：没有权限"},
+
       {"error status", Answer(500, "<p>Internal Server Error</p>"), PortalOutcome::kFailed,
        "服务器返回500"},
       {"refusal alert", Answer(200, "<script>alert('系统繁忙，操作失败');history.back();</script>"),

@@ -3,6 +3,7 @@
 // (dates, outcome, text as typed) choose the rows and the count, the export writes exactly the
 // rows shown as a spreadsheet file, a double-click shows the whole entry, the chart's bars are the
 // journal's day counts, 核对上线 asks for the period shown, and clearing asks before it empties.
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -306,11 +307,18 @@ class JournalWindowTest : public QObject {
     QSignalSpy asked(window_, &JournalWindow::liveCheckRequested);
     Find<QPushButton>("核对上线_按钮")->click();
     QCOMPARE(asked.size(), 1);
-    // The program's own check hears the press: without the portal's settings here it refuses
-    // and offers the settings window instead of collecting anything.
-    const QStringList shown = orvanta::ui::testing::TakeShownTexts();
-    QVERIFY2(shown.size() == 1 && shown[0].contains(QStringLiteral("门户网站")),
-             qPrintable(shown.join('|')));
+    // The program's own check hears the press: not logged in to the marketplace here, it
+    // refuses in the window's own line (the window covers the status bar) and opens the login
+    // window instead of collecting anything. The portal is not asked for.
+    QCOMPARE(Find<QLabel>("发布记录_提示_标签")->text(),
+             QStringLiteral("无法核对上线：请先登录阿里巴巴账号，登录后再点一次"));
+    QVERIFY(orvanta::ui::testing::TakeShownTexts().isEmpty());
+    QWidget* login = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QStringLiteral("LoginWindow") && w->isVisible()) login = w;
+    }
+    QVERIFY(login);
+    login->close();
     const auto period = asked.at(0).at(0).value<JournalFilter>();
     QCOMPARE(period.fromUtc, window_->CurrentFilter().fromUtc);
     QCOMPARE(period.toUtc, window_->CurrentFilter().toUtc);

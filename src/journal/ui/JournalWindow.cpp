@@ -196,6 +196,10 @@ void JournalWindow::ShowLiveMarks() {
   model_->Reload();
 }
 
+void JournalWindow::ShowStatusLine(const QString& text) {
+  message_->setText(text);
+}
+
 void JournalWindow::ApplyFilter() {
   keepScroll_ = -1;
   textDelay_->stop();  // a date or outcome change takes the typed text along

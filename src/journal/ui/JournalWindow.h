@@ -53,6 +53,9 @@ class JournalWindow final : public QWidget {
   void ShowLiveMarks();
   // Reads the rows and the chart again (new entries were written).
   void Refresh();
+  // The window's own status line (发布记录_提示_标签): the window covers the main window's
+  // status bar, so work it started (the live check) reports here too.
+  void ShowStatusLine(const QString& text);
 
  signals:
   // "核对上线" was pressed: check the entries of `period` (the date range shown; no outcome or

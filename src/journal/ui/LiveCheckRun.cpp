@@ -1,5 +1,6 @@
 #include "journal/ui/LiveCheckRun.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <system_error>
@@ -13,7 +14,7 @@
 #include "shell/Shell.h"
 #include "tools/OfferActions.h"
 #include "tools/OfferList.h"
-#include "tools/ui/PortalSettingsPrompt.h"
+#include "tools/ui/PortalSettingsPrompt.h"  // CurrentEndpoints
 
 namespace orvanta::ui {
 namespace {
@@ -31,9 +32,11 @@ std::string Failed(const std::string& why) {
   return "核对上线失败：" + why;
 }
 
-// The period's successful entries, newest first. Other outcomes take no part in the check, so
-// they are not kept.
+// The period's successful entries of `account`, newest first. Other outcomes take no part in
+// the check, and another account's offers are not on this account's list, so they are not kept
+// (`others` counts those successes).
 DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const JournalFilter& period,
+                                              const std::string& account, size_t& others,
                                               std::stop_token stop) {
   std::vector<JournalRow> rows;
   std::optional<JournalCursor> after;
@@ -43,7 +46,12 @@ DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const Journ
     if (!page.HasValue() || page->empty()) break;
     after = JournalCursor{page->back().entry.timeUtc, page->back().id};
     for (JournalRow& row : *page) {
-      if (IsSuccess(row.entry.outcome)) rows.push_back(std::move(row));
+      if (!IsSuccess(row.entry.outcome)) continue;
+      if (row.entry.account == account) {
+        rows.push_back(std::move(row));
+      } else {
+        ++others;
+      }
     }
   }
   return rows;
@@ -51,15 +59,20 @@ DbResult<std::vector<JournalRow>> SuccessRows(JournalStore& journal, const Journ
 
 // The whole check, on the worker. A stopped check returns whatever it has: nobody reads it.
 CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const JournalFilter& period,
-                      std::stop_token stop) {
-  DbResult<std::vector<JournalRow>> read = SuccessRows(journal, period, stop);
+                      const std::string& account, int utcOffsetSeconds, std::stop_token stop) {
+  size_t others = 0;
+  DbResult<std::vector<JournalRow>> read = SuccessRows(journal, period, account, others, stop);
   if (read.IsFailed()) return {Failed(DescribeForSeller(read.Error())), std::nullopt};
   const std::vector<JournalRow> rows = std::move(read).Value();
   if (stop.stop_requested()) return {};
+  const std::string othersNote =
+      others == 0 ? "" : "（另有 " + std::to_string(others) + " 条其他账号的记录未核对）";
   // Nothing to look for: the offer list is not worth a minute of page requests.
   if (rows.empty()) {
     LiveCheckResult none;
-    return {LiveCheckSummary(none) + "（所选时段没有发布成功的记录）", none};
+    const std::string whose = account.empty() ? "" : "账号“" + account + "”";
+    return {LiveCheckSummary(none) + "（所选时段没有" + whose + "发布成功的记录）" + othersNote,
+            none};
   }
 
   OfferList list;
@@ -80,18 +93,20 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
     offers.push_back(
         {std::move(row.id), std::move(row.title), std::move(row.date), std::move(row.address)});
   }
-  LiveCheckResult result = CheckLive(entries, offers);
+  LiveCheckResult result = CheckLive(entries, offers, utcOffsetSeconds);
   if (stop.stop_requested()) return {};
   std::vector<JournalLiveMark> marks;
   marks.reserve(result.marks.size());
   for (const LiveMark& mark : result.marks) {
-    marks.push_back({rows[mark.entry].id, mark.state, mark.offerId});
+    const JournalRow& row = rows[mark.entry];
+    marks.push_back({row.id, mark.state, mark.offerId, row.entry.timeUtc, row.entry.title});
   }
-  // One transaction: a check is recorded whole or not at all.
+  // One transaction: a check is recorded whole or not at all. An entry gone meanwhile (the
+  // journal was cleared while the list was read) leaves the rest unmarked too.
   if (const DbStatus marked = journal.MarkLive(marks); !marked) {
-    return {Failed(DescribeForSeller(marked.Error())), std::nullopt};
+    return {Failed(DescribeForSeller(marked.Error()) + "请重新核对"), std::nullopt};
   }
-  return {LiveCheckSummary(result), std::move(result)};
+  return {LiveCheckSummary(result) + othersNote, std::move(result)};
 }
 
 }  // namespace
@@ -111,19 +126,17 @@ LiveCheckRun::~LiveCheckRun() {
   workers_.StopAll();
 }
 
-void LiveCheckRun::Start(const JournalFilter& period, Done done) {
+void LiveCheckRun::Start(const JournalFilter& period, Done done, Status status) {
   if (Running()) {
+    // The running check keeps its own line; this caller hears why nothing starts.
     shell_.ShowStatus(QStringLiteral("正在核对上线，请等这次核对结束"));
+    if (status) status(QStringLiteral("正在核对上线，请等这次核对结束"));
     return;
   }
-  const QString refusal =
-      RefuseWithoutPortalSettings(&shell_.Frame(), state_, PortalTool::kLiveCheck);
-  if (!refusal.isEmpty()) {
-    shell_.ShowStatus(QStringLiteral("无法核对上线：") + refusal);
-    return;
-  }
+  status_ = std::move(status);
+  const std::string account = state_.market.login.Account();
   if (!IsLoggedIn(state_.market.login, state_.sessionCookie)) {
-    shell_.ShowStatus(QStringLiteral("无法核对上线：请先登录阿里巴巴账号，登录后再点一次"));
+    Say(QStringLiteral("无法核对上线：请先登录阿里巴巴账号，登录后再点一次"));
     market_.OpenLoginWindow(true);
     return;
   }
@@ -131,12 +144,15 @@ void LiveCheckRun::Start(const JournalFilter& period, Done done) {
   const int run = ++lastRun_;
   running_ = run;
   done_ = std::move(done);
-  shell_.ShowStatus(QStringLiteral("正在核对上线..."));
+  Say(QStringLiteral("正在核对上线..."));
   ToolsContext ctx{client_, CurrentEndpoints(state_), *clock_,
                    [this, run](const std::string& text) { ShowStatusOf(run, text); }};
+  // The list dates offers in the marketplace's local time, which is the seller's.
+  const int offset = QDateTime::currentDateTime().offsetFromUtc();
   try {
-    workers_.Start([this, ctx = std::move(ctx), period, run](std::stop_token stop) {
-      CheckOutcome outcome = RunCheck(ctx, journal_, period, stop);
+    workers_.Start([this, ctx = std::move(ctx), period, account, offset,
+                    run](std::stop_token stop) {
+      CheckOutcome outcome = RunCheck(ctx, journal_, period, account, offset, stop);
       PostToUi(this, [this, run, outcome = std::move(outcome)]() mutable {
         Finish(run, outcome.status, std::move(outcome.result));
       });
@@ -144,7 +160,7 @@ void LiveCheckRun::Start(const JournalFilter& period, Done done) {
   } catch (const std::system_error&) {
     running_ = 0;
     done_ = nullptr;
-    shell_.ShowStatus(QStringLiteral("核对上线失败：无法启动工作线程"));
+    Say(QStringLiteral("核对上线失败：无法启动工作线程"));
   }
 }
 
@@ -159,8 +175,13 @@ void LiveCheckRun::Stop() {
 
 void LiveCheckRun::ShowStatusOf(int run, const std::string& text) {
   PostToUi(this, [this, run, text] {
-    if (run == running_) shell_.ShowStatus(QString::fromStdString(text));
+    if (run == running_) Say(QString::fromStdString(text));
   });
+}
+
+void LiveCheckRun::Say(const QString& text) {
+  shell_.ShowStatus(text);
+  if (status_) status_(text);
 }
 
 void LiveCheckRun::Finish(int run, const std::string& status,
@@ -169,7 +190,7 @@ void LiveCheckRun::Finish(int run, const std::string& status,
   running_ = 0;
   Done done = std::move(done_);
   done_ = nullptr;
-  shell_.ShowStatus(QString::fromStdString(status));
+  Say(QString::fromStdString(status));
   if (result && done) done(*result);
 }
 

@@ -18,6 +18,7 @@
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LiveCheckRun.h"
 #include "market/ui/MarketUi.h"
+#include "notify/ui/RunNotifier.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
@@ -139,6 +140,8 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
                     LiveCheckRun* liveCheck) {
   auto* run = new PublishRun(window, state, *page.publish, market);
+  // Made after the run, so destroyed after it: the run tells it of its end until the last.
+  run->SetNotifier(new RunNotifier(window, state));
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);

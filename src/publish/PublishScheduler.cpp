@@ -39,7 +39,7 @@ PublishScheduler::PublishScheduler(TitleList& titles, PublishTypeList& types,
       captured_(captured),
       host_(host),
       timer_(timer),
-      clock_(clock) {}
+      clock_(&clock) {}
 
 void PublishScheduler::SetPeriod(int ms) {
   period_ = ms;
@@ -47,6 +47,7 @@ void PublishScheduler::SetPeriod(int ms) {
 }
 
 void PublishScheduler::StopRun(const std::string& statusText) {
+  const bool wasRunning = running_;
   elapsedTicks_ = 0;
   successCount_ = 0;
   SetPeriod(0);
@@ -70,6 +71,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   }
   host_.RunStateChanged(false);
   host_.ShowStatus(statusText);
+  if (wasRunning) host_.RunEnded(statusText);
 }
 
 void PublishScheduler::EndRun(const std::string& text) {
@@ -178,18 +180,20 @@ void PublishScheduler::EnterPause(PauseReason reason, const RunSettings& setting
       std::lock_guard lock(mutex_);
       coolDown = backoff_.OnVerification(settings.coolDown);
     }
-    coolDownEnd_ = clock_.Now() + coolDown;
+    coolDownEnd_ = clock_->Now() + coolDown;
   }
+  host_.ShowStatus(reason == PauseReason::kSignIn ? kStatusPausedSignIn
+                                                  : VerificationPauseText(coolDown));
   host_.RunPaused(reason, coolDown);
 }
 
 int PublishScheduler::PausedTick() {
   if (paused_ == PauseReason::kSignIn) {
-    host_.ShowStatus(kStatusPausedSignIn);
+    // The pause's text stays (with what the automatic login added to it) until the login.
     SetPeriod(0);
     return 0;
   }
-  const auto left = std::chrono::ceil<std::chrono::seconds>(coolDownEnd_ - clock_.Now());
+  const auto left = std::chrono::ceil<std::chrono::seconds>(coolDownEnd_ - clock_->Now());
   if (left.count() <= 0) {
     EndPause(true);
     return period_;
@@ -298,7 +302,7 @@ void PublishScheduler::RunShutDown() {
 bool PublishScheduler::TimedShutDownDue(const RunSettings& settings) const {
   const auto parts = SplitText(settings.shutDownTime, ":");
   if (parts.size() < 2) return false;
-  const long minute = static_cast<long>(clock_.LocalTimeOfDay().count() / 60);
+  const long minute = static_cast<long>(clock_->LocalTimeOfDay().count() / 60);
   return ToIntOrZero(parts[0]) == minute / 60 && ToIntOrZero(parts[1]) == minute % 60;
 }
 
@@ -307,7 +311,7 @@ std::string PublishScheduler::HoursWait(const RunSettings& settings) {
   if (auto parsed = ParsePublishHours(settings.hoursFrom, settings.hoursTo).hours) {
     hours_ = parsed;
   }
-  if (!hours_ || hours_->Contains(clock_.LocalTimeOfDay())) return {};
+  if (!hours_ || hours_->Contains(clock_->LocalTimeOfDay())) return {};
   return HoursWaitText(*hours_);
 }
 

@@ -124,6 +124,8 @@ class PublishRunHost {
   virtual void RunPaused(PauseReason /*reason*/, std::chrono::seconds /*coolDown*/) {}
   // The run goes on after a pause; `afterCoolDown`: by itself, to post its trial offer.
   virtual void RunResumed(bool /*afterCoolDown*/) {}
+  // An active run ended; `statusText` as shown.
+  virtual void RunEnded(const std::string& /*statusText*/) {}
 };
 
 // The run never waits less than these between two publications, whatever the interval boxes
@@ -194,6 +196,8 @@ class PublishScheduler {
   [[nodiscard]] PauseReason Paused() const { return paused_; }
   // Ends a pause, as "继续发布" does once logged in; no-op when not paused.
   void Resume();
+  // The clock of cool-downs and times of day from now on (window tests pass a fake one).
+  void SetClock(Clock& clock) { clock_ = &clock; }
   [[nodiscard]] int SuccessCount() const { return successCount_.load(); }
   [[nodiscard]] long CurrentRow() const { return currentRow_; }
   [[nodiscard]] long EndRow() const { return endRow_; }
@@ -246,7 +250,7 @@ class PublishScheduler {
   CapturedOfferPost& captured_;
   PublishRunHost& host_;
   PeriodicTimer& timer_;
-  Clock& clock_;
+  Clock* clock_;
 
   // GUI thread only.
   long currentRow_ = 0;

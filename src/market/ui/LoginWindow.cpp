@@ -213,7 +213,11 @@ void LoginWindow::FillRemembered() {
   password_->setText(QString::fromStdString(password));
   captcha_->clear();
   captcha_->setEnabled(true);
-  if (account.empty() || !password.empty()) return;
+  if (account.empty() || !password.empty()) {
+    filled_ = true;
+    AutomaticLoginIfAsked();
+    return;
+  }
   QPointer<LoginWindow> self(this);
   QString key = PasswordKey(QString::fromStdString(state.CurrentConfigName()),
                             QString::fromStdString(account));
@@ -224,7 +228,30 @@ void LoginWindow::FillRemembered() {
     } else if (result == VaultRead::NoKeyring) {
       self->SetStatus(QStringLiteral("系统没有可用的密码保管库，密码不会被记住"));
     }
+    self->filled_ = true;
+    self->AutomaticLoginIfAsked();
   });
+}
+
+void LoginWindow::TryAutomaticLogin() {
+  automaticAsked_ = true;
+  if (filled_) AutomaticLoginIfAsked();
+}
+
+void LoginWindow::AutomaticLoginIfAsked() {
+  if (!automaticAsked_) return;
+  automaticAsked_ = false;
+  if (account_->text().trimmed().isEmpty() || password_->text().isEmpty()) {
+    AutomaticLoginFailed(QStringLiteral("没有记住的密码，请手动登录"));
+    return;
+  }
+  automaticRunning_ = true;
+  OnLoginClicked();
+}
+
+void LoginWindow::AutomaticLoginFailed(const QString& reason) {
+  automaticRunning_ = false;
+  emit market_.automaticLoginFailed(reason);
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -251,6 +278,7 @@ void LoginWindow::LoginFailedToStart(const QString& message) {
   SetStatus(message);
   login_->setText(QStringLiteral("登录"));
   login_->setEnabled(true);
+  if (automaticRunning_) AutomaticLoginFailed(message);
 }
 
 void LoginWindow::OnLoginClicked() {
@@ -380,6 +408,7 @@ void LoginWindow::DetectFinished(bool confirmed) {
     login_->setEnabled(true);
     SetStatus(kMaybeFailed);
     state.market.login.SetLoginInProgress(false);
+    if (automaticRunning_) AutomaticLoginFailed(QStringLiteral("登录未成功，可能需要输入验证码"));
     // The page's own reason ("wrong password", "enter the code") says more than a guess; the
     // picture it may now show must stay in sight.
     if (Browser* browser = market_.OfferBrowser()) {
@@ -394,6 +423,8 @@ void LoginWindow::DetectFinished(bool confirmed) {
     return;
   }
   state.market.login.SetLoginConfirmed(true);
+  automaticRunning_ = false;
+  emit market_.loginConfirmed();
   QString account = QString::fromStdString(state.market.login.Account());
   market_.Window().SetUserStatus(QStringLiteral("当前登录用户：") + account);
   // Remember the password in the keyring only.

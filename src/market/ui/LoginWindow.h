@@ -42,6 +42,9 @@ class LoginWindow : public QDialog {
 
   // The status bar text of the window (`状态条1`).
   [[nodiscard]] QString StatusText() const;
+  // One login with the remembered account and password, the same steps as a click on 登录, as
+  // soon as the window has filled them; MarketUi::automaticLoginFailed when it cannot.
+  void TryAutomaticLogin();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -60,11 +63,17 @@ class LoginWindow : public QDialog {
   void DetectFinished(bool confirmed);
   void LoginFailedToStart(const QString& message);
   void SetStatus(const QString& text);
+  // The automatic try, once the remembered fields are in.
+  void AutomaticLoginIfAsked();
+  void AutomaticLoginFailed(const QString& reason);
 
   MarketUi& market_;
   std::shared_ptr<PasswordVault> vault_;
   std::shared_ptr<std::stop_source> detection_;
   bool activated_ = false;
+  bool filled_ = false;         // FillRemembered has put in what it found
+  bool automaticAsked_ = false;  // TryAutomaticLogin waits for the fields
+  bool automaticRunning_ = false;
   QLineEdit* account_ = nullptr;
   QLineEdit* password_ = nullptr;
   QLineEdit* captcha_ = nullptr;

@@ -21,6 +21,7 @@ struct MailChannel {
   std::string password;
   std::string from;
   std::string to;  // one address, or several separated by "," or ";"
+  bool operator==(const MailChannel&) const = default;
 };
 
 // The message text (headers and body, CR LF) as it is sent. The subject is encoded as RFC 2047

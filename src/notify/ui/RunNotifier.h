@@ -8,8 +8,11 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "notify/NoticeSender.h"
 #include "notify/RunNotice.h"
 #include "shell/WorkerThreads.h"
 
@@ -19,6 +22,7 @@ struct AppState;
 
 namespace orvanta::ui {
 
+class NotifySettingsStore;
 class Shell;
 
 class RunNotifier final : public QObject {
@@ -33,13 +37,26 @@ class RunNotifier final : public QObject {
   // The notice as it would go out now (for tests and the test message).
   [[nodiscard]] RunNotice Compose(NoticeKind kind, const std::string& status) const;
 
+  // Where the channels come from (unset: the desktop only). Must outlive the notifier.
+  void SetSettings(const NotifySettingsStore* settings) { settings_ = settings; }
+  // Sends `notice` to `channels` on a worker; `done` gets every channel's outcome on the GUI
+  // thread (dropped when the notifier goes first).
+  void SendToChannels(const NoticeChannels& channels, const RunNotice& notice,
+                      std::function<void(std::vector<ChannelOutcome>)> done);
+  // Each attempt's time-out (tests shorten it; default kNoticeTimeoutSeconds).
+  void SetTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
+
  signals:
   // Every notice composed, before it goes out (tests listen here).
   void noticeSent(const QString& title, const QString& text);
+  // A notice's channels have all answered; `failure` empty when every one took it.
+  void channelsDone(const QString& failure);
 
  private:
   Shell& shell_;
   AppState& state_;
+  const NotifySettingsStore* settings_ = nullptr;
+  int timeoutSeconds_ = kNoticeTimeoutSeconds;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

@@ -15,6 +15,7 @@
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
 #include "journal/ui/JournalService.h"
+#include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
 
 namespace orvanta::ui {
@@ -67,7 +68,11 @@ PublishRun::~PublishRun() {
 }
 
 RunSettings PublishRun::Settings() {
-  return controls_.Settings();
+  RunSettings settings = controls_.Settings();
+  if (notifySettings_) {
+    settings.coolDown = std::chrono::minutes(notifySettings_->Current().coolDownMinutes);
+  }
+  return settings;
 }
 
 bool PublishRun::IsLoggedIn() {

@@ -37,6 +37,7 @@ namespace orvanta::ui {
 
 class JournalService;
 class MarketUi;
+class NotifySettingsStore;
 class RunNotifier;
 class Shell;
 
@@ -128,6 +129,9 @@ class PublishRun final : public QObject,
   void SetJournal(JournalService* journal) { journal_ = journal; }
   // Who tells the seller of pauses and ends (unset: nobody). Must outlive the run.
   void SetNotifier(RunNotifier* notifier) { notifier_ = notifier; }
+  // Where the cool-down after a verification comes from (unset: the default). Must outlive the
+  // run.
+  void SetNotifySettings(const NotifySettingsStore* settings) { notifySettings_ = settings; }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -175,6 +179,7 @@ class PublishRun final : public QObject,
   std::shared_ptr<const OfferLookup> lookup_;
   JournalService* journal_ = nullptr;
   RunNotifier* notifier_ = nullptr;
+  const NotifySettingsStore* notifySettings_ = nullptr;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

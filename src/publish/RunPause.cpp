@@ -22,7 +22,9 @@ std::string ClockDuration(std::chrono::seconds left) {
 }
 
 std::string VerificationPauseText(std::chrono::seconds left) {
-  return std::string(kStatusPausedVerificationPrefix) + ClockDuration(left) + " 后试发一条";
+  // The countdown first: the status bar cuts what does not fit.
+  return std::string(kStatusPausedVerificationPrefix) + ClockDuration(left) +
+         " 后试发一条；完成验证后也可点击“继续发布”";
 }
 
 }  // namespace orvanta

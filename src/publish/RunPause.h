@@ -25,8 +25,7 @@ inline constexpr char kReasonVerification[] = "平台要求验证";
 // The status bar while paused.
 inline constexpr char kStatusPausedSignIn[] =
     "发布已暂停：登录已失效，请重新登录后点击“继续发布”";
-inline constexpr char kStatusPausedVerificationPrefix[] =
-    "发布已暂停：平台要求验证，可在浏览器中完成验证后点击“继续发布”；";
+inline constexpr char kStatusPausedVerificationPrefix[] = "发布已暂停：平台要求验证，";
 inline constexpr char kStatusTrialOffer[] = "冷却结束，试发一条信息...";
 
 inline constexpr std::chrono::minutes kDefaultCoolDown{30};
@@ -46,7 +45,7 @@ class VerificationBackoff {
   int level_ = 0;  // verifications since the last ordinary answer
 };
 
-// "发布已暂停：平台要求验证，…；1:59:58 后试发一条"
+// "发布已暂停：平台要求验证，1:59:58 后试发一条；完成验证后也可点击“继续发布”"
 [[nodiscard]] std::string VerificationPauseText(std::chrono::seconds left);
 // "H:MM:SS" of a non-negative duration.
 [[nodiscard]] std::string ClockDuration(std::chrono::seconds left);

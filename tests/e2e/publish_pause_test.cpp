@@ -143,9 +143,10 @@ class PublishPauseTest : public QObject {
     QCOMPARE(notices.count(), 1);
     QVERIFY(notices.at(0).at(1).toString().startsWith(QString::fromUtf8(kStatusPausedSignIn)));
     // The automatic try found no password and said so; the window waits for the seller.
-    QTRY_VERIFY(window_->StatusText(2).contains(QStringLiteral("自动登录未成功")));
     LoginWindow* login = market_->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
+    QTRY_VERIFY(login->StatusText().startsWith(QStringLiteral("自动登录未成功")));
+    QCOMPARE(window_->StatusText(2), QString::fromUtf8(kStatusPausedSignIn));
     QTest::qWait(500);  // a paused run takes nothing meanwhile
     std::vector<Received> received = ReceivedOffers();
     QCOMPARE(received.size(), size_t(4));
@@ -181,8 +182,8 @@ class PublishPauseTest : public QObject {
     QCOMPARE(state_->titleList.Row(2)->status, std::string(kRowPausedVerification));
     QTRY_VERIFY(window_->StatusText(2).startsWith(
         QString::fromUtf8(kStatusPausedVerificationPrefix)));
-    QVERIFY(window_->StatusText(2).endsWith(QStringLiteral("0:30:00 后试发一条")) ||
-            window_->StatusText(2).endsWith(QStringLiteral("0:29:59 后试发一条")));
+    QVERIFY(window_->StatusText(2).contains(QStringLiteral("0:30:00 后试发一条")) ||
+            window_->StatusText(2).contains(QStringLiteral("0:29:59 后试发一条")));
     QTest::qWait(500);
     QCOMPARE(ReceivedOffers().size(), size_t(3));
     QVERIFY(run_->Scheduler().Paused() == PauseReason::kVerification);

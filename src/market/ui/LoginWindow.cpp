@@ -251,6 +251,7 @@ void LoginWindow::AutomaticLoginIfAsked() {
 
 void LoginWindow::AutomaticLoginFailed(const QString& reason) {
   automaticRunning_ = false;
+  SetStatus(QStringLiteral("自动登录未成功：") + reason);
   emit market_.automaticLoginFailed(reason);
 }
 

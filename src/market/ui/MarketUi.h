@@ -91,7 +91,8 @@ class MarketUi : public QObject {
   // The login window's login was confirmed by the marketplace.
   void loginConfirmed();
   // The login window's automatic try (LoginWindow::TryAutomaticLogin) did not log in: `reason`
-  // says why (no remembered password, a refused login, a picture code to type).
+  // says why (no remembered password, a refused login, a picture code to type); the window's
+  // status says it too.
   void automaticLoginFailed(const QString& reason);
 
  private:

@@ -48,11 +48,6 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
   connect(&market_, &MarketUi::loginConfirmed, this, [this] {
     if (scheduler_.Paused() == PauseReason::kSignIn) scheduler_.Resume();
   });
-  connect(&market_, &MarketUi::automaticLoginFailed, this, [this](const QString& reason) {
-    if (scheduler_.Paused() != PauseReason::kSignIn) return;
-    shell_.ShowStatus(QString::fromUtf8(kStatusPausedSignIn) + QStringLiteral("（自动登录未成功：") +
-                      reason + QStringLiteral("）"));
-  });
   // After a login the browser opens the current publish type's page.
   market_.SetPublishPageAddressProvider([state = &state_] {
     return QString::fromStdString(

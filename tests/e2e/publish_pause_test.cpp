@@ -173,6 +173,29 @@ class PublishPauseTest : public QObject {
     QVERIFY(notices.at(1).at(1).toString().startsWith(QStringLiteral("发布结束：成功 10")));
   }
 
+  // With the password the seller typed this session, the login window logs in again by itself,
+  // once, and the run goes on without anyone touching it.
+  void theRememberedPasswordLogsInAgainByItself() {
+    ResetRows(3);
+    gMarket->ClearRecord();
+    gMarket->EndLoginsAfterOffers(1);
+    state_->market.login.SetAccountCredentials(std::string(demo::kDemoAccount) + "," +
+                                               demo::kDemoPassword);
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(market_->CurrentLoginWindow(), 60000);
+    QPointer<LoginWindow> login = market_->CurrentLoginWindow();
+    const bool ended = orvanta::testing::WaitUntil([&] { return !run_->Scheduler().Running(); },
+                                                   60000);
+    QVERIFY2(ended, login ? qPrintable(login->StatusText()) : "no login window");
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QCOMPARE(ReceivedOffers().size(), size_t(4));
+    EveryTitlePublishedOnce();
+    // Back on the form for the next test.
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+  }
+
   void aVerificationCoolsDownThenOneTrialOfferGoesOut() {
     ResetRows(5);
     gMarket->ClearRecord();

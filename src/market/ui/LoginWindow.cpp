@@ -29,6 +29,9 @@
 namespace orvanta::ui {
 namespace {
 
+// Page loads the automatic login waits through for the login form (a redirect or two).
+constexpr int kAutomaticLoginPageLoads = 3;
+
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
 constexpr char kLoginPagePath[] = "/member/signin.htm";
@@ -245,8 +248,47 @@ void LoginWindow::AutomaticLoginIfAsked() {
     AutomaticLoginFailed(QStringLiteral("没有记住的密码，请手动登录"));
     return;
   }
-  automaticRunning_ = true;
-  OnLoginClicked();
+  AutomaticLoginWhenFrameReady(kAutomaticLoginPageLoads);
+}
+
+// The click of a seller who sees the login form: the form's frame must be there with its
+// fields, or the click would fill nothing. The window's own navigation to the login page brings
+// a load to wait for.
+void LoginWindow::AutomaticLoginWhenFrameReady(int loadsLeft) {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser) {
+    AutomaticLoginFailed(QStringLiteral("稍等网页还未加载完毕..."));
+    return;
+  }
+  QPointer<LoginWindow> self(this);
+  WithLoginFrame(*browser, [self, loadsLeft](const DocumentHandle& frame) {
+    if (!self) return;
+    if (frame.Empty()) {
+      self->WaitForLoginPage(loadsLeft);
+      return;
+    }
+    ElementById(frame, QStringLiteral("TPL_username_1"), [self, loadsLeft](const ElementHandle& user) {
+      if (!self) return;
+      if (user.Empty()) {
+        self->WaitForLoginPage(loadsLeft);
+        return;
+      }
+      self->automaticRunning_ = true;
+      self->OnLoginClicked();
+    });
+  });
+}
+
+void LoginWindow::WaitForLoginPage(int loadsLeft) {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser || loadsLeft <= 0) {
+    AutomaticLoginFailed(QStringLiteral("登录页面没有打开，请手动登录"));
+    return;
+  }
+  connect(
+      browser, &QWebEngineView::loadFinished, this,
+      [this, loadsLeft] { AutomaticLoginWhenFrameReady(loadsLeft - 1); },
+      Qt::SingleShotConnection);
 }
 
 void LoginWindow::AutomaticLoginFailed(const QString& reason) {

@@ -66,6 +66,8 @@ class LoginWindow : public QDialog {
   // The automatic try, once the remembered fields are in.
   void AutomaticLoginIfAsked();
   void AutomaticLoginFailed(const QString& reason);
+  void AutomaticLoginWhenFrameReady(int loadsLeft);
+  void WaitForLoginPage(int loadsLeft);
 
   MarketUi& market_;
   std::shared_ptr<PasswordVault> vault_;

@@ -2,8 +2,13 @@
 // against the demo marketplace: the run pauses at the first such answer (one post at most reaches
 // the dead session), nothing is written off as failed, the seller is told, and the run goes on
 // with the same row: after a login through the login window, or after the verification's
-// cool-down (a fake clock) with one trial offer. Every title is published once.
+// cool-down (a fake clock) with one trial offer. Every title is published once. A group robot
+// that never answers neither stops nor slows a run.
+#include <arpa/inet.h>
 #include <json-c/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +25,7 @@
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
+#include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
 #include "publish/RunPause.h"
 #include "publish/ui/PublishRun.h"
@@ -58,6 +64,27 @@ std::vector<Received> ReceivedOffers() {
   return offers;
 }
 }  // namespace
+
+// A robot that takes the connection and never answers.
+class SilentRobot {
+ public:
+  SilentRobot() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+  }
+  ~SilentRobot() { close(fd_); }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+};
 
 class PublishPauseTest : public QObject {
   Q_OBJECT
@@ -194,6 +221,30 @@ class PublishPauseTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
                               QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+  }
+
+  // A robot that never answers neither stops nor slows the run; its failure is said afterwards.
+  void aDeadRobotNeverHoldsTheRun() {
+    SilentRobot robot;
+    auto* store = window_->findChild<NotifySettingsStore*>(QStringLiteral("NotifySettingsStore"));
+    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    QVERIFY(store && notifier);
+    notifier->SetTimeoutSeconds(1);
+    NotifySettings settings = store->Current();
+    settings.wecomWebhook =
+        "http://127.0.0.1:" + std::to_string(robot.port) + "/cgi-bin/webhook/send?key=K";
+    store->Save(settings, nullptr);
+    QSignalSpy done(notifier, &RunNotifier::channelsDone);
+    ResetRows(3);
+    gMarket->ClearRecord();
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 60000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("通知发送失败：企业微信（无法连接或没有回答）"));
+    EveryTitlePublishedOnce();
+    settings.wecomWebhook.clear();
+    store->Save(settings, nullptr);
   }
 
   void aVerificationCoolsDownThenOneTrialOfferGoesOut() {

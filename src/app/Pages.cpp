@@ -24,6 +24,7 @@
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
+#include "publish/ui/TimedStartDriver.h"
 #include "settings/ui/SettingsEntry.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
@@ -291,6 +292,7 @@ bool PageSteps::BuildNext() {
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);
+      new TimedStartDriver(window, *run, notifier);
       p.settings->SetNotify(*notifySettings, *notifier);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
@@ -311,6 +313,10 @@ bool PageSteps::BuildNext() {
                          .hoursOn = &publish.HoursOn(),
                          .hoursFrom = &publish.HoursFrom(),
                          .hoursTo = &publish.HoursTo(),
+                         .dailyCapOn = &publish.DailyCapOn(),
+                         .dailyCap = &publish.DailyCap(),
+                         .timedStartOn = &publish.TimedStartOn(),
+                         .timedStart = &publish.TimedStart(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),
                          .offerType = &p.tools.manage->OfferType(),

@@ -30,6 +30,10 @@ struct ConfigExtras {
   bool hoursOn = false;                  // `发布时段_选择框`
   std::string hoursFrom = "08:00";       // `发布时段起始_时间框`, "HH:MM"
   std::string hoursTo = "22:00";         // `发布时段结束_时间框`, "HH:MM"
+  bool dailyCapOn = false;               // `每日上限_选择框`
+  std::string dailyCap = "50";           // `每日上限_编辑框`, as typed
+  bool timedStartOn = false;             // `定时开始_选择框`
+  std::string timedStart = "09:00";      // `定时开始_时间框`, "HH:MM"
   // 图片设置
   bool sequentialPictures = false;       // `图片选择方式_选择框`
   int albumNumber = 1;                   // `组合框2`: 1..4

@@ -94,6 +94,7 @@ std::string PublishScheduler::StartRefusal(const RunSettings& settings) const {
   if (settings.countLimitOn && settings.countLimit <= 0) return kStatusBadCountLimit;
   // The boxes as the seller sees them; the least intervals raise both ends alike afterwards.
   if (settings.intervalTo < settings.intervalFrom) return kStatusIntervalReversed;
+  if (settings.dailyCapOn && settings.dailyCap <= 0) return kStatusBadDailyCap;
   if (settings.hoursOn) return ParsePublishHours(settings.hoursFrom, settings.hoursTo).refusal;
   return {};
 }
@@ -122,6 +123,7 @@ void PublishScheduler::StartRun() {
     return;
   }
   running_ = true;
+  ReadDailyCount();
   host_.RunStateChanged(true);
   host_.FocusTitleList();
   const auto ranges = titles_.SelectedRanges();
@@ -316,6 +318,41 @@ std::string PublishScheduler::HoursWait(const RunSettings& settings) {
   return HoursWaitText(*hours_);
 }
 
+void PublishScheduler::ReadDailyCount() {
+  const std::string account = host_.Account();
+  if (!daily_.NeedsRead(account)) return;
+  const std::int64_t day = LocalDayStart(*clock_);
+  host_.CountSuccesses(account, day, day + kSecondsPerLocalDay,
+                       [this, account, day](std::optional<int> count) {
+                         if (count) {
+                           daily_.Seed(account, day, *count);
+                         } else {
+                           daily_.SeedFailed(account);
+                         }
+                       });
+}
+
+std::string PublishScheduler::DailyCapWait(const RunSettings& settings) {
+  // Every run waits for the read, capped or not, so no success of it is missed or counted twice.
+  if (!settings.dailyCapOn) return daily_.Reading() ? kStatusReadingDailyCount : std::string();
+  if (daily_.Failed()) {
+    StopRun(kStatusDailyCountFailed);
+    return {};
+  }
+  ReadDailyCount();  // another account logged in since the start: its own count
+  const std::optional<int> today = daily_.Count(LocalDayStart(*clock_));
+  if (!today) return kStatusReadingDailyCount;
+  if (*today >= settings.dailyCap) {
+    const std::optional<PublishHours> hours =
+        settings.hoursOn ? hours_ : std::optional<PublishHours>();
+    return DailyCapWaitText(*today, CapResumeMinute(hours));
+  }
+  if (*today + inFlight_ >= settings.dailyCap) {
+    return std::string(kCountdownPrefix) + "等待发布结果...";
+  }
+  return {};
+}
+
 std::string PublishScheduler::UncertainKey(size_t row, const std::string& title) const {
   return std::to_string(row) + '\x1f' + title;
 }
@@ -354,7 +391,9 @@ int PublishScheduler::Tick() {
     }
   }
 
-  const std::string hoursWait = HoursWait(settings);
+  std::string hoursWait = HoursWait(settings);
+  if (std::string capWait = DailyCapWait(settings); !capWait.empty()) hoursWait = capWait;
+  if (!running_) return 0;
   if (!hoursWait.empty()) {
     host_.ShowStatus(hoursWait);
     SetPeriod(kCountPeriodMs);
@@ -430,6 +469,7 @@ int PublishScheduler::Tick() {
       job.checkOfferListFirst = IsUncertain(row, job.title);
       job.generation = generation_;
       job.compositionSeed = NextCompositionSeed();
+      job.day = LocalDayStart(*clock_);
       ++inFlight_;
       if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
         --inFlight_;
@@ -472,6 +512,7 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
   } else {
     uncertain_.erase(key);
   }
+  if (outcome == PublishOutcome::kSuccess) daily_.Record(job.day);  // a late answer counts too
   if (!current) return;
   --inFlight_;
   if (outcome == PublishOutcome::kSignInLost || outcome == PublishOutcome::kVerification) {

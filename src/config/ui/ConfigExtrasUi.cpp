@@ -46,6 +46,10 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.hoursOn = c.hoursOn->isChecked();
   e.hoursFrom = TimeText(*c.hoursFrom);
   e.hoursTo = TimeText(*c.hoursTo);
+  e.dailyCapOn = c.dailyCapOn->isChecked();
+  e.dailyCap = Text(*c.dailyCap);
+  e.timedStartOn = c.timedStartOn->isChecked();
+  e.timedStart = TimeText(*c.timedStart);
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
   e.offerTypeIndex = std::max(0, c.offerType->currentIndex());
@@ -73,6 +77,10 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.hoursOn->setChecked(e.hoursOn);
   SetTime(*c.hoursFrom, e.hoursFrom);
   SetTime(*c.hoursTo, e.hoursTo);
+  c.dailyCapOn->setChecked(e.dailyCapOn);
+  c.dailyCap->setText(QString::fromStdString(e.dailyCap));
+  c.timedStartOn->setChecked(e.timedStartOn);
+  SetTime(*c.timedStart, e.timedStart);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential
                                             : ImageChoiceMode::kRandom);

@@ -230,7 +230,35 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   }
   hours->addStretch(1);
   column->addLayout(hours);
+  BuildDailyPlan(*group, *column);
   return group;
+}
+
+// 每日上限 and 定时开始: off by default, like the hours.
+void PublishPanel::BuildDailyPlan(QGroupBox& group, QVBoxLayout& column) {
+  auto* cap = new QHBoxLayout;
+  dailyCapOn_ = Named<QCheckBox>("每日上限_选择框", " 每日上限：", &group);
+  dailyCapOn_->setToolTip(
+      QStringLiteral("本账号每天（按本机日期）最多发布成功的条数，达到后等到明天再继续"));
+  cap->addWidget(dailyCapOn_);
+  dailyCap_ = Named<QLineEdit>("每日上限_编辑框", "50", &group);
+  dailyCap_->setFixedWidth(48);
+  cap->addWidget(dailyCap_);
+  cap->addWidget(Named<QLabel>("每日上限_标签", "条", &group));
+  cap->addStretch(1);
+  column.addLayout(cap);
+  auto* start = new QHBoxLayout;
+  timedStartOn_ = Named<QCheckBox>("定时开始_选择框", " 定时开始：", &group);
+  timedStartOn_->setToolTip(
+      QStringLiteral("程序开着并已登录时，每天到这个时间自动开始发布"));
+  start->addWidget(timedStartOn_);
+  timedStart_ = Named<QTimeEdit>("定时开始_时间框", &group);
+  timedStart_->setDisplayFormat(QStringLiteral("HH:mm"));
+  timedStart_->setWrapping(true);
+  timedStart_->setTime(QTime(9, 0));
+  start->addWidget(timedStart_);
+  start->addStretch(1);
+  column.addLayout(start);
 }
 
 RunSettings PublishPanel::Settings() const {
@@ -247,6 +275,10 @@ RunSettings PublishPanel::Settings() const {
   s.hoursOn = hoursOn_->isChecked();
   s.hoursFrom = hoursFrom_->time().toString(QStringLiteral("HH:mm")).toStdString();
   s.hoursTo = hoursTo_->time().toString(QStringLiteral("HH:mm")).toStdString();
+  s.dailyCapOn = dailyCapOn_->isChecked();
+  s.dailyCap = BoxValue(dailyCap_);
+  s.timedStartOn = timedStartOn_->isChecked();
+  s.timedStart = timedStart_->time().toString(QStringLiteral("HH:mm")).toStdString();
   return s;
 }
 

@@ -1,7 +1,7 @@
 // The publishing controls of page 0 "发布信息": `发布控制_分组框` ("发布控制：" with the interval
 // boxes, the publish-type radio buttons `fabuleixing1`..4 after `标签34`, the retry choice, the
 // failure loop and the three run buttons) and `辅助功能_分组框` (count limit, shut-down when done,
-// timed shut-down, publish hours). The panel is the run's view of the page: it reads the settings for the run
+// timed shut-down, publish hours, daily cap, timed start). The panel is the run's view of the page: it reads the settings for the run
 // and switches the run buttons, and reports presses through its signals, which the page wiring
 // connects to the window's PublishRun. GUI thread only.
 #pragma once
@@ -16,6 +16,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace orvanta {
 struct AppState;
@@ -55,6 +56,11 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QCheckBox& HoursOn() const { return *hoursOn_; }
   [[nodiscard]] QTimeEdit& HoursFrom() const { return *hoursFrom_; }
   [[nodiscard]] QTimeEdit& HoursTo() const { return *hoursTo_; }
+  // The daily plan.
+  [[nodiscard]] QCheckBox& DailyCapOn() const { return *dailyCapOn_; }
+  [[nodiscard]] QLineEdit& DailyCap() const { return *dailyCap_; }
+  [[nodiscard]] QCheckBox& TimedStartOn() const { return *timedStartOn_; }
+  [[nodiscard]] QTimeEdit& TimedStart() const { return *timedStart_; }
 
  signals:
   void startClicked();
@@ -70,6 +76,7 @@ class PublishPanel final : public QWidget, public RunControls {
  private:
   QGroupBox* BuildControlGroup(Shell& shell, AppState& state);
   QGroupBox* BuildAuxiliaryGroup();
+  void BuildDailyPlan(QGroupBox& group, QVBoxLayout& column);
 
   QGroupBox* controlGroup_ = nullptr;
   QLineEdit* from_ = nullptr;
@@ -86,6 +93,10 @@ class PublishPanel final : public QWidget, public RunControls {
   QCheckBox* hoursOn_ = nullptr;
   QTimeEdit* hoursFrom_ = nullptr;
   QTimeEdit* hoursTo_ = nullptr;
+  QCheckBox* dailyCapOn_ = nullptr;
+  QLineEdit* dailyCap_ = nullptr;
+  QCheckBox* timedStartOn_ = nullptr;
+  QTimeEdit* timedStart_ = nullptr;
 };
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".

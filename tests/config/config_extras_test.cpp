@@ -25,6 +25,10 @@ ConfigExtras Changed() {
   e.hoursOn = true;
   e.hoursFrom = "00:00";
   e.hoursTo = "08:30";
+  e.dailyCapOn = true;
+  e.dailyCap = "120";
+  e.timedStartOn = true;
+  e.timedStart = "07:45";
   e.sequentialPictures = true;
   e.albumNumber = 4;
   e.offerTypeIndex = 1;
@@ -57,6 +61,7 @@ TEST(ConfigExtras, AnUnfitTextFallsBackToThatSettingsDefault) {
       {"定时关机_选择框", "true"},         {"发布时段起始_时间框", "8:00"},
       {"发布时段起始_时间框", "24:00"},     {"发布时段结束_时间框", "07:60"},
       {"发布时段结束_时间框", "07-30"},
+      {"每日上限_选择框", "on"},           {"定时开始_时间框", "7:45"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " = \"" + c.text + "\"");

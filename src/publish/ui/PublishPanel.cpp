@@ -199,6 +199,8 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   count_ = Named<QLineEdit>("发布数量_编辑框", "8", group);
   count_->setFixedWidth(48);
   count->addWidget(count_);
+  auto* dailyCapSlot = new QHBoxLayout;
+  count->addLayout(dailyCapSlot);
   count->addStretch(1);
   column->addLayout(count);
   shutDownWhenDone_ = Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group);
@@ -210,6 +212,8 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   time->addItems(ShutDownTimes());
   time->setCurrentText(QStringLiteral("23:00"));
   timed->addWidget(time);
+  auto* timedStartSlot = new QHBoxLayout;
+  timed->addLayout(timedStartSlot);
   timed->addStretch(1);
   column->addLayout(timed);
 
@@ -230,35 +234,31 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   }
   hours->addStretch(1);
   column->addLayout(hours);
-  BuildDailyPlan(*group, *column);
+  BuildDailyPlan(*group, *dailyCapSlot, *timedStartSlot);
   return group;
 }
 
-// 每日上限 and 定时开始: off by default, like the hours.
-void PublishPanel::BuildDailyPlan(QGroupBox& group, QVBoxLayout& column) {
-  auto* cap = new QHBoxLayout;
+// 每日上限 and 定时开始: off by default, like the hours; beside 发布数量 and 定时关机, the
+// settings they are read with, so the page grows no taller.
+void PublishPanel::BuildDailyPlan(QGroupBox& group, QHBoxLayout& capRow, QHBoxLayout& startRow) {
   dailyCapOn_ = Named<QCheckBox>("每日上限_选择框", " 每日上限：", &group);
   dailyCapOn_->setToolTip(
       QStringLiteral("本账号每天（按本机日期）最多发布成功的条数，达到后等到明天再继续"));
-  cap->addWidget(dailyCapOn_);
+  capRow.addSpacing(12);
+  capRow.addWidget(dailyCapOn_);
   dailyCap_ = Named<QLineEdit>("每日上限_编辑框", "50", &group);
   dailyCap_->setFixedWidth(48);
-  cap->addWidget(dailyCap_);
-  cap->addWidget(Named<QLabel>("每日上限_标签", "条", &group));
-  cap->addStretch(1);
-  column.addLayout(cap);
-  auto* start = new QHBoxLayout;
+  capRow.addWidget(dailyCap_);
+  capRow.addWidget(Named<QLabel>("每日上限_标签", "条", &group));
   timedStartOn_ = Named<QCheckBox>("定时开始_选择框", " 定时开始：", &group);
-  timedStartOn_->setToolTip(
-      QStringLiteral("程序开着并已登录时，每天到这个时间自动开始发布"));
-  start->addWidget(timedStartOn_);
+  timedStartOn_->setToolTip(QStringLiteral("程序开着并已登录时，每天到这个时间自动开始发布"));
+  startRow.addSpacing(12);
+  startRow.addWidget(timedStartOn_);
   timedStart_ = Named<QTimeEdit>("定时开始_时间框", &group);
   timedStart_->setDisplayFormat(QStringLiteral("HH:mm"));
   timedStart_->setWrapping(true);
   timedStart_->setTime(QTime(9, 0));
-  start->addWidget(timedStart_);
-  start->addStretch(1);
-  column.addLayout(start);
+  startRow.addWidget(timedStart_);
 }
 
 RunSettings PublishPanel::Settings() const {

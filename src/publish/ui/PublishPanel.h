@@ -16,7 +16,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
-class QVBoxLayout;
+class QHBoxLayout;
 
 namespace orvanta {
 struct AppState;
@@ -76,7 +76,7 @@ class PublishPanel final : public QWidget, public RunControls {
  private:
   QGroupBox* BuildControlGroup(Shell& shell, AppState& state);
   QGroupBox* BuildAuxiliaryGroup();
-  void BuildDailyPlan(QGroupBox& group, QVBoxLayout& column);
+  void BuildDailyPlan(QGroupBox& group, QHBoxLayout& capRow, QHBoxLayout& startRow);
 
   QGroupBox* controlGroup_ = nullptr;
   QLineEdit* from_ = nullptr;

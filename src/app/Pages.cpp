@@ -303,7 +303,8 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state);
+      auto* notifier = new RunNotifier(window, state.currentConfig, state.market.login,
+                                       state.endpoints);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

@@ -17,8 +17,10 @@
 #include "shell/WorkerThreads.h"
 
 namespace orvanta {
-struct AppState;
-}
+class CurrentConfigName;
+class LoginState;
+struct Endpoints;
+}  // namespace orvanta
 
 namespace orvanta::ui {
 
@@ -28,7 +30,10 @@ class Shell;
 class RunNotifier final : public QObject {
   Q_OBJECT
  public:
-  RunNotifier(Shell& shell, AppState& state);
+  // `configuration` and `login` name the configuration and the account in a notice;
+  // `endpoints` gives the certificates the outside channels are checked with.
+  RunNotifier(Shell& shell, const CurrentConfigName& configuration, const LoginState& login,
+              const Endpoints& endpoints);
   ~RunNotifier() override;
 
   // `status` is the text the status bar shows for the change.
@@ -54,7 +59,9 @@ class RunNotifier final : public QObject {
 
  private:
   Shell& shell_;
-  AppState& state_;
+  const CurrentConfigName& configuration_;
+  const LoginState& login_;
+  const Endpoints& endpoints_;
   const NotifySettingsStore* settings_ = nullptr;
   int timeoutSeconds_ = kNoticeTimeoutSeconds;
   WorkerThreads workers_;  // last: joined before the members above go away

@@ -303,8 +303,7 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state.currentConfig, state.market.login,
-                                       state.endpoints);
+      auto* notifier = new RunNotifier(window, state);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

@@ -4,22 +4,15 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "config/CurrentConfigName.h"
-#include "market/LoginState.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "platform/HttpClient.h"
-#include "platform/Endpoints.h"
+#include "shell/AppState.h"
 #include "shell/Shell.h"
 
 namespace orvanta::ui {
 
-RunNotifier::RunNotifier(Shell& shell, const CurrentConfigName& configuration,
-                         const LoginState& login, const Endpoints& endpoints)
-    : QObject(&shell.Frame()),
-      shell_(shell),
-      configuration_(configuration),
-      login_(login),
-      endpoints_(endpoints) {
+RunNotifier::RunNotifier(Shell& shell, AppState& state)
+    : QObject(&shell.Frame()), shell_(shell), state_(state) {
   setObjectName(QStringLiteral("RunNotifier"));
 }
 
@@ -31,8 +24,8 @@ RunNotice RunNotifier::Compose(NoticeKind kind, const std::string& status) const
   NoticeFacts facts;
   facts.kind = kind;
   facts.status = status;
-  facts.configuration = configuration_.Get();
-  facts.account = login_.Account();
+  facts.configuration = state_.CurrentConfigName();
+  facts.account = state_.market.login.Account();
   facts.localTime =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
   return ComposeNotice(facts);
@@ -62,7 +55,7 @@ void RunNotifier::SendToChannels(const NoticeChannels& channels, const RunNotice
   // No marketplace cookie ever goes to a robot: a session of its own, empty; and no connect-to
   // override, so a robot is reached at its own address (the demo's mapping is for the market).
   Endpoints endpoints;
-  endpoints.CaFile = endpoints_.CaFile;
+  endpoints.CaFile = state_.endpoints.CaFile;
   const std::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
   const int timeout = timeoutSeconds_;
   auto outcomes = std::make_shared<std::vector<ChannelOutcome>>();

@@ -17,10 +17,8 @@
 #include "shell/WorkerThreads.h"
 
 namespace orvanta {
-class CurrentConfigName;
-class LoginState;
-struct Endpoints;
-}  // namespace orvanta
+struct AppState;
+}
 
 namespace orvanta::ui {
 
@@ -30,10 +28,7 @@ class Shell;
 class RunNotifier final : public QObject {
   Q_OBJECT
  public:
-  // `configuration` and `login` name the configuration and the account in a notice;
-  // `endpoints` gives the certificates the outside channels are checked with.
-  RunNotifier(Shell& shell, const CurrentConfigName& configuration, const LoginState& login,
-              const Endpoints& endpoints);
+  RunNotifier(Shell& shell, AppState& state);
   ~RunNotifier() override;
 
   // `status` is the text the status bar shows for the change.
@@ -59,9 +54,7 @@ class RunNotifier final : public QObject {
 
  private:
   Shell& shell_;
-  const CurrentConfigName& configuration_;
-  const LoginState& login_;
-  const Endpoints& endpoints_;
+  AppState& state_;
   const NotifySettingsStore* settings_ = nullptr;
   int timeoutSeconds_ = kNoticeTimeoutSeconds;
   WorkerThreads workers_;  // last: joined before the members above go away

@@ -1,6 +1,6 @@
 // The content subsystem's process-wide state: the description library, the additional labels,
 // the sentence and paragraph pools (whose no-repeat memories live as long as the process), and
-// the title list as seen by the expansion. One instance lives in AppState.
+// the title list as seen by the expansion. One instance lives for the process.
 //
 // Thread-safety: every member guards itself; the title source is swapped under a short lock and
 // held by each expansion for its duration.

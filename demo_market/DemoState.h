@@ -96,6 +96,11 @@ class State {
   int listInterruptionPage GUARDED_BY(mu) = 0;
   std::string listInterruption GUARDED_BY(mu);
   std::set<std::string> portalSessions GUARDED_BY(mu);  // cookie values of live portal logins
+  // Accepted offers after which every marketplace login ends (0: never).
+  int endLoginsAfter GUARDED_BY(mu) = 0;
+  // Accepted offers before the next submissions get the verification page, and how many do.
+  int verifyAfter GUARDED_BY(mu) = 0;
+  int verifications GUARDED_BY(mu) = 0;
   UpdateInfo update GUARDED_BY(mu);
 
   // Records, each entry one JSON object text.

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "content/Placeholders.h"
 #include "content/TextPool.h"
 #include "content/TitleSource.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -28,11 +28,11 @@ class ContentState {
 
   // The title list behind 【插入标题】 and 【随机标题】 (null: no titles).
   void SetTitleSource(std::shared_ptr<const TitleSource> titles) {
-    std::lock_guard lock(titlesMutex_);
+    MutexLock lock(titlesMutex_);
     titles_ = std::move(titles);
   }
   [[nodiscard]] std::shared_ptr<const TitleSource> Titles() const {
-    std::lock_guard lock(titlesMutex_);
+    MutexLock lock(titlesMutex_);
     return titles_;
   }
 
@@ -53,8 +53,8 @@ class ContentState {
   }
 
  private:
-  mutable std::mutex titlesMutex_;
-  std::shared_ptr<const TitleSource> titles_;  // GUARDED_BY(titlesMutex_)
+  mutable Mutex titlesMutex_;
+  std::shared_ptr<const TitleSource> titles_ GUARDED_BY(titlesMutex_);
 };
 
 }  // namespace orvanta

@@ -6,7 +6,7 @@ namespace orvanta {
 
 DbResult<int> JournalStore::SuccessesOfAccount(std::string_view account, std::int64_t fromUtc,
                                                std::int64_t toUtc) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   int count = 0;

@@ -21,7 +21,7 @@ std::string DailyCapWaitText(int published, int resumeMinute) {
 }
 
 bool DailySuccesses::NeedsRead(const std::string& account) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (account == account_ && (state_ == State::kKnown || state_ == State::kReading)) return false;
   account_ = account;
   state_ = State::kReading;
@@ -29,7 +29,7 @@ bool DailySuccesses::NeedsRead(const std::string& account) {
 }
 
 void DailySuccesses::Seed(const std::string& account, std::int64_t day, int count) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (account != account_ || state_ != State::kReading) return;  // a read overtaken by another
   state_ = State::kKnown;
   day_ = day;
@@ -37,12 +37,12 @@ void DailySuccesses::Seed(const std::string& account, std::int64_t day, int coun
 }
 
 void DailySuccesses::SeedFailed(const std::string& account) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (account == account_ && state_ == State::kReading) state_ = State::kFailed;
 }
 
 void DailySuccesses::Record(std::int64_t day) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (state_ != State::kKnown || day < day_) return;
   if (day > day_) {
     day_ = day;
@@ -52,18 +52,18 @@ void DailySuccesses::Record(std::int64_t day) {
 }
 
 std::optional<int> DailySuccesses::Count(std::int64_t day) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (state_ != State::kKnown || day < day_) return std::nullopt;
   return day == day_ ? count_ : 0;
 }
 
 bool DailySuccesses::Reading() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return state_ == State::kReading;
 }
 
 bool DailySuccesses::Failed() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return state_ == State::kFailed;
 }
 

@@ -20,11 +20,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -75,11 +75,11 @@ class DailySuccesses {
  private:
   enum class State { kUnread, kReading, kKnown, kFailed };
 
-  mutable std::mutex mutex_;
-  std::string account_;         // GUARDED_BY(mutex_)
-  State state_ = State::kUnread;  // GUARDED_BY(mutex_)
-  std::int64_t day_ = 0;        // GUARDED_BY(mutex_); the day `count_` is of
-  int count_ = 0;               // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::string account_ GUARDED_BY(mutex_);
+  State state_ GUARDED_BY(mutex_) = State::kUnread;
+  std::int64_t day_ GUARDED_BY(mutex_) = 0;  // the day `count_` is of
+  int count_ GUARDED_BY(mutex_) = 0;
 };
 
 class TimedStart {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "captcha/ui/CaptchaPanel.h"
+#include "config/LoginPanelValue.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
@@ -160,6 +161,11 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
+    // The run's end writes what it queued; workers still in flight add theirs later, and their
+    // own drains write them.
+    QObject::connect(run, &PublishRun::runningChanged, journal, [journal](bool running) {
+      if (!running) journal->FlushInBackground();
+    });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
   }
@@ -237,6 +243,19 @@ PageSteps::~PageSteps() = default;
 
 void PageSteps::StartBrowserEngine() {
   if (!parts_.market) parts_.market = new MarketUi(window_, state_);
+  // The login window fills the account remembered in the configuration's login panel.
+  parts_.market->SetRememberedAccountReader(
+      [&state = state_](const std::string& configName, bool* readable) {
+        if (!state.configStore) return std::string();
+        DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
+        // A failed read is no "no remembered account": the login window says the configuration
+        // is unreadable.
+        if (panel.IsFailed()) {
+          if (readable) *readable = false;
+          return std::string();
+        }
+        return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+      });
   // Header object 8 opens the login window (not modal).
   window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
     if (guarded) guarded->OpenLoginWindow(false);
@@ -287,7 +306,9 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state);
+      auto* notifier = new RunNotifier(
+          window, state.market.login, [&state] { return state.CurrentConfigName(); },
+          state.endpoints.CaFile);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

@@ -25,7 +25,7 @@
 #include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/BrowserOps.h"
-#include "market/ui/DemoHostMapping.h"
+#include "app/DemoHostMapping.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"

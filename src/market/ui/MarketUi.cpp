@@ -9,8 +9,6 @@
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"
 #include "market/ui/ToolsBrowserWindow.h"
-#include "config/ComponentValues.h"
-#include "config/ConfigStore.h"
 
 namespace orvanta::ui {
 
@@ -63,14 +61,8 @@ std::shared_ptr<PasswordVault> MarketUi::Vault() {
 
 std::string MarketUi::RememberedAccount(const std::string& configName, bool* readable) const {
   if (readable) *readable = true;
-  if (!state_.configStore) return std::string();
-  DbResult<std::string> panel = state_.configStore->EffectiveValue(configName, "登录面板参数");
-  // A failed read is no "no remembered account": the caller says the configuration is unreadable.
-  if (panel.IsFailed()) {
-    if (readable) *readable = false;
-    return std::string();
-  }
-  return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  if (!accountReader_) return std::string();
+  return accountReader_(configName, readable);
 }
 
 void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString& toConfig) {

@@ -69,8 +69,13 @@ class MarketUi : public QObject {
   // Where the login window keeps passwords (default: the OS keyring).
   void SetPasswordVault(std::shared_ptr<PasswordVault> vault) { vault_ = std::move(vault); }
   [[nodiscard]] std::shared_ptr<PasswordVault> Vault();
+  // Reads the account remembered in a configuration's login panel; the configuration side owns
+  // that panel, so the page wiring hands the reader over. GUI thread, before the login window.
+  using AccountReader = std::function<std::string(const std::string& configName, bool* readable)>;
+  void SetRememberedAccountReader(AccountReader reader) { accountReader_ = std::move(reader); }
   // The account remembered in a configuration's login panel (its "username"), read leniently;
-  // empty when there is none. `readable` (optional) is false when the panel does not parse.
+  // empty when there is none (or no reader was handed over). `readable` (optional) is false when
+  // the panel does not parse.
   [[nodiscard]] std::string RememberedAccount(const std::string& configName,
                                               bool* readable = nullptr) const;
   // After the configuration was saved under a new name: the remembered password of its account
@@ -111,6 +116,7 @@ class MarketUi : public QObject {
   std::shared_ptr<PasswordVault> vault_;
   QPointer<LoginWindow> login_;
   std::function<QString()> publishPage_;
+  AccountReader accountReader_;
   int detectIntervalMs_ = 1000;
   Clock* clock_ = &RealClock();
   WorkerThreads workers_;  // last: stopped and joined before the members above go away

@@ -15,8 +15,8 @@
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
+#include "publish/RunJournalSink.h"
 #include "publish/ui/OfferFormCapture.h"
-#include "journal/ui/JournalService.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
 
@@ -87,8 +87,6 @@ void PublishRun::ShowStatus(const std::string& text) {
 void PublishRun::RunStateChanged(bool running) {
   state_.PublishRunActive = running;
   if (!running) rangeNote_.clear();
-  // Workers still in flight add theirs later; their own drains write them.
-  if (!running && journal_) journal_->FlushInBackground();
   controls_.ShowRunning(running);
   emit runningChanged(running);
 }

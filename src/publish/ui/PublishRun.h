@@ -32,11 +32,11 @@ class QTimer;
 namespace orvanta {
 struct AppState;
 class OfferLookup;
+class RunJournalSink;
 }  // namespace orvanta
 
 namespace orvanta::ui {
 
-class JournalService;
 class MarketUi;
 class OfferFormCapture;
 class NotifySettingsStore;
@@ -130,7 +130,7 @@ class PublishRun final : public QObject,
   void SetOfferLookup(std::shared_ptr<const OfferLookup> lookup) { lookup_ = std::move(lookup); }
   // Where each submission's journal entry goes (unset: no journal). `journal` must outlive the
   // run's workers (the page wiring builds it after the run).
-  void SetJournal(JournalService* journal) { journal_ = journal; }
+  void SetJournal(RunJournalSink* journal) { journal_ = journal; }
   // Who tells the seller of pauses and ends (unset: nobody). Must outlive the run.
   void SetNotifier(RunNotifier* notifier) { notifier_ = notifier; }
   // Where the cool-down after a verification comes from (unset: the default). Must outlive the
@@ -192,7 +192,7 @@ class PublishRun final : public QObject,
   std::function<std::vector<std::string>()> chooseImages_;
   std::function<std::string()> pictureShortage_;  // the image library's, whatever the chooser
   std::shared_ptr<const OfferLookup> lookup_;
-  JournalService* journal_ = nullptr;
+  RunJournalSink* journal_ = nullptr;
   // The running run's brief range note, kept after its countdown texts.
   std::string rangeNote_;
   RunNotifier* notifier_ = nullptr;

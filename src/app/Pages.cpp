@@ -169,6 +169,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
   }
+  // Direct: the program ends only once the run has ended.
+  QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
@@ -195,6 +197,8 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
   QObject::connect(config, &ConfigUi::titleImportAvailable, page.titles,
                    &TitleListPanel::SetImportButtonVisible);
   new ShutDownSavesThroughConfig(*config, run);
+  // Direct: a save, load or switch goes on only once the run has ended.
+  QObject::connect(config, &ConfigUi::runStopWanted, &run, &PublishRun::StopForOther);
   QObject::connect(config, &ConfigUi::savedAs, &market, &MarketUi::CarryRememberedPassword);
   QObject::connect(config, &ConfigUi::titleLoadFinished, &market, &MarketUi::configurationLoaded);
 
@@ -290,13 +294,19 @@ bool PageSteps::BuildNext() {
       p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));
       return true;
     case 6:
-      p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
+      p.tools =
+          BuildToolsPage(window, state.marketSession, *market, *window.PageWidget(Page::k排名优化));
       // On every page, and offered by the tools when a portal setting is missing.
-      p.settings = SettingsEntry::Install(window, *window.statusBar(), state);
+      p.settings = SettingsEntry::Install(window, *window.statusBar(), state.endpointSettings,
+                                          state.ProgramDirectory, state.demoMode);
+      QObject::connect(p.tools.manage, &OfferManagePanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
+      QObject::connect(p.tools.inclusion, &InclusionPanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
       return true;
     case 7: {
       if (state.journal) {
-        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+        parts_.liveCheck = new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.

@@ -67,7 +67,7 @@ std::string ConfigUi::TitleFieldName() const {
 }
 
 void ConfigUi::StopRunFor(const char* statusText) {
-  if (state_.seams.StopRun) state_.seams.StopRun(statusText);
+  emit runStopWanted(QString::fromUtf8(statusText));
 }
 
 void ConfigUi::WaitForPublications(std::stop_token stop) {

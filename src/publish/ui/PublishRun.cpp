@@ -42,9 +42,6 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
   connect(timer_, &QTimer::timeout, this, [this] { scheduler_.Tick(); });
   chooseImages_ = [&state] { return state.imageLibrary.ChooseOfferImages(); };
   pictureShortage_ = [&state] { return state.imageLibrary.OfferPictureShortage(); };
-  state_.seams.StopRun = [this](const std::string& text) {
-    if (scheduler_.Running()) scheduler_.StopRun(text);
-  };
   // A run paused on a lost login goes on by itself once the login window has logged in again.
   connect(&market_, &MarketUi::loginConfirmed, this, [this] {
     if (scheduler_.Paused() == PauseReason::kSignIn) scheduler_.Resume();
@@ -58,7 +55,6 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
 
 PublishRun::~PublishRun() {
   timer_->stop();
-  state_.seams.StopRun = nullptr;
   state_.PublishRunActive = false;
   workers_.StopAll();  // joins: a worker still writes its row
 }

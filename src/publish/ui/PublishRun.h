@@ -7,8 +7,8 @@
 // One PublishRun per main window (a child of the shell's frame), built where the pages are wired:
 // it reads its settings from and switches its buttons through RunControls (the publishing panel),
 // reaches the browsers and the login window through the MarketUi, and saves before a shut-down
-// through RunConfigSaving. The title list's part of a run's state goes out as signals. It sets
-// `AppState::seams.StopRun`.
+// through RunConfigSaving. The title list's part of a run's state goes out as signals; the page
+// wiring connects the other parts' wish to end a run to StopForOther.
 //
 // Thread-safety: GUI thread only, except the workers, which touch only thread-safe state (the
 // title list, the content, the captured body, the scheduler's ReportResult). The destructor
@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +113,11 @@ class PublishRun final : public QObject,
   // The buttons. A start takes the offer form afresh: the seller may have changed it.
   void StartRun();
   void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.EndRun(text); }
+  // Another part of the program (a save, a load, the program's end) needs the run ended before
+  // it goes on: ends an active run with `statusText`; nothing when none runs.
+  void StopForOther(const QString& statusText) {
+    if (scheduler_.Running()) scheduler_.StopRun(statusText.toStdString());
+  }
   void RefreshPage();
   // A press on the radio button `fabuleixing`index.
   void ChooseType(int index);

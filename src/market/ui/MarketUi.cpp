@@ -76,6 +76,10 @@ void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString&
   });
 }
 
+LoginWindow* MarketUi::CurrentLoginWindow() const {
+  return login_;
+}
+
 LoginWindow* MarketUi::OpenLoginWindow(bool modal) {
   if (!login_) {
     login_ = new LoginWindow(*this, Vault(), &shell_.Frame());

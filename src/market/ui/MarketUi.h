@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "market/ui/Browser.h"
-#include "market/ui/LoginWindow.h"
 #include "platform/Clock.h"
 #include "shell/WorkerThreads.h"
 
@@ -59,7 +58,7 @@ class MarketUi : public QObject {
   // Opens the login window, or raises the one already open. Modal callers get an application-
   // modal window (shown, not run in a nested loop; watch its destroyed signal).
   LoginWindow* OpenLoginWindow(bool modal);
-  [[nodiscard]] LoginWindow* CurrentLoginWindow() const { return login_; }
+  [[nodiscard]] LoginWindow* CurrentLoginWindow() const;
 
   // The publish page shown after a login: the current publish type's page address. Until one is
   // set, the offer form.

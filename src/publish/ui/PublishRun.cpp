@@ -9,6 +9,7 @@
 #include "market/LoginState.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "platform/HttpClient.h"
 #include "platform/Random.h"

@@ -219,6 +219,26 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
 
 }  // namespace
 
+MarketUiSetup MarketUiSetupFor(AppState& state) {
+  MarketUiSetup setup;
+  setup.demoMode = state.demoMode;
+  setup.demoDirectory = state.demoDirectory;
+  setup.configurationName = [&state] { return state.CurrentConfigName(); };
+  setup.configurationLoaded = [&state] { return state.load.ConfigLoadFinished.load(); };
+  setup.rememberedAccount = [&state](const std::string& configName, bool* readable) {
+    if (!state.configStore) return std::string();
+    DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
+    // A failed read is no "no remembered account": the login window says the configuration is
+    // unreadable.
+    if (panel.IsFailed()) {
+      *readable = false;
+      return std::string();
+    }
+    return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  };
+  return setup;
+}
+
 WindowParts PopulatePages(MainWindow& window, AppState& state, MarketUi* market) {
   PageSteps steps(window, state, market);
   steps.StartBrowserEngine();
@@ -246,20 +266,8 @@ PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
 PageSteps::~PageSteps() = default;
 
 void PageSteps::StartBrowserEngine() {
-  if (!parts_.market) parts_.market = new MarketUi(window_, state_);
-  // The login window fills the account remembered in the configuration's login panel.
-  parts_.market->SetRememberedAccountReader(
-      [&state = state_](const std::string& configName, bool* readable) {
-        if (!state.configStore) return std::string();
-        DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
-        // A failed read is no "no remembered account": the login window says the configuration
-        // is unreadable.
-        if (panel.IsFailed()) {
-          if (readable) *readable = false;
-          return std::string();
-        }
-        return ReadLoginAccount(panel.ValueOr(std::string()), readable);
-      });
+  if (!parts_.market)
+    parts_.market = new MarketUi(window_, state_.marketSession, MarketUiSetupFor(state_));
   // Header object 8 opens the login window (not modal).
   window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
     if (guarded) guarded->OpenLoginWindow(false);

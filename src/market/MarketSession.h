@@ -32,6 +32,9 @@ class MarketSession {
   [[nodiscard]] SessionCookie& Cookie() const { return cookie_; }
   [[nodiscard]] LoginState& Login() const { return market_.login; }
   [[nodiscard]] BrowserCookieJar& BrowserCookies() const { return market_.browserCookies; }
+  // The captured offer body, the login flags and the browser cookies' mirror together (the
+  // browser profile keeps them).
+  [[nodiscard]] MarketState& Market() const { return market_; }
   [[nodiscard]] bool LoggedIn() const { return IsLoggedIn(market_.login, cookie_); }
   // A client that sends this session's cookie, on the start's endpoints.
   [[nodiscard]] HttpClient Client() const { return HttpClient(start_, cookie_); }

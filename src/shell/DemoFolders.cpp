@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "shell/AppState.h"
 
 namespace orvanta::ui {
 
@@ -13,9 +12,9 @@ QString DemoDirectory() {
   return base + QStringLiteral("/demo");
 }
 
-QString DemoBrowserStoragePath(const AppState& state) {
+QString DemoBrowserStoragePath(const std::string& demoDirectory) {
   QString folder =
-      state.demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(state.demoDirectory);
+      demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(demoDirectory);
   return folder + QStringLiteral("/browser");
 }
 

@@ -96,7 +96,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
 
   auto* side = new QVBoxLayout;
   row->addLayout(side);
-  built.publish = new PublishPanel(window, state, page);
+  built.publish = new PublishPanel(window, state.publishTypes, page);
   side->addWidget(built.publish);
   built.configButtons = new ConfigButtons(page);
   side->addWidget(built.configButtons);

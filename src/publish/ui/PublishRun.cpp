@@ -37,7 +37,7 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
       timer_(new QTimer(this)),
       scheduler_(state.titleList, state.publishTypes, state.market.capturedOfferPost, *this, *this,
                  RealClock()),
-      capture_(new OfferFormCapture(state, market, this)) {
+      capture_(new OfferFormCapture(market, this)) {
   setObjectName(QStringLiteral("PublishRun"));
   timer_->setObjectName(QStringLiteral("时钟1"));
   connect(timer_, &QTimer::timeout, this, [this] { scheduler_.Tick(); });

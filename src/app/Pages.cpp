@@ -314,7 +314,8 @@ bool PageSteps::BuildNext() {
       return true;
     case 7: {
       if (state.journal) {
-        parts_.liveCheck = new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
+        parts_.liveCheck =
+            new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-
 namespace orvanta::ui {
 
 QString DemoDirectory() {
@@ -13,8 +12,7 @@ QString DemoDirectory() {
 }
 
 QString DemoBrowserStoragePath(const std::string& demoDirectory) {
-  QString folder =
-      demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(demoDirectory);
+  QString folder = demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(demoDirectory);
   return folder + QStringLiteral("/browser");
 }
 

@@ -92,7 +92,7 @@ inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const Tem
                                                       ui::MarketUi** market = nullptr) {
   auto window = std::make_unique<ui::MainWindow>(state);
   auto* marketUi = new ui::MarketUi(*window, state.marketSession, ui::MarketUiSetupFor(state),
-                                   QString::fromStdString(profileDir.Path()));
+                                    QString::fromStdString(profileDir.Path()));
   marketUi->SetPasswordVault(std::make_shared<ui::NoVault>());
   marketUi->SetDetectIntervalMs(200);
   window->SetLoginRequestedHook([marketUi] { marketUi->OpenLoginWindow(false); });

@@ -5,7 +5,7 @@
 //
 // One per main window, a child of the shell's frame, built where the pages are wired, after the
 // PublishRun: children go in the order they came, so the run's workers, which feed the sink, are
-// joined before this object and its writer go away. The store (AppState::journal) outlives it.
+// joined before this object and its writer go away. The store outlives it.
 // The writer's last drain runs while the window is being destroyed, when the shell can no longer
 // be called: FinishBeforeWindowGoes, run by the window's teardown, drains before that.
 //

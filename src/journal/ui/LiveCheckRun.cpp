@@ -110,8 +110,7 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
 }  // namespace
 
 LiveCheckRun::LiveCheckRun(Shell& shell, MarketSession& session, JournalStore& journal,
-                           MarketUi& market,
-                           QObject* parent)
+                           MarketUi& market, QObject* parent)
     : QObject(parent),
       shell_(shell),
       session_(session),

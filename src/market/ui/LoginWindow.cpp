@@ -116,8 +116,8 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   market_.Profile().ExpireBrowserCookies(session.StartEndpoints().MarketplaceMemberHost);
   if (Browser* browser = market_.OfferBrowser()) {
     NavigateBrowser(
-        *browser,
-        QString::fromStdString("http://" + session.StartEndpoints().MarketplaceLoginHost + kLoginPagePath));
+        *browser, QString::fromStdString("http://" + session.StartEndpoints().MarketplaceLoginHost +
+                                         kLoginPagePath));
   }
 }
 
@@ -441,7 +441,8 @@ void LoginWindow::StartDetectLogin() {
   session.Login().SetLoginInProgress(true);
   Browser* browser = market_.OfferBrowser();
   const QString address = browser ? CurrentAddress(*browser) : QString();
-  const bool inDomain = address.contains(QString::fromStdString(session.StartEndpoints().MarketplaceDomain));
+  const bool inDomain =
+      address.contains(QString::fromStdString(session.StartEndpoints().MarketplaceDomain));
   if (inDomain && browser && browser->Loading()) {
     market_.Window().ShowStatus(QStringLiteral("稍等，正在处理网页..."));
   }
@@ -463,7 +464,8 @@ void LoginWindow::StartDetectLogin() {
             for (int i = 0; i < 8; ++i) {
               if (!clock.SleepUnlessStopped(interval, stop->get_token())) return;
               std::string old = session.Cookie().Text();
-              std::string fresh = profile->ReadBrowserCookies(session.StartEndpoints().MarketplaceHomeHost);
+              std::string fresh =
+                  profile->ReadBrowserCookies(session.StartEndpoints().MarketplaceHomeHost);
               MergeCookies(old, fresh);
               session.Cookie().Set(old);
             }
@@ -542,9 +544,9 @@ void LoginWindow::OnLogoutClicked() {
   session.Login().SetLoginConfirmed(false);
   market_.Window().SetUserStatus(QStringLiteral("当前用户：未登录"));
   if (Browser* browser = market_.OfferBrowser()) {
-    NavigateBrowser(*browser,
-                    QString::fromStdString("https://" + session.StartEndpoints().MarketplaceLoginHost +
-                                           "/member/signout.htm"));
+    NavigateBrowser(*browser, QString::fromStdString("https://" +
+                                                     session.StartEndpoints().MarketplaceLoginHost +
+                                                     "/member/signout.htm"));
   }
   deleteLater();
 }

@@ -46,8 +46,8 @@ void OfferFormCapture::Drop() {
 
 bool OfferFormCapture::Prime() {
   Browser* browser = market_.OfferBrowser();
-  if (!browser ||
-      CurrentAddress(*browser) != QString::fromStdString(session_.StartEndpoints().OfferFormAddress())) {
+  if (!browser || CurrentAddress(*browser) !=
+                      QString::fromStdString(session_.StartEndpoints().OfferFormAddress())) {
     return false;
   }
   if (!session_.Market().capturedOfferPost.Empty()) return true;

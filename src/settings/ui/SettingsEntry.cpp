@@ -10,8 +10,8 @@
 
 namespace orvanta::ui {
 
-SettingsEntry::SettingsEntry(Shell& shell, EndpointSettings& settings,
-                             std::string programDirectory, bool demoMode)
+SettingsEntry::SettingsEntry(Shell& shell, EndpointSettings& settings, std::string programDirectory,
+                             bool demoMode)
     : QObject(&shell.Frame()),
       shell_(shell),
       settings_(settings),
@@ -21,8 +21,7 @@ SettingsEntry::SettingsEntry(Shell& shell, EndpointSettings& settings,
 SettingsEntry* SettingsEntry::Install(Shell& shell, QStatusBar& statusBar,
                                       EndpointSettings& settings, std::string programDirectory,
                                       bool demoMode) {
-  auto* entry =
-      new SettingsEntry(shell, settings, std::move(programDirectory), demoMode);
+  auto* entry = new SettingsEntry(shell, settings, std::move(programDirectory), demoMode);
   auto* button = Named<QToolButton>("设置_按钮", &statusBar);
   button->setText(QStringLiteral("设置"));
   button->setToolTip(QStringLiteral("门户网站、百度和阿里巴巴的网址，软件更新地址"));

@@ -1,7 +1,7 @@
-// The ways to the window "设置": the button `设置_按钮` at the right end of the main window's status
-// bar, on every page of the program, and Open, which the page wiring connects to the panels that
-// offer the window when they find a setting missing. One window at a time: asking again brings the open
-// one forward.
+// The ways to the window "设置": the button `设置_按钮` at the right end of the main window's
+// status bar, on every page of the program, and Open, which the page wiring connects to the panels
+// that offer the window when they find a setting missing. One window at a time: asking again brings
+// the open one forward.
 //
 // GUI thread only.
 #pragma once

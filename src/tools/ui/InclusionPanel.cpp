@@ -99,7 +99,7 @@ bool InclusionPanel::eventFilter(QObject* watched, QEvent* event) {
 void InclusionPanel::StartInclusionQuery() {
   // Without the portal's domain the search would count the whole web's pages as the portal's.
   if (const QString refusal = RefuseWithoutPortalSettings(this, session_, PortalTool::kInclusion,
-                                                            [this] { emit settingsWanted(); });
+                                                          [this] { emit settingsWanted(); });
       !refusal.isEmpty()) {
     shell_.ShowStatus(refusal);
     return;
@@ -147,7 +147,7 @@ void InclusionPanel::OpenInclusionSearch(int row) {
     return;
   }
   if (const QString refusal = RefuseWithoutPortalSettings(this, session_, PortalTool::kInclusion,
-                                                            [this] { emit settingsWanted(); });
+                                                          [this] { emit settingsWanted(); });
       !refusal.isEmpty()) {
     shell_.ShowStatus(refusal);
     return;

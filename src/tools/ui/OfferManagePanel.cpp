@@ -187,8 +187,8 @@ void OfferManagePanel::ClearOfferList() {
 }
 
 bool OfferManagePanel::RefuseWithoutSettings(PortalTool tool) {
-  const QString refusal = RefuseWithoutPortalSettings(this, session_, tool,
-                                                      [this] { emit settingsWanted(); });
+  const QString refusal =
+      RefuseWithoutPortalSettings(this, session_, tool, [this] { emit settingsWanted(); });
   if (refusal.isEmpty()) return false;
   shell_.ShowStatus(refusal);
   return true;
@@ -199,8 +199,7 @@ std::string OfferManagePanel::PortalCookies() {
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  std::string cookies =
-      session_.BrowserCookies().ReadBrowserCookies(endpoints.PortalHost, now);
+  std::string cookies = session_.BrowserCookies().ReadBrowserCookies(endpoints.PortalHost, now);
   if (!cookies.empty() || endpoints.PortalHost.empty()) return cookies;
   const std::vector<OfferRow> rows = list_.Rows();
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {

@@ -156,7 +156,17 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
 
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
                     LiveCheckRun* liveCheck) {
-  auto* run = new PublishRun(window, state, *page.publish, market);
+  RunModels models{.titles = state.titleList,
+                   .types = state.publishTypes,
+                   .content = state.content,
+                   .images = state.imageLibrary,
+                   .inFlight = state.publicationsInFlight,
+                   .runActive = state.PublishRunActive,
+                   .saveInProgress = state.SaveInProgress,
+                   .configurationName = [&state] { return state.CurrentConfigName(); },
+                   .powerControl = state.powerControl,
+                   .demoMode = state.demoMode};
+  auto* run = new PublishRun(window, std::move(models), *page.publish, market);
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);

@@ -9,6 +9,8 @@
 // start, so any thread may read them.
 #pragma once
 
+#include <memory>
+
 #include "market/LoginState.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
@@ -38,6 +40,9 @@ class MarketSession {
   [[nodiscard]] bool LoggedIn() const { return IsLoggedIn(market_.login, cookie_); }
   // A client that sends this session's cookie, on the start's endpoints.
   [[nodiscard]] HttpClient Client() const { return HttpClient(start_, cookie_); }
+  [[nodiscard]] std::shared_ptr<HttpClient> SharedClient() const {
+    return std::make_shared<HttpClient>(start_, cookie_);
+  }
 
  private:
   const Endpoints& start_;

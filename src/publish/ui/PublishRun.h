@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,12 @@
 class QTimer;
 
 namespace orvanta {
-struct AppState;
+class ContentState;
+class ImageLibrary;
+class PowerControl;
+class PublicationsInFlight;
+class PublishTypeList;
+class TitleList;
 class OfferLookup;
 class RunJournalSink;
 }  // namespace orvanta
@@ -93,6 +99,26 @@ inline constexpr char kStatusPowerOffRefused[] = "关机失败：系统拒绝了
 inline constexpr char kStatusDemoPowerOff[] =
     "演示模式：发布结束，此时将关闭计算机（演示中不会关机）";
 
+// What a run reads and changes of the program's state besides the marketplace session (which
+// comes with the MarketUi). Every reference outlives the run.
+struct RunModels {
+  TitleList& titles;
+  PublishTypeList& types;
+  ContentState& content;
+  ImageLibrary& images;
+  PublicationsInFlight& inFlight;
+  // Set while a run is active (the title list refuses deletions then).
+  std::atomic<bool>& runActive;
+  // A configuration save is writing: a shut-down's own save follows its end.
+  const std::atomic<bool>& saveInProgress;
+  // The current configuration's name (empty: none; the shut-down then saves nothing).
+  std::function<std::string()> configurationName;
+  // Powers the machine off after a run's shut-down; null: nothing is powered off.
+  const std::shared_ptr<PowerControl>& powerControl;
+  // --demo: a shut-down only says what it would do.
+  const bool& demoMode;
+};
+
 class PublishRun final : public QObject,
                          public PublishRunHost,
                          public PeriodicTimer,
@@ -100,7 +126,7 @@ class PublishRun final : public QObject,
   Q_OBJECT
  public:
   // `controls` and `market` must outlive the run (the page wiring makes them first).
-  PublishRun(Shell& shell, AppState& state, RunControls& controls, MarketUi& market);
+  PublishRun(Shell& shell, RunModels models, RunControls& controls, MarketUi& market);
   ~PublishRun() override;
 
   // Where the shut-down saves first (unset: the machine goes down without a save). `saving` must
@@ -129,7 +155,7 @@ class PublishRun final : public QObject,
   void SetSubmitTimeoutSeconds(int seconds) { submitTimeout_ = seconds; }
   // The clock of the run's cool-downs (tests pass a fake one; default the real clock).
   void SetClock(Clock& clock) { scheduler_.SetClock(clock); }
-  // Where `ChooseOfferImages` comes from (default: the image library of the app state).
+  // Where `ChooseOfferImages` comes from (default: the run's image library).
   void SetImageChooser(std::function<std::vector<std::string>()> chooser) {
     chooseImages_ = std::move(chooser);
   }
@@ -185,7 +211,7 @@ class PublishRun final : public QObject,
   [[nodiscard]] std::string StartRangeNote(bool singleRowSelected, bool brief) const;
 
   Shell& shell_;
-  AppState& state_;
+  RunModels models_;
   RunControls& controls_;
   MarketUi& market_;
   RunConfigSaving* saving_ = nullptr;

@@ -19,7 +19,7 @@ class QTimeEdit;
 class QHBoxLayout;
 
 namespace orvanta {
-struct AppState;
+class PublishTypeList;
 }
 
 namespace orvanta::ui {
@@ -29,7 +29,8 @@ class Shell;
 class PublishPanel final : public QWidget, public RunControls {
   Q_OBJECT
  public:
-  PublishPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+  // The radio buttons `fabuleixing1`..4 follow `types` (which must outlive the panel).
+  PublishPanel(Shell& shell, PublishTypeList& types, QWidget* parent = nullptr);
 
   // RunControls
   [[nodiscard]] RunSettings Settings() const override;
@@ -74,7 +75,7 @@ class PublishPanel final : public QWidget, public RunControls {
   void typeChosen(int index);
 
  private:
-  QGroupBox* BuildControlGroup(Shell& shell, AppState& state);
+  QGroupBox* BuildControlGroup(Shell& shell, PublishTypeList& types);
   QGroupBox* BuildAuxiliaryGroup();
   void BuildDailyPlan(QGroupBox& group, QHBoxLayout& capRow, QHBoxLayout& startRow);
 

@@ -1,14 +1,16 @@
-// The daily cap's side of PublishRun: the account and the journal read of its count.
-#include "journal/JournalStore.h"
-#include "journal/ui/JournalService.h"
+// The daily cap's side of PublishRun: the account and the journal's count of its successes.
+#include <QPointer>
+
 #include "market/LoginState.h"
+#include "market/MarketSession.h"
+#include "market/ui/MarketUi.h"
+#include "publish/RunJournalSink.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
 
 namespace orvanta::ui {
 
 std::string PublishRun::Account() {
-  return state_.market.login.Account();
+  return market_.Session().Login().Account();
 }
 
 void PublishRun::CountSuccesses(const std::string& account, std::int64_t fromUtc,
@@ -17,19 +19,12 @@ void PublishRun::CountSuccesses(const std::string& account, std::int64_t fromUtc
     done(0);  // no journal kept: nothing was published that it could count
     return;
   }
-  // The store's lock may wait on the writer's drain: never on the GUI thread.
-  auto count = std::make_shared<std::optional<int>>();
-  JournalStore* store = &journal_->Store();
-  try {
-    workers_.Start(
-        [store, account, fromUtc, toUtc, count](std::stop_token) {
-          DbResult<int> read = store->SuccessesOfAccount(account, fromUtc, toUtc);
-          if (read.HasValue()) *count = *read;
-        },
-        this, [count, done = std::move(done)] { done(*count); });
-  } catch (const std::system_error&) {
-    done(std::nullopt);
-  }
+  // The journal goes after the run: an answer that comes back then has no run to tell.
+  QPointer<PublishRun> self(this);
+  journal_->CountSuccesses(account, fromUtc, toUtc,
+                           [self, done = std::move(done)](std::optional<int> count) {
+                             if (self) done(count);
+                           });
 }
 
 }  // namespace orvanta::ui

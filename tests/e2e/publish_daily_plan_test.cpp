@@ -24,7 +24,7 @@
 #include "publish/DailyPlan.h"
 #include "publish/ui/PublishRun.h"
 #include "publish/ui/TimedStartDriver.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"

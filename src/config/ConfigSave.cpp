@@ -97,7 +97,7 @@ DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
                                  const SaveSources& sources) {
   // Refused before anything is built: building reads a long title list for nothing otherwise.
   if (std::string refusal = store.WriteRefusal(); !refusal.empty())
-    return DbStatus::Failure({DbError::kRefused, std::move(refusal)});
+    return DbStatus::Failure(DbError::Refused(std::move(refusal)));
   DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
   if (!values.HasValue()) return DbStatus::FailureOf(values);
   return store.UpdateConfigValues(name, *values, sources.extras);
@@ -106,7 +106,7 @@ DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
 DbResult<int> SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
                                         const SaveSources& sources) {
   if (std::string refusal = store.WriteRefusal(); !refusal.empty())
-    return DbResult<int>::Failure({DbError::kRefused, std::move(refusal)});
+    return DbResult<int>::Failure(DbError::Refused(std::move(refusal)));
   DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
   if (!values.HasValue()) return DbResult<int>::Failure(values.Error());
   return store.InsertConfig(name, *values, /*makeCurrent=*/true, sources.extras);

@@ -87,7 +87,7 @@ DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
     text += "\r\n";
     return text.size() < 64 * 1024 || flush();
   };
-  const DbError refused{DbError::kRefused, "导出文件写入失败。"};
+  const DbError refused = DbError::Refused("导出文件写入失败。");
   if (!filter.text.empty()) {
     // A text filter's rows come by key, a thousand at a time.
     DbResult<const std::vector<JournalCursor>*> matches = TextMatches(**db, filter);

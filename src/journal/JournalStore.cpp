@@ -21,17 +21,6 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr char kNewerFileRefusal[] =
     "配置数据库来自较新版本的程序，本次以只读方式打开，发布记录不会保存。";
 
-DbError Refused(std::string message) {
-  return {DbError::kRefused, std::move(message)};
-}
-
-DbStatus InTransaction(Database& db, const auto& work) {
-  DbResult<Transaction> tx = db.Begin();
-  if (!tx.HasValue()) return DbStatus::FailureOf(tx);
-  if (DbStatus done = work(); !done) return done;
-  return tx->Commit();
-}
-
 }  // namespace
 
 JournalStore::JournalStore(std::string databasePath) : path_(std::move(databasePath)) {}
@@ -64,9 +53,10 @@ DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
-  if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
+  if (d.Mode() == Database::Access::kReadOnly)
+    return DbStatus::Failure(DbError::Refused(kNewerFileRefusal));
   if (DbStatus ready = EnsureSearchBlocks(d); !ready) return ready;
-  DbStatus done = InTransaction(d, [&] {
+  DbStatus done = d.InTransaction([&] {
     std::int64_t firstId = 0;
     std::int64_t lastId = 0;
     for (const JournalEntry& e : entries) {
@@ -307,10 +297,11 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
-  if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
+  if (d.Mode() == Database::Access::kReadOnly)
+    return DbStatus::Failure(DbError::Refused(kNewerFileRefusal));
   if (DbStatus ready = EnsureSearchBlocks(d); !ready) return ready;
   ++generation_;  // a new offer ID is text the filter matches
-  return InTransaction(d, [&] {
+  return d.InTransaction([&] {
     std::set<std::int64_t> newIds;  // entries whose searched texts change
     for (const JournalLiveMark& mark : marks) {
       DbResult<std::int64_t> found =
@@ -320,7 +311,7 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
                        : d.First("SELECT id FROM 发布记录表 WHERE id = ?", {mark.id},
                                  [](const DbRow& row) { return row.Int(0); });
       if (found.IsFailed()) return DbStatus::FailureOf(found);
-      if (found.IsMissing()) return DbStatus::Failure(Refused("该发布记录已不存在。"));
+      if (found.IsMissing()) return DbStatus::Failure(DbError::Refused("该发布记录已不存在。"));
       const std::string_view state(LiveStateText(mark.state));
       DbStatus updated =
           mark.offerId.empty()
@@ -346,9 +337,10 @@ DbStatus JournalStore::Clear() {
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
-  if (d.Mode() == Database::Access::kReadOnly) return DbStatus::Failure(Refused(kNewerFileRefusal));
+  if (d.Mode() == Database::Access::kReadOnly)
+    return DbStatus::Failure(DbError::Refused(kNewerFileRefusal));
   ++generation_;
-  return InTransaction(d, [&] {
+  return d.InTransaction([&] {
     // Without a WHERE SQLite empties a table in one step instead of row by row.
     if (DbStatus done = d.Execute("DELETE FROM 发布记录表"); !done) return done;
     if (DbStatus done = ClearSearchBlocks(d); !done) return done;

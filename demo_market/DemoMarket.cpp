@@ -317,6 +317,22 @@ void DemoMarket::ExpirePortalSessions() {
   impl_->state.portalSessions.clear();
 }
 
+void DemoMarket::ExpireMarketSessions() {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.sessions.clear();
+}
+
+void DemoMarket::EndLoginsAfterOffers(int n) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.endLoginsAfter = std::max(n, 0);
+}
+
+void DemoMarket::AskVerificationAfterOffers(int n, int times) {
+  std::lock_guard lock(impl_->state.mu);
+  impl_->state.verifyAfter = std::max(n, 0);
+  impl_->state.verifications = std::max(times, 0);
+}
+
 void DemoMarket::SetPassword(const std::string& account, const std::string& password) {
   std::lock_guard lock(impl_->state.mu);
   impl_->state.passwords[account] = password;

@@ -27,7 +27,8 @@
 //           GET /offer/post/fill_product_info.htm  GBK form (editor frame
 //             /offer/post/editor_content.htm); POST to it = offer submission (GBK body); an
 //             accepted offer gets the next ID, named in the answer as "信息编号：ID", and heads
-//             the offer list
+//             the offer list; without a session it redirects to the sign-in page; with
+//             AskVerificationAfterOffers due, it answers the slider verification page
 //           GET /offer/manage.htm?...&page=N   20 rows a page, newest first (seeded and
 //             received offers alike)
 //           GET /offer/detail.htm?offerId=ID
@@ -134,6 +135,15 @@ class DemoMarket {
   // Ends every portal login, as an expired portal session does: the browser keeps its
   // portal_sid cookie, but delete and refresh now lead to the portal's login form.
   void ExpirePortalSessions();
+  // Ends every marketplace login now, as a timed-out session or a password changed elsewhere
+  // does: the browser keeps its cookies, but an offer submission is redirected to the sign-in
+  // page.
+  void ExpireMarketSessions();
+  // Ends every marketplace login right after the n-th offer accepted from now (n >= 1).
+  void EndLoginsAfterOffers(int n);
+  // After n more accepted offers, the next `times` offer submissions are answered with the
+  // marketplace's slider verification page (nothing is accepted); n = 0: from the next one.
+  void AskVerificationAfterOffers(int n, int times = 1);
   void SetPassword(const std::string& account, const std::string& password);
   void SetUpdateInfo(const UpdateInfo& info);
 

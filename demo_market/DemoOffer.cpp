@@ -114,6 +114,12 @@ void EditorContent(State&, const Call&, httplib::Response& res) {
            true);
 }
 
+// The marketplace's slider check, as its risk control shows it in place of an answer.
+constexpr char kSliderPage[] =
+    "<div class=\"nc-container\"><p>亲，请拖动下方滑块完成验证</p>"
+    "<div id=\"nc_1_wrapper\"><span id=\"nc_1_n1z\" class=\"btn_slide\">&gt;&gt;</span>"
+    "</div></div>";
+
 void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
   auto form = SplitFormBody(call.req.body);
   std::string subject = GbkToUtf8(TrimBlanks(FormValue(form, "subject")));
@@ -125,10 +131,28 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
 
   std::lock_guard lock(state.mu);
   const Session* session = state.FindSession(call);
+  // Risk control answers before the session is looked at.
+  const bool verify = state.verifications > 0 && state.verifyAfter == 0;
+  if (verify || !session) {
+    // The marketplace's own ways of not taking an offer at all: the sign-in page for a dead
+    // session, the slider check for a risk decision. Recorded so tests see what reached it.
+    if (verify) --state.verifications;
+    state.Record(state.recOffers, "{\"id\":0,\"accepted\":false,\"reason\":" +
+                                      JsonQuote(verify ? "verification" : "no session") +
+                                      ",\"account\":" +
+                                      JsonQuote(session ? session->account : "") +
+                                      ",\"subject\":" + JsonQuote(subject) + "}");
+    if (verify) {
+      SendHtml(res, PageFrame("安全验证", kSliderPage, true), true);
+    } else {
+      res.status = 302;
+      res.set_header("Location", state.Url(call, Site::Login, "/member/signin.htm"));
+    }
+    return;
+  }
+  const std::string account = session->account;
   std::string reason;
-  if (!session) {
-    reason = "您还没有登录或登录已超时";
-  } else if (subject.empty()) {
+  if (subject.empty()) {
     reason = "标题信息内容不能为空";
   } else if (TrimBlanks(details).empty()) {
     reason = "产品描述不能为空";
@@ -141,7 +165,7 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
   std::string json = "{\"id\":" + std::to_string(id) +
                      ",\"accepted\":" + (accepted ? "true" : "false") +
                      ",\"reason\":" + JsonQuote(reason) +
-                     ",\"account\":" + JsonQuote(session ? session->account : "") +
+                     ",\"account\":" + JsonQuote(account) +
                      ",\"subject\":" + JsonQuote(subject) + ",\"details\":" + JsonQuote(details) +
                      ",\"pictureUrl\":[";
   for (size_t i = 0; i < pictures.size(); ++i) {
@@ -162,6 +186,8 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
 
   std::string body;
   if (accepted) {
+    if (state.verifyAfter > 0) --state.verifyAfter;
+    if (state.endLoginsAfter > 0 && --state.endLoginsAfter == 0) state.sessions.clear();
     // Like the marketplace's own page, it links to the seller's previous offer above the news:
     // not every offer link on a success page is the new offer's.
     if (!state.offers.empty()) {
@@ -173,7 +199,7 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
     }
     if (state.offers.size() >= kMaxOffers) state.offers.pop_back();
     state.offers.insert(state.offers.begin(),
-                        OfferEntry{id, subject, DateDaysAgo(0), session->account});
+                        OfferEntry{id, subject, DateDaysAgo(0), account});
     body +=
         "<h2 class=\"ok\">" + HtmlEscape(state.successText) + "</h2>\n<p>信息编号：" +
         std::to_string(id) + "，审核通过后即可在网站上展示。</p>\n<p><a href=\"" +

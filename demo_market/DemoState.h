@@ -95,6 +95,11 @@ class State {
   int listInterruptionPage = 0;
   std::string listInterruption;
   std::set<std::string> portalSessions;    // portal cookie values of live portal logins
+  // Accepted offers after which every marketplace login ends (0: never).
+  int endLoginsAfter = 0;
+  // Accepted offers before the next submissions get the verification page, and how many do.
+  int verifyAfter = 0;
+  int verifications = 0;
   UpdateInfo update;
 
   // Records, each entry one JSON object text.

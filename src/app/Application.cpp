@@ -71,6 +71,7 @@ int RunApplication(QApplication& app, const std::string& programDirectory) {
       ConnectToDemoMarket(state, *demoMarket);
       MapBrowserHostsToDemoMarket(*demoMarket);
       AnnounceDemoUpdate(*demoMarket, args, state.ProgramDirectory);
+      ApplyDemoMarketSwitches(*demoMarket, args);
     }
   }
   // The demo opens its own copy, never the seller's real dat.db. Opening brings an older file

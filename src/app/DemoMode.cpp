@@ -29,6 +29,29 @@ QString NextVersion(const QString& current) {
   return current.left(dot + 1) + QString::number(last + 1);
 }
 
+namespace {
+// The number after "name=", or -1 when the switch is absent or not a number of at least `least`.
+int SwitchNumber(const QStringList& args, const QString& name, int least) {
+  for (const QString& arg : args) {
+    if (!arg.startsWith(name + QLatin1Char('='))) continue;
+    bool ok = false;
+    const int n = arg.mid(name.size() + 1).toInt(&ok);
+    return ok && n >= least ? n : -1;
+  }
+  return -1;
+}
+}  // namespace
+
+void ApplyDemoMarketSwitches(demo::DemoMarket& market, const QStringList& args) {
+  if (const int n = SwitchNumber(args, QStringLiteral("--demo-login-ends-after"), 1); n > 0) {
+    market.EndLoginsAfterOffers(n);
+  }
+  if (const int n = SwitchNumber(args, QStringLiteral("--demo-verify-after"), 0); n >= 0) {
+    const int times = SwitchNumber(args, QStringLiteral("--demo-verify-times"), 1);
+    market.AskVerificationAfterOffers(n, times > 0 ? times : 1);
+  }
+}
+
 void AnnounceDemoUpdate(demo::DemoMarket& market, const QStringList& args,
                         const std::string& programDirectory) {
   const bool plain = args.contains(QStringLiteral("--demo-update"));

@@ -37,6 +37,11 @@ inline constexpr char kDemoCaptionMark[] = "（演示模式）";
 // so the update prompt can be tried; `--demo-update=forced` announces a forced update.
 void AnnounceDemoUpdate(demo::DemoMarket& market, const QStringList& args,
                         const std::string& programDirectory);
+// `--demo-login-ends-after=N` ends every demo marketplace login right after its N-th accepted
+// offer; `--demo-verify-after=N` answers the offer after N accepted ones with the marketplace's
+// slider verification page (once; `--demo-verify-times=K` for K submissions in a row). So a
+// seller trying the demo sees a run pause and tell them.
+void ApplyDemoMarketSwitches(demo::DemoMarket& market, const QStringList& args);
 // The version after `current`: its last number counted up ("1.0.0" -> "1.0.1"), or ".1" added.
 [[nodiscard]] QString NextVersion(const QString& current);
 

@@ -18,6 +18,9 @@
 #include "journal/ui/LastPublicationTips.h"
 #include "journal/ui/LiveCheckRun.h"
 #include "market/ui/MarketUi.h"
+#include "market/ui/PasswordVault.h"
+#include "notify/ui/NotifySettingsStore.h"
+#include "notify/ui/RunNotifier.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
@@ -222,6 +225,7 @@ struct PageSteps::Panels {
   SourcesPanel* sources = nullptr;
   std::vector<QWidget*> inputs;
   ToolsPanels tools;
+  SettingsEntry* settings = nullptr;
 };
 
 PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
@@ -269,13 +273,25 @@ bool PageSteps::BuildNext() {
     case 6:
       p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
       // On every page, and offered by the tools when a portal setting is missing.
-      SettingsEntry::Install(window, *window.statusBar(), state);
+      p.settings = SettingsEntry::Install(window, *window.statusBar(), state);
       return true;
     case 7: {
       if (state.journal) {
         parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
       }
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
+      // Made after the run, so destroyed after it: the run tells them of its end until the last.
+      auto* notifySettings = new NotifySettingsStore(
+          [market = QPointer<MarketUi>(market)] {
+            return market ? market->Vault() : std::shared_ptr<PasswordVault>();
+          },
+          &window);
+      notifySettings->Load();
+      auto* notifier = new RunNotifier(window, state);
+      notifier->SetSettings(notifySettings);
+      run->SetNotifier(notifier);
+      run->SetNotifySettings(notifySettings);
+      p.settings->SetNotify(*notifySettings, *notifier);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
       controls.intervalTo = &p.publishPage.publish->IntervalTo();

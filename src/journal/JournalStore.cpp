@@ -281,6 +281,8 @@ DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fr
           case JournalOutcome::kUncertain:
             c.uncertain += n;
             break;
+          case JournalOutcome::kUnfinished:  // not among the counted outcomes
+            break;
         }
       });
   if (!read) return Result::Failure(read.Error());

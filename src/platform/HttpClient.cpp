@@ -123,7 +123,8 @@ std::string HeaderSafe(std::string_view value) {
   return out;
 }
 
-ListPtr HeaderBlock(const std::string& url, const std::string& cookies) {
+ListPtr HeaderBlock(const std::string& url, const std::string& cookies,
+                    const std::string& contentType) {
   curl_slist* list = nullptr;
   auto add = [&list](const std::string& line) {
     curl_slist* next = curl_slist_append(list, line.c_str());
@@ -133,7 +134,8 @@ ListPtr HeaderBlock(const std::string& url, const std::string& cookies) {
   add("Accept: text/html, application/xhtml+xml, */*");
   add("Accept-Language: zh-cn");
   add(std::string("User-Agent: ") + DefaultUserAgent);
-  add("Content-Type: application/x-www-form-urlencoded");
+  add("Content-Type: " +
+      (contentType.empty() ? std::string("application/x-www-form-urlencoded") : HeaderSafe(contentType)));
   if (!cookies.empty()) add("Cookie: " + HeaderSafe(cookies));
   add("Expect:");  // no "100-continue" round trip on larger POST bodies
   return ListPtr(list);
@@ -262,7 +264,7 @@ HttpResponse HttpClient::Request(const HttpRequestOptions& options) const {
       response.error = "timed out";
       return finish();
     }
-    ListPtr headers = HeaderBlock(url, sendCookies);
+    ListPtr headers = HeaderBlock(url, sendCookies, options.contentType);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     if (method == HttpMethod::Post) {

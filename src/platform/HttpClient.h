@@ -53,6 +53,9 @@ struct HttpRequestOptions {
   std::string cookies;
   bool noRedirect = false;
   int timeoutSeconds = 0;
+  // Sent as Content-Type; empty: "application/x-www-form-urlencoded" (a robot's JSON wants its
+  // own).
+  std::string contentType;
   std::size_t maxBodyBytes = kMaxResponseBodyBytes;
   std::stop_token stop;  // none by default: the request runs to its answer or its time-out
 };

@@ -16,11 +16,12 @@ struct OutcomeName {
   const char* text;
 };
 
-constexpr std::array<OutcomeName, 4> kOutcomeNames{{
+constexpr std::array<OutcomeName, 5> kOutcomeNames{{
     {JournalOutcome::kSucceeded, "成功"},
     {JournalOutcome::kFailed, "失败"},
     {JournalOutcome::kUncertain, "不确定"},
     {JournalOutcome::kConfirmedOnList, "核对后成功"},
+    {JournalOutcome::kUnfinished, "未完成"},
 }};
 
 bool IsDigit(char c) {

@@ -40,7 +40,7 @@ PublishScheduler::PublishScheduler(TitleList& titles, PublishTypeList& types,
       captured_(captured),
       host_(host),
       timer_(timer),
-      clock_(clock) {}
+      clock_(&clock) {}
 
 void PublishScheduler::SetPeriod(int ms) {
   period_ = ms;
@@ -48,6 +48,7 @@ void PublishScheduler::SetPeriod(int ms) {
 }
 
 void PublishScheduler::StopRun(const std::string& statusText) {
+  const bool wasRunning = running_;
   elapsedTicks_ = 0;
   successCount_ = 0;
   SetPeriod(0);
@@ -62,12 +63,16 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   endRow_ = 0;
   narrowSelection_ = false;
   skipped_ = 0;
+  paused_ = PauseReason::kNone;
+  pauseRequest_ = 0;
   {
     std::lock_guard lock(mutex_);
     answered_.clear();
+    resumeRows_.clear();
   }
   host_.RunStateChanged(false);
   host_.ShowStatus(statusText);
+  if (wasRunning) host_.RunEnded(statusText);
 }
 
 void PublishScheduler::EndRun(const std::string& text) {
@@ -94,6 +99,10 @@ std::string PublishScheduler::StartRefusal(const RunSettings& settings) const {
 }
 
 void PublishScheduler::StartRun() {
+  if (running_ && paused_ != PauseReason::kNone) {
+    Resume();
+    return;
+  }
   if (running_) {
     EndRun(kStatusRunEnded);
     return;
@@ -141,17 +150,72 @@ void PublishScheduler::StartRun() {
   pass_.clear();
   passNext_ = 0;
   hours_.reset();
+  paused_ = PauseReason::kNone;
+  pauseRequest_ = 0;
   ++generation_;
   {
     std::lock_guard lock(mutex_);
     retries_.clear();
     answered_.clear();
+    resumeRows_.clear();
   }
+  SetPeriod(kStartPeriodMs);
+}
+
+void PublishScheduler::Resume() {
+  if (!running_ || paused_ == PauseReason::kNone) return;
+  if (paused_ == PauseReason::kSignIn && !host_.IsLoggedIn()) {
+    // Nothing goes to a dead session: the login comes first, and the run stays paused.
+    host_.ShowStatus(kStatusPausedSignIn);
+    host_.OpenLoginWindow();
+    return;
+  }
+  EndPause(false);
+}
+
+void PublishScheduler::EnterPause(PauseReason reason, const RunSettings& settings) {
+  paused_ = reason;
+  std::chrono::seconds coolDown{0};
+  if (reason == PauseReason::kVerification) {
+    {
+      std::lock_guard lock(mutex_);
+      coolDown = backoff_.OnVerification(settings.coolDown);
+    }
+    coolDownEnd_ = clock_->Now() + coolDown;
+  }
+  host_.ShowStatus(reason == PauseReason::kSignIn ? kStatusPausedSignIn
+                                                  : VerificationPauseText(coolDown));
+  host_.RunPaused(reason, coolDown);
+}
+
+int PublishScheduler::PausedTick() {
+  if (paused_ == PauseReason::kSignIn) {
+    // The pause's text stays (with what the automatic login added to it) until the login.
+    SetPeriod(0);
+    return 0;
+  }
+  const auto left = std::chrono::ceil<std::chrono::seconds>(coolDownEnd_ - clock_->Now());
+  if (left.count() <= 0) {
+    EndPause(true);
+    return period_;
+  }
+  host_.ShowStatus(VerificationPauseText(left));
+  SetPeriod(kCountPeriodMs);
+  return period_;
+}
+
+void PublishScheduler::EndPause(bool afterCoolDown) {
+  paused_ = PauseReason::kNone;
+  // The paused row goes out on the next tick; the interval starts again after it.
+  elapsedTicks_ = intervalSeconds_ + 1;
+  host_.ShowStatus(afterCoolDown ? kStatusTrialOffer : std::string(kCountdownPrefix) + "0");
+  host_.RunResumed(afterCoolDown);
   SetPeriod(kStartPeriodMs);
 }
 
 bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
   std::lock_guard lock(mutex_);
+  if (!resumeRows_.empty()) return true;
   for (const RetryEntry& e : retries_) {
     if (!e.inFlight && e.retries < settings.retriesPerTitle) return true;
   }
@@ -161,6 +225,11 @@ bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
 PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, size_t& row) {
   {
     std::lock_guard lock(mutex_);
+    if (!resumeRows_.empty()) {
+      row = resumeRows_.front();
+      resumeRows_.pop_front();
+      return Pick::kRow;
+    }
     std::erase_if(retries_, [&](const RetryEntry& e) {
       return !e.inFlight && e.retries >= settings.retriesPerTitle;
     });
@@ -198,6 +267,7 @@ std::optional<NextRow> PublishScheduler::PeekNext(const RunSettings& settings) c
   {
     // As PickNext: spent entries would leave the table before the first candidate is taken.
     std::lock_guard lock(mutex_);
+    if (!resumeRows_.empty()) return NextRow{resumeRows_.front(), resumeRows_.front()};
     for (const RetryEntry& e : retries_) {
       if (!e.inFlight && e.retries < settings.retriesPerTitle) return NextRow{e.row, e.row};
     }
@@ -233,7 +303,7 @@ void PublishScheduler::RunShutDown() {
 bool PublishScheduler::TimedShutDownDue(const RunSettings& settings) const {
   const auto parts = SplitText(settings.shutDownTime, ":");
   if (parts.size() < 2) return false;
-  const long minute = static_cast<long>(clock_.LocalTimeOfDay().count() / 60);
+  const long minute = static_cast<long>(clock_->LocalTimeOfDay().count() / 60);
   return ToIntOrZero(parts[0]) == minute / 60 && ToIntOrZero(parts[1]) == minute % 60;
 }
 
@@ -242,7 +312,7 @@ std::string PublishScheduler::HoursWait(const RunSettings& settings) {
   if (auto parsed = ParsePublishHours(settings.hoursFrom, settings.hoursTo).hours) {
     hours_ = parsed;
   }
-  if (!hours_ || hours_->Contains(clock_.LocalTimeOfDay())) return {};
+  if (!hours_ || hours_->Contains(clock_->LocalTimeOfDay())) return {};
   return HoursWaitText(*hours_);
 }
 
@@ -261,6 +331,11 @@ int PublishScheduler::Tick() {
     return 0;
   }
   const RunSettings settings = host_.Settings();
+  if (const int request = pauseRequest_.exchange(0);
+      request != 0 && paused_ == PauseReason::kNone) {
+    EnterPause(static_cast<PauseReason>(request), settings);
+  }
+  if (paused_ != PauseReason::kNone) return PausedTick();
 
   // The range is done: what remains are retries, answers still awaited (they may call for a
   // retry, and the end counts them) and the failure pass.
@@ -399,6 +474,23 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
   }
   if (!current) return;
   --inFlight_;
+  if (outcome == PublishOutcome::kSignInLost || outcome == PublishOutcome::kVerification) {
+    // Not the offer's failure: its row goes out again as it was, once the pause is over.
+    auto retry = std::find_if(retries_.begin(), retries_.end(),
+                              [&](const RetryEntry& e) { return e.row == job.row; });
+    if (retry != retries_.end()) {
+      retry->inFlight = false;
+      if (retry->retries > 0) --retry->retries;
+    } else if (std::find(resumeRows_.begin(), resumeRows_.end(), job.row) == resumeRows_.end()) {
+      resumeRows_.push_back(job.row);
+    }
+    const PauseReason reason = outcome == PublishOutcome::kSignInLost ? PauseReason::kSignIn
+                                                                       : PauseReason::kVerification;
+    int none = 0;
+    pauseRequest_.compare_exchange_strong(none, static_cast<int>(reason));
+    return;
+  }
+  if (outcome != PublishOutcome::kUncertain) backoff_.OnOrdinaryAnswer();
   answered_[job.row] = outcome == PublishOutcome::kSuccess;
   auto entry = std::find_if(retries_.begin(), retries_.end(),
                             [&](const RetryEntry& e) { return e.row == job.row; });

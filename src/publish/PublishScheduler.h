@@ -39,12 +39,19 @@
 // marketplace (sent, no complete answer) is looked up on the offer list before it is posted
 // again (the worker does that; see PublishJob::checkOfferListFirst).
 //
+// Pause (see RunPause): an answer that is the sign-in page or a verification page pauses the
+// run at the next tick: no row is taken, the paused row is the first one taken again (its retry
+// count as it was, never in the failure pass, not counted in the tally). A sign-in pause stops
+// the timer until StartRun ("继续发布"), which asks for the login first. A verification pause
+// counts its cool-down down on 1 s ticks, then posts one trial offer; StartRun ends it early.
+//
 // Thread-safety: StartRun, StopRun and Tick run on the GUI thread (the host's calls come back on
 // it). ReportResult is called by the workers, from any thread. Counters are atomics; the retry
 // table, the answered rows and the uncertain rows are guarded by a mutex.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -58,6 +65,7 @@
 
 #include "platform/Clock.h"
 #include "publish/PublishHours.h"
+#include "publish/RunPause.h"
 #include "publish/PublishWorker.h"
 
 namespace orvanta {
@@ -81,6 +89,8 @@ struct RunSettings {
   bool hoursOn = false;
   std::string hoursFrom = "08:00";
   std::string hoursTo = "22:00";
+  // The first cool-down after a verification (设置 → 发布).
+  std::chrono::minutes coolDown = kDefaultCoolDown;
 };
 
 // The timer `时钟1`: SetPeriod(0) stops it.
@@ -111,6 +121,12 @@ class PublishRunHost {
   [[nodiscard]] virtual bool StartWorker(const PublishJob& job) = 0;
   // `ShutDownMachine` after the run was stopped: save, then power off once the save has written.
   virtual void ShutDownMachine() = 0;
+  // The run paused (`coolDown` is zero for a sign-in pause).
+  virtual void RunPaused(PauseReason /*reason*/, std::chrono::seconds /*coolDown*/) {}
+  // The run goes on after a pause; `afterCoolDown`: by itself, to post its trial offer.
+  virtual void RunResumed(bool /*afterCoolDown*/) {}
+  // An active run ended; `statusText` as shown.
+  virtual void RunEnded(const std::string& /*statusText*/) {}
 };
 
 // The run never waits less than these between two publications, whatever the interval boxes
@@ -177,6 +193,12 @@ class PublishScheduler {
   void ReportResult(const PublishJob& job, PublishOutcome outcome);
 
   [[nodiscard]] bool Running() const { return running_.load(); }
+  // Why the active run is paused (kNone while it publishes or when idle). GUI thread.
+  [[nodiscard]] PauseReason Paused() const { return paused_; }
+  // Ends a pause, as "继续发布" does once logged in; no-op when not paused.
+  void Resume();
+  // The clock of cool-downs and times of day from now on (window tests pass a fake one).
+  void SetClock(Clock& clock) { clock_ = &clock; }
   [[nodiscard]] int SuccessCount() const { return successCount_.load(); }
   [[nodiscard]] long CurrentRow() const { return currentRow_; }
   [[nodiscard]] long EndRow() const { return endRow_; }
@@ -219,13 +241,17 @@ class PublishScheduler {
   [[nodiscard]] std::string HoursWait(const RunSettings& settings);
   [[nodiscard]] std::string UncertainKey(size_t row, const std::string& title) const;
   [[nodiscard]] bool IsUncertain(size_t row, const std::string& title) const;
+  void EnterPause(PauseReason reason, const RunSettings& settings);
+  // The tick while paused.
+  int PausedTick();
+  void EndPause(bool afterCoolDown);
 
   TitleList& titles_;
   PublishTypeList& types_;
   CapturedOfferPost& captured_;
   PublishRunHost& host_;
   PeriodicTimer& timer_;
-  Clock& clock_;
+  Clock* clock_;
 
   // GUI thread only.
   long currentRow_ = 0;
@@ -244,17 +270,24 @@ class PublishScheduler {
   std::atomic<bool> passBuilt_{false};  // read by ReportResult
   std::vector<size_t> pass_;
   size_t passNext_ = 0;
+  PauseReason paused_ = PauseReason::kNone;
+  Clock::TimePoint coolDownEnd_{};
 
   std::atomic<bool> running_{false};
   std::atomic<int> successCount_{0};
   std::atomic<int> inFlight_{0};
   std::atomic<unsigned long long> generation_{0};
+  // A worker's answer asked for a pause (PauseReason as int); the tick takes it.
+  std::atomic<int> pauseRequest_{0};
 
   mutable std::mutex mutex_;
   std::deque<RetryEntry> retries_;             // GUARDED_BY(mutex_)
   std::unordered_set<std::string> uncertain_;  // GUARDED_BY(mutex_); kept across runs
   // Each answered row of the active run and whether its last answer was a success.
   std::unordered_map<size_t, bool> answered_;  // GUARDED_BY(mutex_)
+  // Rows whose publication paused the run, taken again first.
+  std::deque<size_t> resumeRows_;  // GUARDED_BY(mutex_)
+  VerificationBackoff backoff_;    // GUARDED_BY(mutex_); kept across runs
 };
 
 }  // namespace orvanta

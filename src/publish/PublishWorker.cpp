@@ -1,6 +1,7 @@
 #include "publish/PublishWorker.h"
 
 #include "content/ContentState.h"
+#include "market/AnswerSigns.h"
 #include "market/CapturedOfferPost.h"
 #include "platform/Clock.h"
 #include "platform/Encoding.h"
@@ -9,6 +10,7 @@
 #include "publish/OfferLookup.h"
 #include "publish/PublishTypes.h"
 #include "publish/RejectionReason.h"
+#include "publish/RunPause.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -83,6 +85,20 @@ PublishOutcome Publish(const PublishContext& context, const PublishJob& job,
   report.answerText = DecodeTextFile(answer.body);
   const std::string& answerText = report.answerText;
   report.successText = successText;
+  // The success text outweighs every sign (a success page may link to the sign-in page); without
+  // one, any answer would count as success, so the signs are read first.
+  const bool successTextFound =
+      !successText.empty() && answerText.find(successText) != std::string::npos;
+  const AnswerKind kind =
+      !answer.Ok() || successTextFound
+          ? AnswerKind::kOrdinary
+          : ReadAnswerKind({answer.status, answer.finalUrl, answerText});
+  if (kind != AnswerKind::kOrdinary) {
+    const bool signIn = kind == AnswerKind::kSignIn;
+    context.titles.SetStatus(job.row, signIn ? kRowPausedSignIn : kRowPausedVerification);
+    report.reason = signIn ? kReasonSignInLost : kReasonVerification;
+    return signIn ? PublishOutcome::kSignInLost : PublishOutcome::kVerification;
+  }
   if (AnswerMeansSuccess(answerText, successText)) {
     context.titles.SetStatus(job.row, kStatusSuccess);
     return PublishOutcome::kSuccess;
@@ -126,6 +142,10 @@ JournalEntry MakeJournalEntry(const SubmissionReport& report) {
       break;
     case PublishOutcome::kUncertain:
       entry.outcome = JournalOutcome::kUncertain;
+      break;
+    case PublishOutcome::kSignInLost:
+    case PublishOutcome::kVerification:
+      entry.outcome = JournalOutcome::kUnfinished;
       break;
   }
   entry.reason = report.reason;

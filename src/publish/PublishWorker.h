@@ -2,7 +2,8 @@
 // the row, composes the offer from the captured form body (`SubmitOffer` / `ComposeOffer`),
 // posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason. A
 // refusal's reason is the marketplace's own message where its answer carries one
-// (ReadRejectionReason), else "未知！".
+// (ReadRejectionReason), else "未知！". An answer that is the sign-in page or a verification page
+// (market/AnswerSigns) writes "已暂停：…" instead and is journaled as 未完成.
 //
 // The title is the one the run took from the row (never re-read from the selection), and
 // 【插入标题】 in the description gives that same title. Each composition starts from a copy of
@@ -60,6 +61,10 @@ enum class PublishOutcome {
   kFailed,     // refused, or never sent: may be posted again freely
   // sent, but no complete answer came back (cut, empty, or a 5xx page): the offer may exist
   kUncertain,
+  // The answer was the marketplace's sign-in page or its verification page (AnswerSigns): not a
+  // failure of the offer; the run pauses and posts the same row again later.
+  kSignInLost,
+  kVerification,
 };
 
 struct PublishContext {

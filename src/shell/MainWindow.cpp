@@ -313,6 +313,13 @@ void MainWindow::changeEvent(QEvent* e) {
   }
 }
 
+bool MainWindow::NotifyDesktop(const QString& title, const QString& text) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  ShowTrayIcon();
+  tray_->showMessage(title, text, QSystemTrayIcon::Information);
+  return true;
+}
+
 void MainWindow::ShowTrayIcon() {
   if (!tray_) {
     tray_ = new QSystemTrayIcon(AppIcon(), this);

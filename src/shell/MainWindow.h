@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow, public Shell {
   // Shell. Status bar: part 2 (`ShowStatus`), part 0 (the logged-in user), part 1 (the
   // configuration).
   void ShowStatus(const QString& text) override;
+  bool NotifyDesktop(const QString& title, const QString& text) override;
   void SetUserStatus(const QString& text) override;
   void SetConfigStatus(const QString& text) override;
   void LockMainWindow(bool showSavingLabel) override;

@@ -30,6 +30,9 @@ class Shell {
   virtual void ShowStatus(const QString& text) = 0;
   virtual void SetUserStatus(const QString& text) = 0;
   virtual void SetConfigStatus(const QString& text) = 0;
+  // A desktop notification (the tray icon's message). False where there is no notification
+  // area: the caller's status text is then all the seller sees. GUI thread.
+  virtual bool NotifyDesktop(const QString& /*title*/, const QString& /*text*/) { return false; }
 
   // Disables the header, the pages and the run buttons; with `showSavingLabel` the saving label
   // stands in front of the title list.

@@ -79,8 +79,10 @@ class Run : public ::testing::Test, public PublishRunHost {
       outcome = outcomes[job.row].front();
       outcomes[job.row].erase(outcomes[job.row].begin());
     }
-    titles.SetStatus(job.row,
-                     outcome == PublishOutcome::kSuccess ? "发布成功" : "发布失败[原因]:未知！");
+    titles.SetStatus(job.row, outcome == PublishOutcome::kSuccess      ? "发布成功"
+                              : outcome == PublishOutcome::kSignInLost   ? kRowPausedSignIn
+                              : outcome == PublishOutcome::kVerification ? kRowPausedVerification
+                                                                          : "发布失败[原因]:未知！");
     if (!holdAnswers) scheduler.ReportResult(job, outcome);
     return true;
   }

@@ -32,7 +32,8 @@ namespace {
 // The combo's items; index 0 is every outcome.
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::kSucceeded, JournalOutcome::kFailed,
                                         JournalOutcome::kUncertain,
-                                        JournalOutcome::kConfirmedOnList};
+                                        JournalOutcome::kConfirmedOnList,
+                                        JournalOutcome::kUnfinished};
 
 std::int64_t StartOfLocalDay(const QDate& date) {
   return date.startOfDay().toSecsSinceEpoch();

@@ -30,6 +30,9 @@
 namespace orvanta::ui {
 namespace {
 
+// Page loads the automatic login waits through for the login form (a redirect or two).
+constexpr int kAutomaticLoginPageLoads = 3;
+
 const QString kCaptchaHint = QStringLiteral("如无验证码，可不输入");
 const QString kLoading = QStringLiteral("载入中...");
 constexpr char kLoginPagePath[] = "/member/signin.htm";
@@ -219,7 +222,11 @@ void LoginWindow::FillRemembered() {
   password_->setText(QString::fromStdString(password));
   captcha_->clear();
   captcha_->setEnabled(true);
-  if (account.empty() || !password.empty()) return;
+  if (account.empty() || !password.empty()) {
+    filled_ = true;
+    AutomaticLoginIfAsked();
+    return;
+  }
   QPointer<LoginWindow> self(this);
   QString key = PasswordKey(QString::fromStdString(state.CurrentConfigName()),
                             QString::fromStdString(account));
@@ -230,6 +237,8 @@ void LoginWindow::FillRemembered() {
     } else if (result == VaultRead::NoKeyring) {
       self->SetStatus(QStringLiteral("系统没有可用的密码保管库，密码不会被记住"));
     }
+    self->filled_ = true;
+    self->AutomaticLoginIfAsked();
   });
 }
 
@@ -261,6 +270,67 @@ void LoginWindow::ShowCaptchaPicture(const QImage& picture) {
   captchaPicture_->setCursor(Qt::PointingHandCursor);
 }
 
+void LoginWindow::TryAutomaticLogin() {
+  automaticAsked_ = true;
+  if (filled_) AutomaticLoginIfAsked();
+}
+
+void LoginWindow::AutomaticLoginIfAsked() {
+  if (!automaticAsked_) return;
+  automaticAsked_ = false;
+  if (account_->text().trimmed().isEmpty() || password_->text().isEmpty()) {
+    AutomaticLoginFailed(QStringLiteral("没有记住的密码，请手动登录"));
+    return;
+  }
+  AutomaticLoginWhenFrameReady(kAutomaticLoginPageLoads);
+}
+
+// The click of a seller who sees the login form: the form's frame must be there with its
+// fields, or the click would fill nothing. The window's own navigation to the login page brings
+// a load to wait for.
+void LoginWindow::AutomaticLoginWhenFrameReady(int loadsLeft) {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser) {
+    AutomaticLoginFailed(QStringLiteral("稍等网页还未加载完毕..."));
+    return;
+  }
+  QPointer<LoginWindow> self(this);
+  WithLoginFrame(*browser, [self, loadsLeft](const DocumentHandle& frame) {
+    if (!self) return;
+    if (frame.Empty()) {
+      self->WaitForLoginPage(loadsLeft);
+      return;
+    }
+    ElementById(frame, QStringLiteral("TPL_username_1"), [self, loadsLeft](const ElementHandle& user) {
+      if (!self) return;
+      if (user.Empty()) {
+        self->WaitForLoginPage(loadsLeft);
+        return;
+      }
+      self->automaticRunning_ = true;
+      self->OnLoginClicked();
+    });
+  });
+}
+
+void LoginWindow::WaitForLoginPage(int loadsLeft) {
+  Browser* browser = market_.OfferBrowser();
+  if (!browser || loadsLeft <= 0) {
+    AutomaticLoginFailed(QStringLiteral("登录页面没有打开，请手动登录"));
+    return;
+  }
+  connect(
+      browser, &QWebEngineView::loadFinished, this,
+      [this, loadsLeft] { AutomaticLoginWhenFrameReady(loadsLeft - 1); },
+      Qt::SingleShotConnection);
+}
+
+void LoginWindow::AutomaticLoginFailed(const QString& reason) {
+  automaticRunning_ = false;
+  SetStatus(QStringLiteral("自动登录未成功：") + reason);
+  emit market_.automaticLoginFailed(reason);
+}
+
 bool LoginWindow::eventFilter(QObject* watched, QEvent* e) {
   if (watched == captchaPicture_ && e->type() == QEvent::MouseButtonRelease &&
       !captchaPicture_->pixmap().isNull()) {
@@ -290,6 +360,7 @@ void LoginWindow::LoginFailedToStart(const QString& message) {
   SetStatus(message);
   login_->setText(QStringLiteral("登录"));
   login_->setEnabled(true);
+  if (automaticRunning_) AutomaticLoginFailed(message);
 }
 
 void LoginWindow::OnLoginClicked() {
@@ -419,6 +490,7 @@ void LoginWindow::DetectFinished(bool confirmed) {
     login_->setEnabled(true);
     SetStatus(kMaybeFailed);
     state.market.login.SetLoginInProgress(false);
+    if (automaticRunning_) AutomaticLoginFailed(QStringLiteral("登录未成功，可能需要输入验证码"));
     // The page's own reason ("wrong password", "enter the code") says more than a guess; the
     // captcha picture it may now show comes into this window.
     if (Browser* browser = market_.OfferBrowser()) {
@@ -434,6 +506,8 @@ void LoginWindow::DetectFinished(bool confirmed) {
     return;
   }
   state.market.login.SetLoginConfirmed(true);
+  automaticRunning_ = false;
+  emit market_.loginConfirmed();
   QString account = QString::fromStdString(state.market.login.Account());
   market_.Window().SetUserStatus(QStringLiteral("当前登录用户：") + account);
   // Remember the password in the keyring only.

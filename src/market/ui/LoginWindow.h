@@ -45,6 +45,9 @@ class LoginWindow : public QDialog {
 
   // The status bar text of the window (`状态条1`).
   [[nodiscard]] QString StatusText() const;
+  // One login with the remembered account and password, the same steps as a click on 登录, as
+  // soon as the window has filled them; MarketUi::automaticLoginFailed when it cannot.
+  void TryAutomaticLogin();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -66,6 +69,11 @@ class LoginWindow : public QDialog {
   // The captcha picture beside the captcha box follows the page's (a new one with `renew`).
   void FollowCaptchaPicture(bool renew);
   void ShowCaptchaPicture(const QImage& picture);
+  // The automatic try, once the remembered fields are in.
+  void AutomaticLoginIfAsked();
+  void AutomaticLoginFailed(const QString& reason);
+  void AutomaticLoginWhenFrameReady(int loadsLeft);
+  void WaitForLoginPage(int loadsLeft);
 
   MarketUi& market_;
   std::shared_ptr<PasswordVault> vault_;
@@ -73,6 +81,9 @@ class LoginWindow : public QDialog {
   bool activated_ = false;
   // Only the latest read of the captcha picture is shown.
   int pictureRead_ = 0;
+  bool filled_ = false;         // FillRemembered has put in what it found
+  bool automaticAsked_ = false;  // TryAutomaticLogin waits for the fields
+  bool automaticRunning_ = false;
   QLineEdit* account_ = nullptr;
   QLineEdit* password_ = nullptr;
   QLineEdit* captcha_ = nullptr;

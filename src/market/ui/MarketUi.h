@@ -94,6 +94,12 @@ class MarketUi : public QObject {
   // A configuration's load has finished (the page wiring forwards it from the configuration's
   // window side): the login window fills the remembered account only then.
   void configurationLoaded();
+  // The login window's login was confirmed by the marketplace.
+  void loginConfirmed();
+  // The login window's automatic try (LoginWindow::TryAutomaticLogin) did not log in: `reason`
+  // says why (no remembered password, a refused login, a picture code to type); the window's
+  // status says it too.
+  void automaticLoginFailed(const QString& reason);
 
  private:
   Shell& shell_;

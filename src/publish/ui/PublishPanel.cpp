@@ -251,8 +251,14 @@ RunSettings PublishPanel::Settings() const {
 }
 
 void PublishPanel::ShowRunning(bool running) {
+  if (!running) start_->setText(QStringLiteral("开始发布"));
   start_->setEnabled(!running);
   stop_->setEnabled(running);
+}
+
+void PublishPanel::ShowPaused(bool paused) {
+  start_->setText(paused ? QStringLiteral("继续发布") : QStringLiteral("开始发布"));
+  start_->setEnabled(paused);
 }
 
 void PublishPanel::ShowLocked(bool locked) {

@@ -33,6 +33,7 @@ class PublishPanel final : public QWidget, public RunControls {
   // RunControls
   [[nodiscard]] RunSettings Settings() const override;
   void ShowRunning(bool running) override;
+  void ShowPaused(bool paused) override;
 
   // The main window's lock: both run buttons are off while it holds, and "开始发布" comes back
   // with the unlock.

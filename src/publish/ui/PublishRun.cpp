@@ -17,6 +17,8 @@
 #include "publish/PowerControl.h"
 #include "publish/ui/OfferFormCapture.h"
 #include "journal/ui/JournalService.h"
+#include "notify/ui/NotifySettingsStore.h"
+#include "notify/ui/RunNotifier.h"
 
 namespace orvanta::ui {
 namespace {
@@ -43,6 +45,10 @@ PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, Mar
   state_.seams.StopRun = [this](const std::string& text) {
     if (scheduler_.Running()) scheduler_.StopRun(text);
   };
+  // A run paused on a lost login goes on by itself once the login window has logged in again.
+  connect(&market_, &MarketUi::loginConfirmed, this, [this] {
+    if (scheduler_.Paused() == PauseReason::kSignIn) scheduler_.Resume();
+  });
   // After a login the browser opens the current publish type's page.
   market_.SetPublishPageAddressProvider([state = &state_] {
     return QString::fromStdString(
@@ -58,7 +64,11 @@ PublishRun::~PublishRun() {
 }
 
 RunSettings PublishRun::Settings() {
-  return controls_.Settings();
+  RunSettings settings = controls_.Settings();
+  if (notifySettings_) {
+    settings.coolDown = std::chrono::minutes(notifySettings_->Current().coolDownMinutes);
+  }
+  return settings;
 }
 
 bool PublishRun::IsLoggedIn() {
@@ -231,6 +241,29 @@ void PublishRun::PowerOff() {
   state_.powerControl->PowerOff([self](bool accepted) {
     if (self && !accepted) self->ShowStatus(kStatusPowerOffRefused);
   });
+}
+
+void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
+  controls_.ShowPaused(true);
+  const std::string status =
+      reason == PauseReason::kSignIn ? kStatusPausedSignIn : VerificationPauseText(coolDown);
+  if (notifier_) notifier_->Notify(NoticeKind::kPaused, status);
+  if (reason != PauseReason::kSignIn) return;
+  // The marketplace ended the session: the program's login must say so, or 继续发布 would post
+  // to the dead session again. One automatic try per pause, through the window's own steps.
+  state_.market.login.SetLoginConfirmed(false);
+  shell_.SetUserStatus(QStringLiteral("当前用户：登录已失效"));
+  if (LoginWindow* login = market_.OpenLoginWindow(false)) login->TryAutomaticLogin();
+}
+
+void PublishRun::RunResumed(bool afterCoolDown) {
+  controls_.ShowPaused(false);
+  controls_.ShowRunning(true);
+  if (afterCoolDown && notifier_) notifier_->Notify(NoticeKind::kCoolDownOver, kStatusTrialOffer);
+}
+
+void PublishRun::RunEnded(const std::string& statusText) {
+  if (notifier_) notifier_->Notify(NoticeKind::kRunEnded, statusText);
 }
 
 void PublishRun::SetPeriod(int ms) {

@@ -39,6 +39,8 @@ namespace orvanta::ui {
 class JournalService;
 class MarketUi;
 class OfferFormCapture;
+class NotifySettingsStore;
+class RunNotifier;
 class Shell;
 
 // The publishing page's controls as the run uses them.
@@ -48,6 +50,8 @@ class RunControls {
   [[nodiscard]] virtual RunSettings Settings() const = 0;
   // "开始发布" while no run is active, "停止发布" while one is.
   virtual void ShowRunning(bool running) = 0;
+  // A paused run: "开始发布" reads "继续发布" and may be pressed; false: back as ShowRunning left it.
+  virtual void ShowPaused(bool /*paused*/) {}
 
  protected:
   ~RunControls() = default;
@@ -117,6 +121,8 @@ class PublishRun final : public QObject,
   void SetPeriodDivisor(int divisor) { periodDivisor_ = divisor < 1 ? 1 : divisor; }
   // Time-out of each submission in seconds (below 1: the HTTP client's default).
   void SetSubmitTimeoutSeconds(int seconds) { submitTimeout_ = seconds; }
+  // The clock of the run's cool-downs (tests pass a fake one; default the real clock).
+  void SetClock(Clock& clock) { scheduler_.SetClock(clock); }
   // Where `ChooseOfferImages` comes from (default: the image library of the app state).
   void SetImageChooser(std::function<std::vector<std::string>()> chooser) {
     chooseImages_ = std::move(chooser);
@@ -125,6 +131,11 @@ class PublishRun final : public QObject,
   // Where each submission's journal entry goes (unset: no journal). `journal` must outlive the
   // run's workers (the page wiring builds it after the run).
   void SetJournal(JournalService* journal) { journal_ = journal; }
+  // Who tells the seller of pauses and ends (unset: nobody). Must outlive the run.
+  void SetNotifier(RunNotifier* notifier) { notifier_ = notifier; }
+  // Where the cool-down after a verification comes from (unset: the default). Must outlive the
+  // run.
+  void SetNotifySettings(const NotifySettingsStore* settings) { notifySettings_ = settings; }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -136,6 +147,11 @@ class PublishRun final : public QObject,
   bool PrimeOfferForm() override;
   bool StartWorker(const PublishJob& taken) override;
   void ShutDownMachine() override;
+  // A sign-in pause asks the login window for one automatic login; every pause, its cool-down's
+  // end and the run's end are told to the seller.
+  void RunPaused(PauseReason reason, std::chrono::seconds coolDown) override;
+  void RunResumed(bool afterCoolDown) override;
+  void RunEnded(const std::string& statusText) override;
 
   // PeriodicTimer
   void SetPeriod(int ms) override;
@@ -179,6 +195,8 @@ class PublishRun final : public QObject,
   JournalService* journal_ = nullptr;
   // The running run's brief range note, kept after its countdown texts.
   std::string rangeNote_;
+  RunNotifier* notifier_ = nullptr;
+  const NotifySettingsStore* notifySettings_ = nullptr;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

@@ -35,6 +35,7 @@ SettingsEntry* SettingsEntry::Install(Shell& shell, QStatusBar& statusBar, AppSt
 SettingsWindow* SettingsEntry::Open() {
   if (!window_) {
     window_ = new SettingsWindow(state_, &shell_.Frame());
+    if (notifyStore_ && notifier_) window_->AddNotifyPages(*notifyStore_, *notifier_);
     connect(window_, &SettingsWindow::saved, this,
             [this](const QString& message) { shell_.ShowStatus(message); });
   }

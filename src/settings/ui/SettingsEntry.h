@@ -19,6 +19,8 @@ struct AppState;
 
 namespace orvanta::ui {
 
+class NotifySettingsStore;
+class RunNotifier;
 class Shell;
 
 class SettingsEntry : public QObject {
@@ -31,6 +33,12 @@ class SettingsEntry : public QObject {
   // Shows the window (builds it when none is open) and returns it.
   SettingsWindow* Open();
   [[nodiscard]] SettingsWindow* Window() const { return window_; }
+  // The tabs 发布 and 通知 edit `store`; "发送测试消息" sends through `notifier`. Both must
+  // outlive the entry's windows.
+  void SetNotify(NotifySettingsStore& store, RunNotifier& notifier) {
+    notifyStore_ = &store;
+    notifier_ = &notifier;
+  }
 
  private:
   SettingsEntry(Shell& shell, AppState& state);
@@ -38,6 +46,8 @@ class SettingsEntry : public QObject {
   Shell& shell_;
   AppState& state_;
   QPointer<SettingsWindow> window_;
+  NotifySettingsStore* notifyStore_ = nullptr;
+  RunNotifier* notifier_ = nullptr;
 };
 
 }  // namespace orvanta::ui

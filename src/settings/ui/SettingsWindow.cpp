@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <system_error>
 
+#include "notify/ui/NotifySettingsPages.h"
 #include "platform/EndpointSettings.h"
 #include "platform/EndpointsFile.h"
 #include "settings/ui/EndpointInput.h"
@@ -106,7 +108,7 @@ SettingsWindow::SettingsWindow(AppState& state, QWidget* parent)
     demo->setStyleSheet(QStringLiteral("color:#b34700;"));
     layout->addWidget(demo);
   }
-  auto* tabs = Named<QTabWidget>("设置_选择夹", this);
+  auto* tabs = tabs_ = Named<QTabWidget>("设置_选择夹", this);
   tabs->addTab(BuildPage({{QStringLiteral("门户网站"), {"PortalHost", "PortalDomain"}},
                           {QStringLiteral("百度"), {"BaiduPingHost", "BaiduSearchHost"}},
                           {QStringLiteral("软件更新"), {"UpdateServiceUrl"}}},
@@ -250,6 +252,12 @@ void SettingsWindow::Save() {
   for (const Field& field : fields_) {
     if (!field.heldByCommandLine) values.emplace_back(field.name, SavedValue(field));
   }
+  if (notifyPages_) {
+    // Into the keyring, beside the endpoints file's save; only a missing keyring is worth a word.
+    notifyPages_->Save([main = QPointer<QWidget>(parentWidget())](const QString& problem) {
+      if (!problem.isEmpty() && main) ShowMessage(main, QStringLiteral("设置"), problem);
+    });
+  }
   saving_ = true;
   save_->setEnabled(false);
   cancel_->setEnabled(false);
@@ -265,6 +273,12 @@ void SettingsWindow::Save() {
   } catch (const std::system_error&) {
     SaveFinished("无法启动保存（系统资源不足）", values);
   }
+}
+
+void SettingsWindow::AddNotifyPages(NotifySettingsStore& store, RunNotifier& notifier) {
+  notifyPages_ = new NotifySettingsPages(store, notifier, this);
+  tabs_->addTab(notifyPages_->BuildPublishTab(), QStringLiteral("发布"));
+  tabs_->addTab(notifyPages_->BuildNotifyTab(), QStringLiteral("通知"));
 }
 
 void SettingsWindow::reject() {

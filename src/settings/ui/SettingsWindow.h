@@ -29,12 +29,17 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace orvanta {
 struct AppState;
 }
 
 namespace orvanta::ui {
+
+class NotifySettingsPages;
+class NotifySettingsStore;
+class RunNotifier;
 
 class SettingsWindow : public QDialog {
   Q_OBJECT
@@ -47,6 +52,8 @@ class SettingsWindow : public QDialog {
   void Save();
   // Closing waits for a save under way: its end must still reach the running program.
   void reject() override;
+  // Adds the tabs 发布 and 通知 (NotifySettingsPages); 保存 writes them too.
+  void AddNotifyPages(NotifySettingsStore& store, RunNotifier& notifier);
 
  signals:
   // The file was written; `message` is the status text for the main window.
@@ -77,6 +84,8 @@ class SettingsWindow : public QDialog {
   std::vector<Field> fields_;
   QPushButton* save_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  NotifySettingsPages* notifyPages_ = nullptr;
   bool saving_ = false;
   WorkerThreads workers_;  // last: joined before the members above go away
 };

@@ -1,0 +1,75 @@
+#include "notify/ui/RunNotifier.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include "notify/ui/NotifySettingsStore.h"
+#include "platform/HttpClient.h"
+#include "shell/AppState.h"
+#include "shell/Shell.h"
+
+namespace orvanta::ui {
+
+RunNotifier::RunNotifier(Shell& shell, AppState& state)
+    : QObject(&shell.Frame()), shell_(shell), state_(state) {
+  setObjectName(QStringLiteral("RunNotifier"));
+}
+
+RunNotifier::~RunNotifier() {
+  workers_.StopAll();
+}
+
+RunNotice RunNotifier::Compose(NoticeKind kind, const std::string& status) const {
+  NoticeFacts facts;
+  facts.kind = kind;
+  facts.status = status;
+  facts.configuration = state_.CurrentConfigName();
+  facts.account = state_.market.login.Account();
+  facts.localTime =
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+  return ComposeNotice(facts);
+}
+
+void RunNotifier::Notify(NoticeKind kind, const std::string& status) {
+  const RunNotice notice = Compose(kind, status);
+  const QString title = QString::fromStdString(notice.title);
+  const QString text = QString::fromStdString(notice.text);
+  emit noticeSent(title, text);
+  if (!settings_ || settings_->Current().desktop) shell_.NotifyDesktop(title, text);
+  if (!settings_) return;
+  const NoticeChannels channels = settings_->Current().Channels();
+  if (channels.Empty()) return;
+  QPointer<RunNotifier> self(this);
+  SendToChannels(channels, notice, [self](std::vector<ChannelOutcome> outcomes) {
+    if (!self) return;
+    const QString failure = QString::fromStdString(NoticeFailureText(outcomes));
+    // Said, never more: the run goes on whatever the channels answered.
+    if (!failure.isEmpty()) self->shell_.ShowStatus(failure);
+    emit self->channelsDone(failure);
+  });
+}
+
+void RunNotifier::SendToChannels(const NoticeChannels& channels, const RunNotice& notice,
+                                 std::function<void(std::vector<ChannelOutcome>)> done) {
+  // No marketplace cookie ever goes to a robot: a session of its own, empty; and no connect-to
+  // override, so a robot is reached at its own address (the demo's mapping is for the market).
+  Endpoints endpoints;
+  endpoints.CaFile = state_.endpoints.CaFile;
+  const std::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
+  const int timeout = timeoutSeconds_;
+  auto outcomes = std::make_shared<std::vector<ChannelOutcome>>();
+  try {
+    workers_.Start(
+        [channels, notice, endpoints, nowMs, timeout, outcomes](std::stop_token stop) {
+          SessionCookie none;
+          HttpClient http(endpoints, none);
+          *outcomes = SendNotice(channels, notice, http, nowMs, timeout, stop);
+        },
+        this, [outcomes, done = std::move(done)] { done(std::move(*outcomes)); });
+  } catch (const std::system_error&) {
+    done({ChannelOutcome{"通知", "系统资源不足，无法发送", 0}});
+  }
+}
+
+}  // namespace orvanta::ui

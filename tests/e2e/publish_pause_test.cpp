@@ -1,0 +1,281 @@
+// A run that loses its login or meets the marketplace's verification, through the real windows
+// against the demo marketplace: the run pauses at the first such answer (one post at most reaches
+// the dead session), nothing is written off as failed, the seller is told, and the run goes on
+// with the same row: after a login through the login window, or after the verification's
+// cool-down (a fake clock) with one trial offer. Every title is published once. A group robot
+// that never answers neither stops nor slows a run.
+#include <arpa/inet.h>
+#include <json-c/json.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "app/Pages.h"
+#include "demo_market/DemoMarket.h"
+#include "e2e/market_support.h"
+#include "journal/JournalStore.h"
+#include "market/ui/Browser.h"
+#include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
+#include "market/ui/MarketUi.h"
+#include "notify/ui/NotifySettingsStore.h"
+#include "notify/ui/RunNotifier.h"
+#include "publish/RunPause.h"
+#include "publish/ui/PublishRun.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+
+using namespace orvanta;
+using namespace orvanta::ui;
+
+namespace {
+demo::DemoMarket* gMarket = nullptr;
+
+struct Received {
+  bool accepted = false;
+  std::string reason, subject;
+};
+
+std::vector<Received> ReceivedOffers() {
+  std::vector<Received> offers;
+  json_object* root = json_tokener_parse(gMarket->RecordJson().c_str());
+  json_object* list = nullptr;
+  if (root && json_object_object_get_ex(root, "offers", &list)) {
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+      json_object* o = json_object_array_get_idx(list, i);
+      json_object* v = nullptr;
+      Received r;
+      if (json_object_object_get_ex(o, "accepted", &v)) r.accepted = json_object_get_boolean(v);
+      if (json_object_object_get_ex(o, "reason", &v)) r.reason = json_object_get_string(v);
+      if (json_object_object_get_ex(o, "subject", &v)) r.subject = json_object_get_string(v);
+      offers.push_back(std::move(r));
+    }
+  }
+  json_object_put(root);
+  return offers;
+}
+}  // namespace
+
+// A robot that takes the connection and never answers.
+class SilentRobot {
+ public:
+  SilentRobot() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+  }
+  ~SilentRobot() { close(fd_); }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+};
+
+class PublishPauseTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<orvanta::testing::TempDir> dir_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<MainWindow> window_;
+  MarketUi* market_ = nullptr;
+  PublishRun* run_ = nullptr;
+  orvanta::testing::FakeClock clock_;
+
+  template <class W>
+  W* Find(const char* name) {
+    return orvanta::testing::RequireChild<W>(*window_, name);
+  }
+  void ResetRows(int n) {
+    state_->titleList.Clear();
+    for (int i = 1; i <= n; ++i) state_->titleList.AppendTitle("暂停演示 " + std::to_string(i));
+  }
+  void LogIn() {
+    LoginWindow* login = market_->OpenLoginWindow(false);
+    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+  }
+  // Each title of the list accepted exactly once, every row published.
+  void EveryTitlePublishedOnce() {
+    std::map<std::string, int> accepted;
+    for (const Received& r : ReceivedOffers()) accepted[r.subject] += r.accepted ? 1 : 0;
+    for (size_t i = 0; i < state_->titleList.RowCount(); ++i) {
+      QCOMPARE(state_->titleList.Row(i)->status, std::string("发布成功"));
+      QCOMPARE(accepted[state_->titleList.Title(i)], 1);
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<orvanta::testing::TempDir>();
+    state_ = orvanta::testing::DemoState(*gMarket);
+    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
+    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
+    state_->publishTypes.ReplaceAll({orvanta::testing::DemoPublishType(*state_)});
+    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
+    run_ = PopulatePages(*window_, *state_, market_).run;
+    QVERIFY(run_);
+    run_->SetPeriodDivisor(100);
+    run_->SetClock(clock_);
+    run_->SetImageChooser(
+        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
+    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
+    window_->resize(1100, 750);
+    window_->show();
+    QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
+    LogIn();
+    Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
+    Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
+  }
+  void cleanupTestCase() { window_.reset(); }
+  void cleanup() {
+    if (run_->Scheduler().Running()) run_->StopRun();
+  }
+
+  void aLostLoginPausesAndTheLoginWindowCarriesOnWithTheSameRow() {
+    ResetRows(10);
+    gMarket->ClearRecord();
+    gMarket->EndLoginsAfterOffers(3);
+    // No password to try by itself: the seller logs in through the window.
+    state_->market.login.SetAccountCredentials("");
+    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    QVERIFY(notifier);
+    QSignalSpy notices(notifier, &RunNotifier::noticeSent);
+    auto* start = Find<QPushButton>("发布信息_按钮");
+    start->click();
+    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().Paused(), PauseReason::kSignIn, 120000);
+
+    QVERIFY(window_->StatusText(2).startsWith(QString::fromUtf8(kStatusPausedSignIn)));
+    QCOMPARE(start->text(), QStringLiteral("继续发布"));
+    QVERIFY(start->isEnabled());
+    QCOMPARE(state_->titleList.Row(3)->status, std::string(kRowPausedSignIn));
+    QCOMPARE(notices.count(), 1);
+    QVERIFY(notices.at(0).at(1).toString().startsWith(QString::fromUtf8(kStatusPausedSignIn)));
+    // The automatic try found no password and said so; the window waits for the seller.
+    LoginWindow* login = market_->CurrentLoginWindow();
+    QVERIFY(login && login->isVisible());
+    QTRY_VERIFY(login->StatusText().startsWith(QStringLiteral("自动登录未成功")));
+    QCOMPARE(window_->StatusText(2), QString::fromUtf8(kStatusPausedSignIn));
+    QTest::qWait(500);  // a paused run takes nothing meanwhile
+    std::vector<Received> received = ReceivedOffers();
+    QCOMPARE(received.size(), size_t(4));
+    QCOMPARE(received[3].reason, std::string("no session"));
+    for (size_t row = 4; row < 10; ++row) {
+      QCOMPARE(state_->titleList.Row(row)->status, std::string());
+    }
+    // The journal keeps the paused offer as unfinished, with its reason.
+    JournalFilter unfinished;
+    unfinished.outcomes = {JournalOutcome::kUnfinished};
+    QTRY_VERIFY_WITH_TIMEOUT(state_->journal->Count(unfinished).Value() == 1, 30000);
+    const auto rows = state_->journal->Page(unfinished, std::nullopt, 5);
+    QCOMPARE(rows.Value().front().entry.reason, std::string(kReasonSignInLost));
+    QCOMPARE(rows.Value().front().entry.title, state_->titleList.Title(3));
+
+    // The login comes back through the window: the run goes on by itself from row 4.
+    LogIn();
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 10，失败 0，跳过 0"));
+    QCOMPARE(ReceivedOffers().size(), size_t(11));
+    EveryTitlePublishedOnce();
+    QCOMPARE(start->text(), QStringLiteral("开始发布"));
+    QCOMPARE(notices.count(), 2);
+    QVERIFY(notices.at(1).at(1).toString().startsWith(QStringLiteral("发布结束：成功 10")));
+  }
+
+  // With the password the seller typed this session, the login window logs in again by itself,
+  // once, and the run goes on without anyone touching it.
+  void theRememberedPasswordLogsInAgainByItself() {
+    ResetRows(3);
+    gMarket->ClearRecord();
+    gMarket->EndLoginsAfterOffers(1);
+    state_->market.login.SetAccountCredentials(std::string(demo::kDemoAccount) + "," +
+                                               demo::kDemoPassword);
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(market_->CurrentLoginWindow(), 60000);
+    QPointer<LoginWindow> login = market_->CurrentLoginWindow();
+    const bool ended = orvanta::testing::WaitUntil([&] { return !run_->Scheduler().Running(); },
+                                                   60000);
+    QVERIFY2(ended, login ? qPrintable(login->StatusText()) : "no login window");
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QCOMPARE(ReceivedOffers().size(), size_t(4));
+    EveryTitlePublishedOnce();
+    // Back on the form for the next test.
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
+                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+  }
+
+  // A robot that never answers neither stops nor slows the run; its failure is said afterwards.
+  void aDeadRobotNeverHoldsTheRun() {
+    SilentRobot robot;
+    auto* store = window_->findChild<NotifySettingsStore*>(QStringLiteral("NotifySettingsStore"));
+    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    QVERIFY(store && notifier);
+    notifier->SetTimeoutSeconds(1);
+    NotifySettings settings = store->Current();
+    settings.wecomWebhook =
+        "http://127.0.0.1:" + std::to_string(robot.port) + "/cgi-bin/webhook/send?key=K";
+    store->Save(settings, nullptr);
+    QSignalSpy done(notifier, &RunNotifier::channelsDone);
+    ResetRows(3);
+    gMarket->ClearRecord();
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 60000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("通知发送失败：企业微信（无法连接或没有回答）"));
+    EveryTitlePublishedOnce();
+    settings.wecomWebhook.clear();
+    store->Save(settings, nullptr);
+  }
+
+  void aVerificationCoolsDownThenOneTrialOfferGoesOut() {
+    ResetRows(5);
+    gMarket->ClearRecord();
+    gMarket->AskVerificationAfterOffers(2);
+    Find<QPushButton>("发布信息_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().Paused(), PauseReason::kVerification, 120000);
+    QCOMPARE(state_->titleList.Row(2)->status, std::string(kRowPausedVerification));
+    QTRY_VERIFY(window_->StatusText(2).startsWith(
+        QString::fromUtf8(kStatusPausedVerificationPrefix)));
+    QVERIFY(window_->StatusText(2).contains(QStringLiteral("0:30:00 后试发一条")) ||
+            window_->StatusText(2).contains(QStringLiteral("0:29:59 后试发一条")));
+    QTest::qWait(500);
+    QCOMPARE(ReceivedOffers().size(), size_t(3));
+    QVERIFY(run_->Scheduler().Paused() == PauseReason::kVerification);
+
+    clock_.Advance(std::chrono::minutes(30));
+    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
+    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 5，失败 0，跳过 0"));
+    const std::vector<Received> received = ReceivedOffers();
+    QCOMPARE(received.size(), size_t(6));
+    QCOMPARE(received[2].reason, std::string("verification"));
+    QVERIFY(received[3].accepted);  // the trial, the same title
+    QCOMPARE(received[3].subject, state_->titleList.Title(2));
+    EveryTitlePublishedOnce();
+  }
+};
+
+int main(int argc, char** argv) {
+  return orvanta::testing::RunAgainstDemoMarket<PublishPauseTest>(argc, argv, gMarket);
+}
+
+#include "publish_pause_test.moc"

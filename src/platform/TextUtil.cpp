@@ -46,6 +46,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
   size_t b = text.find_first_not_of(kBlanks);
@@ -58,7 +64,7 @@ bool IsBlankText(std::string_view text, std::string_view fullWidth) {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    if (IsBlank(c)) {
       ++i;
     } else if (!fullWidth.empty() && text.substr(i, fullWidth.size()) == fullWidth) {
       i += fullWidth.size();

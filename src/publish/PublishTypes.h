@@ -76,6 +76,9 @@ class PublishTypeList {
  private:
   // REQUIRES: mutex_ held.
   void SelectLocked(int index);
+  // Appends one type with its flags normalised (a checked one becomes current); false when the
+  // list is full. REQUIRES: mutex_ held.
+  bool AppendLocked(PublishType type);
 
   mutable std::mutex mutex_;
   std::vector<PublishType> types_;  // GUARDED_BY(mutex_)

@@ -101,9 +101,16 @@ class Database {
  public:
   enum class Access { kReadWrite, kReadOnly };
 
+  // Long enough to outlast another process's save of a large title list, short enough that a
+  // stuck lock does not freeze a save for good.
+  static constexpr int kDefaultBusyTimeoutMs = 10000;
+
   // Missing when there is no file at `path`; a failure when it cannot be opened or is not a
   // database. A write left behind by a killed process is rolled back here (read-write only).
-  [[nodiscard]] static DbResult<Database> Open(const std::string& path, Access access);
+  // `busyTimeoutMs` replaces the usual wait for another connection's lock (a file that belongs
+  // to another program is better given up on quickly).
+  [[nodiscard]] static DbResult<Database> Open(const std::string& path, Access access,
+                                               int busyTimeoutMs = kDefaultBusyTimeoutMs);
 
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;

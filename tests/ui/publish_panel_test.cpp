@@ -21,6 +21,7 @@
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "publish/ui/PublishRun.h"
+#include "support/ui/UiSupport.h"
 
 using orvanta::AppState;
 using orvanta::PublishType;
@@ -40,11 +41,9 @@ class PublishPanelTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = window_->findChild<T*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<T>(*window_, name);
   }
   PublishRun& Run() { return *parts_.run; }
 

@@ -52,7 +52,7 @@ std::string FormatJournalTime(std::int64_t timeUtc, int utcOffsetSeconds) {
 
 DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
                                  int utcOffsetSeconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   std::string text =

@@ -3,7 +3,6 @@
 #include "publish/PublishScheduler.h"
 
 #include <chrono>
-#include <mutex>
 
 namespace orvanta {
 
@@ -30,7 +29,7 @@ void PublishScheduler::EnterPause(PauseReason reason, const RunSettings& setting
   std::chrono::seconds coolDown{0};
   if (reason == PauseReason::kVerification) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       coolDown = backoff_.OnVerification(settings.coolDown);
     }
     coolDownEnd_ = clock_->Now() + coolDown;

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/ObserverList.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -74,15 +74,14 @@ class PublishTypeList {
   [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  // REQUIRES: mutex_ held.
-  void SelectLocked(int index);
+  void SelectLocked(int index) REQUIRES(mutex_);
   // Appends one type with its flags normalised (a checked one becomes current); false when the
-  // list is full. REQUIRES: mutex_ held.
-  bool AppendLocked(PublishType type);
+  // list is full.
+  bool AppendLocked(PublishType type) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<PublishType> types_;  // GUARDED_BY(mutex_)
-  int current_ = 0;                 // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<PublishType> types_ GUARDED_BY(mutex_);
+  int current_ GUARDED_BY(mutex_) = 0;
 
   ObserverList<> observers_;
 };

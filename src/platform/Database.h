@@ -22,9 +22,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>

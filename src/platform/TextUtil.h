@@ -35,6 +35,11 @@ namespace orvanta {
 }
 [[nodiscard]] std::string LowerAscii(std::string_view text);
 
+// Appends `byte` as "%XX" (upper-case hex digits).
+void AppendPercentByte(std::string& out, unsigned char byte);
+// Percent-encodes every byte but ASCII letters, digits and the characters of `keep`.
+[[nodiscard]] std::string PercentEncode(std::string_view text, std::string_view keep);
+
 // Removes blanks, tabs, CR and LF from both ends.
 [[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "app/Pages.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/ui/AfterRunLiveCheck.h"
+#include "journal/ui/JournalResend.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
@@ -118,18 +121,23 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "发布记录" opens the journal's window, built at the first press and kept for the next (its
 // filters stay as the seller left them); new entries show while it is open.
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
+// "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
                        JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips) {
+                       LastPublicationTips* tips, AppState& state, PublishRun& run) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips] {
+                   [&window, &store, &liveCheck, shown, tips, &state, &run] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       new JournalResend(
+                           *w, store, state.titleList,
+                           [&state] { return state.market.login.Account(); },
+                           [&run] { return run.Scheduler().Running(); });
                        if (tips)
                          QObject::connect(w, &JournalWindow::cleared, tips,
                                           [tips] { tips->Forget(); });
@@ -161,7 +169,15 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
+                      state, *run);
+    auto* afterRun = new AfterRunLiveCheck(
+        window, *journal, *liveCheck,
+        [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {
+          return box && box->isChecked();
+        },
+        run);
+    QObject::connect(run, &PublishRun::runEnded, afterRun, &AfterRunLiveCheck::RunEnded);
   }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
@@ -311,6 +327,7 @@ bool PageSteps::BuildNext() {
                          .hoursOn = &publish.HoursOn(),
                          .hoursFrom = &publish.HoursFrom(),
                          .hoursTo = &publish.HoursTo(),
+                         .autoLiveCheck = &publish.AutoLiveCheck(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),
                          .offerType = &p.tools.manage->OfferType(),

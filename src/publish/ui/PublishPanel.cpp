@@ -230,6 +230,11 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   }
   hours->addStretch(1);
   column->addLayout(hours);
+
+  autoLiveCheck_ = Named<QCheckBox>("发布结束后自动核对上线_选择框", " 发布结束后自动核对上线", group);
+  autoLiveCheck_->setToolTip(
+      QStringLiteral("发布结束且有成功时，自动在商品列表中核对本次发布的信息是否已上线"));
+  column->addWidget(autoLiveCheck_);
   return group;
 }
 

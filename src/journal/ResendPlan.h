@@ -29,7 +29,7 @@ struct ResendChoice {
 };
 
 struct ResendPlan {
-  std::vector<std::string> titles;  // to send again, oldest failure first, each once
+  std::vector<std::string> titles;  // to send again, each once, in the order of its last failure
   size_t entries = 0;               // entries looked at
   size_t otherAccount = 0;          // entries of another account: refused
   std::string otherAccountName;     // the first of them, for the message

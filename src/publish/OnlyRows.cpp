@@ -18,7 +18,8 @@ long OnlyRows::NextFrom(long row, long past) const {
 }
 
 bool OnlyRows::Contains(size_t row) const {
-  return NextFrom(static_cast<long>(row), -1) == static_cast<long>(row);
+  const long r = static_cast<long>(row);
+  return NextFrom(r, r + 1) == r;
 }
 
 }  // namespace orvanta

@@ -32,9 +32,9 @@ void AfterRunLiveCheck::RunEnded(const QString& summary, int successes, qint64 s
 }
 
 void AfterRunLiveCheck::StartCheck(const QString& summary, qint64 startedUtc) {
-  // The run's period: a second of slack each side, as entries carry whole seconds.
+  // The run's period: its submissions began at or after its start (whole seconds both).
   JournalFilter period;
-  period.fromUtc = startedUtc - 1;
+  period.fromUtc = startedUtc;
   period.toUtc = static_cast<std::int64_t>(std::time(nullptr)) + 1;
   const QPointer<AfterRunLiveCheck> self(this);
   check_.Start(period, [self, summary](const LiveCheckResult& result) {

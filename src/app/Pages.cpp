@@ -124,20 +124,24 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
                        JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips, AppState& state, PublishRun& run) {
+                       LastPublicationTips* tips, AppState& state, PublishRun& run,
+                       TitleListPanel& titles) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips, &state, &run] {
+                   [&window, &store, &liveCheck, shown, tips, &state, &run, &titles] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
-                       new JournalResend(
+                       auto* resend = new JournalResend(
                            *w, store, state.titleList,
                            [&state] { return state.market.login.Account(); },
                            [&run] { return run.Scheduler().Running(); });
+                       // Appended titles: the list's caption counts them.
+                       QObject::connect(resend, &JournalResend::finished, &titles,
+                                        [&titles] { titles.UpdateTitleCount(); });
                        if (tips)
                          QObject::connect(w, &JournalWindow::cleared, tips,
                                           [tips] { tips->Forget(); });
@@ -170,7 +174,7 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     run->SetJournal(journal);
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
-                      state, *run);
+                      state, *run, *page.titles);
     auto* afterRun = new AfterRunLiveCheck(
         window, *journal, *liveCheck,
         [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {

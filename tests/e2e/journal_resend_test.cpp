@@ -146,6 +146,13 @@ class JournalResendTest : public QObject {
     QCOMPARE(state_->titleList.RowCount(), size_t(4));
     QCOMPARE(state_->titleList.SelectedRows(), (std::vector<size_t>{0, 3}));
     QCOMPARE(state_->titleList.Row(0)->status, std::string());
+    // The list's caption counts the appended row.
+    auto captionSays = [this](const QString& text) {
+      for (const QLabel* label : window_->findChildren<QLabel*>())
+        if (label->text() == text) return true;
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(captionSays(QStringLiteral("共：4 条")), 5000);
     journal->close();
 
     RunToItsEnd();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <ctime>
 #include <memory>
@@ -163,6 +164,25 @@ class JournalResendTest : public QObject {
     QCOMPARE(Received("从未发布 丙"), 0);
     QCOMPARE(Received("别的账号 丁"), 0);
     QCOMPARE(state_->titleList.Row(1)->status, std::string());
+
+    // "重新发布选中": 甲's old failure, now settled by this run's success, and that success.
+    Find<QPushButton>("发布记录_按钮")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("共 7 条"), 10000);
+    auto* table = orvanta::testing::RequireChild<QTableView>(*journal, "发布记录_表格");
+    auto& model = *table->model();
+    QTRY_VERIFY_WITH_TIMEOUT(model.data(model.index(6, 4)).toString() == QStringLiteral("重发演示 甲"),
+                             10000);
+    table->clearSelection();
+    for (int row = 0; row < 7; ++row) {
+      if (model.data(model.index(row, 4)).toString() == QStringLiteral("重发演示 甲"))
+        table->selectionModel()->select(model.index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    orvanta::testing::RequireChild<QPushButton>(*journal, "重新发布选中_按钮")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(line->text().startsWith(QStringLiteral("没有")), 10000);
+    QCOMPARE(line->text(), QStringLiteral("没有可重新发布的标题；其中 1 条之后已发布成功，已跳过；1 条"
+                                          "不是失败记录，未重新发布"));
+    journal->close();
   }
 
   void aRunWithSuccessesChecksItsOffersOnTheListByItself() {

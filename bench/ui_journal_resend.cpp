@@ -78,7 +78,8 @@ struct World {
     std::vector<orvanta::TitleRowInput> rows;
     rows.reserve(kTitles);
     for (int i = 0; i < kTitles; ++i)
-      rows.push_back({owned[static_cast<size_t>(i)], "", i % 2 == 0 ? "发布失败[原因]:网络错误" : ""});
+      rows.push_back(
+          {owned[static_cast<size_t>(i)], "", i % 2 == 0 ? "发布失败[原因]:网络错误" : ""});
     titles.Assign(rows);
   }
 

@@ -123,9 +123,8 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
 // "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
-                       JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips, AppState& state, PublishRun& run,
-                       TitleListPanel& titles) {
+                       JournalService& journal, LiveCheckRun& liveCheck, LastPublicationTips* tips,
+                       AppState& state, PublishRun& run, TitleListPanel& titles) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
@@ -173,8 +172,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
-                      state, *run, *page.titles);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips, state,
+                      *run, *page.titles);
     auto* afterRun = new AfterRunLiveCheck(
         window, *journal, *liveCheck,
         [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {

@@ -40,9 +40,10 @@ class Planner {
       if (known == lastSuccess_.end()) {
         DbResult<JournalCursor> found = store_.LastSuccessOfTitle(e.title, account_);
         if (found.IsFailed()) return DbStatus::FailureOf(found);
-        known = lastSuccess_.emplace(e.title, found.HasValue() ? std::optional(found.Value())
-                                                               : std::nullopt)
-                    .first;
+        known =
+            lastSuccess_
+                .emplace(e.title, found.HasValue() ? std::optional(found.Value()) : std::nullopt)
+                .first;
       }
       if (known->second && After(*known->second, row)) {
         ++plan_.succeededLater;
@@ -79,7 +80,9 @@ DbResult<JournalCursor> JournalStore::LastSuccessOfTitle(std::string_view title,
       " WHERE 标题 = ? AND 账号 = ? AND 结果 IN (?, ?) ORDER BY 时间 DESC, id DESC LIMIT 1",
       {title, account, std::string_view(JournalOutcomeText(JournalOutcome::kSucceeded)),
        std::string_view(JournalOutcomeText(JournalOutcome::kConfirmedOnList))},
-      [](const DbRow& row) { return JournalCursor{row.Int(0), row.Int(1)}; });
+      [](const DbRow& row) {
+        return JournalCursor{row.Int(0), row.Int(1)};
+      });
 }
 
 DbResult<ResendPlan> PlanResend(JournalStore& store, const ResendChoice& choice,

@@ -270,7 +270,7 @@ class PublishScheduler {
   // first row taken, so a run that stops before then leaves the selection as the seller made it.
   bool narrowSelection_ = false;
   RunTally lastTally_;
-  std::optional<OnlyRows> onlyRows_;  // a selection the journal sent again: these rows alone
+  std::optional<OnlyRows> onlyRows_;   // a selection the journal sent again: these rows alone
   std::optional<PublishHours> hours_;  // the run's last valid hours
   std::atomic<bool> passBuilt_{false};  // read by ReportResult
   std::vector<size_t> pass_;

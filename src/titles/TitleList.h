@@ -188,7 +188,6 @@ class TitleList {
   long FirstSelectedLocked() const;
   std::vector<std::pair<size_t, size_t>> SelectedRangesLocked() const;
 
-
   mutable std::mutex mutex_;
   std::vector<Rec> rows_;
   TextArena arena_;

@@ -43,8 +43,7 @@ int Received(const std::string& subject) {
                              std::string(demo::kDemoAccount) + "\",\"subject\":\"" + subject +
                              "\",\"details\"";
   int n = 0;
-  for (size_t at = record.find(needle); at != std::string::npos;
-       at = record.find(needle, at + 1))
+  for (size_t at = record.find(needle); at != std::string::npos; at = record.find(needle, at + 1))
     ++n;
   return n;
 }
@@ -170,8 +169,8 @@ class JournalResendTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("共 7 条"), 10000);
     auto* table = orvanta::testing::RequireChild<QTableView>(*journal, "发布记录_表格");
     auto& model = *table->model();
-    QTRY_VERIFY_WITH_TIMEOUT(model.data(model.index(6, 4)).toString() == QStringLiteral("重发演示 甲"),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        model.data(model.index(6, 4)).toString() == QStringLiteral("重发演示 甲"), 10000);
     table->clearSelection();
     for (int row = 0; row < 7; ++row) {
       if (model.data(model.index(row, 4)).toString() == QStringLiteral("重发演示 甲"))
@@ -180,8 +179,9 @@ class JournalResendTest : public QObject {
     }
     orvanta::testing::RequireChild<QPushButton>(*journal, "重新发布选中_按钮")->click();
     QTRY_VERIFY_WITH_TIMEOUT(line->text().startsWith(QStringLiteral("没有")), 10000);
-    QCOMPARE(line->text(), QStringLiteral("没有可重新发布的标题；其中 1 条之后已发布成功，已跳过；1 条"
-                                          "不是失败记录，未重新发布"));
+    QCOMPARE(line->text(),
+             QStringLiteral("没有可重新发布的标题；其中 1 条之后已发布成功，已跳过；1 条"
+                            "不是失败记录，未重新发布"));
     journal->close();
   }
 
@@ -192,9 +192,9 @@ class JournalResendTest : public QObject {
     state_->titleList.AppendTitle("自动核对 演示产品");
     Find<QCheckBox>("发布结束后自动核对上线_选择框")->setChecked(true);
     RunToItsEnd();
-    QTRY_COMPARE_WITH_TIMEOUT(window_->StatusText(2),
-                              QStringLiteral("发布结束：成功 1，失败 0，跳过 0；已上线 1 / 未找到 0"),
-                              60000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window_->StatusText(2),
+        QStringLiteral("发布结束：成功 1，失败 0，跳过 0；已上线 1 / 未找到 0"), 60000);
     auto rows = state_->journal->Page({}, std::nullopt, 1);
     QVERIFY(rows.HasValue() && rows.Value().size() == 1);
     QCOMPARE(rows.Value().front().entry.title, std::string("自动核对 演示产品"));

@@ -14,8 +14,7 @@ namespace {
 using O = JournalOutcome;
 constexpr std::int64_t kBase = 1'700'000'000;
 
-JournalEntry Make(std::int64_t time, O outcome, std::string title,
-                  std::string account = "shop01") {
+JournalEntry Make(std::int64_t time, O outcome, std::string title, std::string account = "shop01") {
   JournalEntry e;
   e.timeUtc = kBase + time;
   e.configuration = "默认配置";
@@ -31,16 +30,11 @@ struct Journal {
     store.emplace(dir.File("dat.db"));
     // The window shows them newest first: position 0 is the entry at 9, position 9 the one at 0.
     const std::vector<JournalEntry> entries = {
-        Make(1, O::kFailed, "早败后成"),
-        Make(2, O::kFailed, "一直失败"),
-        Make(3, O::kSucceeded, "先成后败"),
-        Make(4, O::kFailed, "别人的", "shop02"),
-        Make(5, O::kSucceeded, "早败后成"),
-        Make(6, O::kUncertain, "不确定的"),
-        Make(7, O::kFailed, "先成后败"),
-        Make(8, O::kUnfinished, "一直失败"),
-        Make(9, O::kFailed, "别人成功过"),
-        Make(0, O::kSucceeded, "别人成功过", "shop02"),
+        Make(1, O::kFailed, "早败后成"),    Make(2, O::kFailed, "一直失败"),
+        Make(3, O::kSucceeded, "先成后败"), Make(4, O::kFailed, "别人的", "shop02"),
+        Make(5, O::kSucceeded, "早败后成"), Make(6, O::kUncertain, "不确定的"),
+        Make(7, O::kFailed, "先成后败"),    Make(8, O::kUnfinished, "一直失败"),
+        Make(9, O::kFailed, "别人成功过"),  Make(0, O::kSucceeded, "别人成功过", "shop02"),
     };
     EXPECT_TRUE(store->Append(entries));
   }

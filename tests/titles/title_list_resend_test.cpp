@@ -24,8 +24,8 @@ TEST(TitleListResend, SelectsTheFirstRowOfEachTitleAndAppendsTheRestOnRequest) {
     const TitleList::Resend done = list.SelectForResend(wanted, append);
     EXPECT_EQ(done.inList, 2u);
     EXPECT_EQ(done.appended, append ? 1u : 0u);
-    EXPECT_EQ(list.SelectedRows(), append ? (std::vector<size_t>{0, 1, 4})
-                                          : (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(list.SelectedRows(),
+              append ? (std::vector<size_t>{0, 1, 4}) : (std::vector<size_t>{0, 1}));
     EXPECT_EQ(list.Row(0)->status, "");
     EXPECT_EQ(list.Row(1)->status, "");
     EXPECT_EQ(list.Row(3)->status, "发布失败[原因]:c");  // a second row of the title: once only

@@ -11,9 +11,10 @@
 namespace orvanta::ui {
 
 QString ResendSummaryText(const ResendPlan& plan, size_t inList, size_t appended) {
-  QString text = inList + appended == 0
-                     ? QStringLiteral("没有可重新发布的标题")
-                     : QStringLiteral("已选中 %1 个标题，下次开始发布时重新发布").arg(inList + appended);
+  QString text =
+      inList + appended == 0
+          ? QStringLiteral("没有可重新发布的标题")
+          : QStringLiteral("已选中 %1 个标题，下次开始发布时重新发布").arg(inList + appended);
   if (appended > 0) text += QStringLiteral("（其中 %1 个已添加到列表末尾）").arg(appended);
   if (plan.succeededLater > 0)
     text += QStringLiteral("；其中 %1 条之后已发布成功，已跳过").arg(plan.succeededLater);
@@ -25,8 +26,7 @@ QString ResendSummaryText(const ResendPlan& plan, size_t inList, size_t appended
 }
 
 JournalResend::JournalResend(JournalWindow& window, JournalStore& store, TitleList& titles,
-                             std::function<std::string()> account,
-                             std::function<bool()> runActive)
+                             std::function<std::string()> account, std::function<bool()> runActive)
     : QObject(&window),
       window_(window),
       store_(store),
@@ -74,7 +74,8 @@ void JournalResend::Start(const ResendChoice& choice) {
     workers_.Start(
         [store, titles, choice, account, read](std::stop_token stop) {
           read->plan = PlanResend(*store, choice, account, stop);
-          if (read->plan->HasValue()) read->missing = titles->TitlesNotInList(read->plan->Value().titles).size();
+          if (read->plan->HasValue())
+            read->missing = titles->TitlesNotInList(read->plan->Value().titles).size();
         },
         this,
         [this, read] {
@@ -95,10 +96,11 @@ void JournalResend::Start(const ResendChoice& choice) {
 void JournalResend::Planned(std::shared_ptr<const ResendPlan> planned, size_t missing) {
   const ResendPlan& plan = *planned;
   if (plan.otherAccount > 0) {
-    ShowMessage(&window_, QStringLiteral("提示："),
-                QStringLiteral("有 %1 条记录属于其他账号（%2），只能在登录该账号后重新发布，已拒绝。")
-                    .arg(plan.otherAccount)
-                    .arg(QString::fromStdString(plan.otherAccountName)));
+    ShowMessage(
+        &window_, QStringLiteral("提示："),
+        QStringLiteral("有 %1 条记录属于其他账号（%2），只能在登录该账号后重新发布，已拒绝。")
+            .arg(plan.otherAccount)
+            .arg(QString::fromStdString(plan.otherAccountName)));
   }
   if (plan.titles.empty()) {
     End(ResendSummaryText(plan, 0, 0));
@@ -106,9 +108,10 @@ void JournalResend::Planned(std::shared_ptr<const ResendPlan> planned, size_t mi
   }
   bool append = false;
   if (missing > 0) {
-    append = AskQuestion(&window_, QStringLiteral("提示："),
-                         QStringLiteral("有 %1 个标题已不在标题列表中，是否添加到标题列表末尾并重新发布？")
-                             .arg(missing)) == QMessageBox::Yes;
+    append = AskQuestion(
+                 &window_, QStringLiteral("提示："),
+                 QStringLiteral("有 %1 个标题已不在标题列表中，是否添加到标题列表末尾并重新发布？")
+                     .arg(missing)) == QMessageBox::Yes;
   }
   // The question gave a run time to start: its selection must stay its own.
   if (runActive_ && runActive_()) {

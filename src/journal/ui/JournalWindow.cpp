@@ -130,7 +130,8 @@ void JournalWindow::BuildControls() {
   buttons->addWidget(liveCheck_);
   resendSelected_ = Named<QPushButton>("重新发布选中_按钮", "重新发布选中", this);
   resendFailed_ = Named<QPushButton>("重新发布全部失败_按钮", "重新发布全部失败", this);
-  resendFailed_->setToolTip(QStringLiteral("把当前筛选中的失败记录的标题选中，下次开始发布时重新发布"));
+  resendFailed_->setToolTip(
+      QStringLiteral("把当前筛选中的失败记录的标题选中，下次开始发布时重新发布"));
   buttons->addWidget(resendSelected_);
   buttons->addWidget(resendFailed_);
   buttons->addWidget(message_, 1);
@@ -166,8 +167,9 @@ void JournalWindow::BuildControls() {
     }
     emit resendRequested(choice);
   });
-  connect(resendFailed_, &QPushButton::clicked, this,
-          [this] { emit resendRequested(ResendChoice{model_->Filter(), {}}); });
+  connect(resendFailed_, &QPushButton::clicked, this, [this] {
+    emit resendRequested(ResendChoice{model_->Filter(), {}});
+  });
   connect(table_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { OpenDetail(index.row()); });
 }

@@ -71,7 +71,7 @@ class Planner {
 
 DbResult<JournalCursor> JournalStore::LastSuccessOfTitle(std::string_view title,
                                                          std::string_view account) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<JournalCursor>::Failure(db.Error());
   // The title index walks only this title's entries, newest first.

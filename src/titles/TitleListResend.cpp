@@ -50,7 +50,7 @@ std::string_view TrimTitle(std::string_view title) {
 std::vector<std::string> TitleList::TitlesNotInList(std::span<const std::string> titles) const {
   TitleRows wanted = Wanted(titles);
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (size_t i = 0; i < rows_.size(); ++i) {
       auto it = wanted.find(TrimTitle(TitleLocked(rows_[i])));
       if (it != wanted.end() && it->second == std::string_view::npos) it->second = i;
@@ -67,7 +67,7 @@ TitleList::Resend TitleList::SelectForResend(std::span<const std::string> titles
   size_t changedFirst = std::string_view::npos;
   size_t changedLast = 0;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     // The keys view the callers' strings; the rows' views only find them.
     for (size_t i = 0; i < rows_.size(); ++i) {
       Rec& r = rows_[i];
@@ -108,7 +108,7 @@ TitleList::Resend TitleList::SelectForResend(std::span<const std::string> titles
 }
 
 bool TitleList::IsResendSelection() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return !resendRanges_.empty() && resendStructure_ == structureVersion_.load() &&
          SelectedRangesLocked() == resendRanges_;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "captcha/ui/CaptchaPanel.h"
+#include "config/LoginPanelValue.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
@@ -28,7 +29,7 @@
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
 #include "settings/ui/SettingsEntry.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
@@ -98,7 +99,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
 
   auto* side = new QVBoxLayout;
   row->addLayout(side);
-  built.publish = new PublishPanel(window, state, page);
+  built.publish = new PublishPanel(window, state.publishTypes, page);
   side->addWidget(built.publish);
   built.configButtons = new ConfigButtons(page);
   side->addWidget(built.configButtons);
@@ -124,19 +125,19 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
                        JournalService& journal, LiveCheckRun& liveCheck, LastPublicationTips* tips,
-                       AppState& state, PublishRun& run, TitleListPanel& titles) {
+                       TitleList& titleList, MarketSession& session, PublishRun& run,
+                       TitleListPanel& titles) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips, &state, &run, &titles] {
+                   [&window, &store, &liveCheck, shown, tips, &titleList, &session, &run, &titles] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
                        auto* resend = new JournalResend(
-                           *w, store, state.titleList,
-                           [&state] { return state.market.login.Account(); },
+                           *w, store, titleList, [&session] { return session.Login().Account(); },
                            [&run] { return run.Scheduler().Running(); });
                        // Appended titles: the list's caption counts them.
                        QObject::connect(resend, &JournalResend::finished, &titles,
@@ -166,14 +167,29 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
 
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
                     LiveCheckRun* liveCheck) {
-  auto* run = new PublishRun(window, state, *page.publish, market);
+  RunModels models{.titles = state.titleList,
+                   .types = state.publishTypes,
+                   .content = state.content,
+                   .images = state.imageLibrary,
+                   .inFlight = state.publicationsInFlight,
+                   .runActive = state.PublishRunActive,
+                   .saveInProgress = state.SaveInProgress,
+                   .configurationName = [&state] { return state.CurrentConfigName(); },
+                   .powerControl = state.powerControl,
+                   .demoMode = state.demoMode};
+  auto* run = new PublishRun(window, std::move(models), *page.publish, market);
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
+    // The run's end writes what it queued; workers still in flight add theirs later, and their
+    // own drains write them.
+    QObject::connect(run, &PublishRun::runningChanged, journal, [journal](bool running) {
+      if (!running) journal->FlushInBackground();
+    });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips, state,
-                      *run, *page.titles);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
+                      state.titleList, state.marketSession, *run, *page.titles);
     auto* afterRun = new AfterRunLiveCheck(
         window, *journal, *liveCheck,
         [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {
@@ -182,6 +198,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
         run);
     QObject::connect(run, &PublishRun::runEnded, afterRun, &AfterRunLiveCheck::RunEnded);
   }
+  // Direct: the program ends only once the run has ended.
+  QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
@@ -212,16 +230,14 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
                             .publicationsInFlight = state.publicationsInFlight,
                             .login = state.market.login};
   auto* config = new ConfigUi(window, workspace, std::move(controls));
-  // Set by the run once it is built; until then there is no run to stop.
-  QObject::connect(config, &ConfigUi::runStopWanted, config, [&state](const std::string& text) {
-    if (state.seams.StopRun) state.seams.StopRun(text);
-  });
   page.configButtons->ConnectTo(*config);
   QObject::connect(config, &ConfigUi::titleCountCaptionChanged, page.titles,
                    &TitleListPanel::SetCountCaption);
   QObject::connect(config, &ConfigUi::titleImportAvailable, page.titles,
                    &TitleListPanel::SetImportButtonVisible);
   new ShutDownSavesThroughConfig(*config, run);
+  // Direct: a save, load or switch goes on only once the run has ended.
+  QObject::connect(config, &ConfigUi::runStopWanted, &run, &PublishRun::StopForOther);
   QObject::connect(config, &ConfigUi::savedAs, &market, &MarketUi::CarryRememberedPassword);
   QObject::connect(config, &ConfigUi::titleLoadFinished, &market, &MarketUi::configurationLoaded);
 
@@ -241,6 +257,26 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
 }
 
 }  // namespace
+
+MarketUiSetup MarketUiSetupFor(AppState& state) {
+  MarketUiSetup setup;
+  setup.demoMode = state.demoMode;
+  setup.demoDirectory = state.demoDirectory;
+  setup.configurationName = [&state] { return state.CurrentConfigName(); };
+  setup.configurationLoaded = [&state] { return state.load.ConfigLoadFinished.load(); };
+  setup.rememberedAccount = [&state](const std::string& configName, bool* readable) {
+    if (!state.configStore) return std::string();
+    DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
+    // A failed read is no "no remembered account": the login window says the configuration is
+    // unreadable.
+    if (panel.IsFailed()) {
+      *readable = false;
+      return std::string();
+    }
+    return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  };
+  return setup;
+}
 
 WindowParts PopulatePages(MainWindow& window, AppState& state, MarketUi* market) {
   PageSteps steps(window, state, market);
@@ -269,7 +305,8 @@ PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
 PageSteps::~PageSteps() = default;
 
 void PageSteps::StartBrowserEngine() {
-  if (!parts_.market) parts_.market = new MarketUi(window_, state_);
+  if (!parts_.market)
+    parts_.market = new MarketUi(window_, state_.marketSession, MarketUiSetupFor(state_));
   // Header object 8 opens the login window (not modal).
   window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
     if (guarded) guarded->OpenLoginWindow(false);
@@ -306,13 +343,20 @@ bool PageSteps::BuildNext() {
       p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));
       return true;
     case 6:
-      p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
+      p.tools =
+          BuildToolsPage(window, state.marketSession, *market, *window.PageWidget(Page::k排名优化));
       // On every page, and offered by the tools when a portal setting is missing.
-      p.settings = SettingsEntry::Install(window, *window.statusBar(), state);
+      p.settings = SettingsEntry::Install(window, *window.statusBar(), state.endpointSettings,
+                                          state.ProgramDirectory, state.demoMode);
+      QObject::connect(p.tools.manage, &OfferManagePanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
+      QObject::connect(p.tools.inclusion, &InclusionPanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
       return true;
     case 7: {
       if (state.journal) {
-        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+        parts_.liveCheck =
+            new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.
@@ -322,7 +366,9 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state);
+      auto* notifier = new RunNotifier(
+          window, state.market.login, [&state] { return state.CurrentConfigName(); },
+          state.endpoints.CaFile);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

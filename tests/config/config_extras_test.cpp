@@ -25,6 +25,7 @@ ConfigExtras Changed() {
   e.hoursOn = true;
   e.hoursFrom = "00:00";
   e.hoursTo = "08:30";
+  e.autoLiveCheck = true;
   e.sequentialPictures = true;
   e.albumNumber = 4;
   e.offerTypeIndex = 1;

@@ -46,6 +46,7 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.hoursOn = c.hoursOn->isChecked();
   e.hoursFrom = TimeText(*c.hoursFrom);
   e.hoursTo = TimeText(*c.hoursTo);
+  e.autoLiveCheck = c.autoLiveCheck->isChecked();
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
   e.offerTypeIndex = std::max(0, c.offerType->currentIndex());
@@ -73,6 +74,7 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.hoursOn->setChecked(e.hoursOn);
   SetTime(*c.hoursFrom, e.hoursFrom);
   SetTime(*c.hoursTo, e.hoursTo);
+  c.autoLiveCheck->setChecked(e.autoLiveCheck);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential
                                             : ImageChoiceMode::kRandom);

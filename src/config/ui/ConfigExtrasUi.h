@@ -30,6 +30,7 @@ struct ExtrasControls {
   QCheckBox* hoursOn = nullptr;           // `发布时段_选择框`
   QTimeEdit* hoursFrom = nullptr;         // `发布时段起始_时间框`
   QTimeEdit* hoursTo = nullptr;           // `发布时段结束_时间框`
+  QCheckBox* autoLiveCheck = nullptr;     // `发布结束后自动核对上线_选择框`
   QCheckBox* sequentialPictures = nullptr;  // `图片选择方式_选择框`
   QComboBox* album = nullptr;             // `组合框2`
   QComboBox* offerType = nullptr;         // `供求信息_组合框`

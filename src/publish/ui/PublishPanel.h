@@ -56,6 +56,7 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QCheckBox& HoursOn() const { return *hoursOn_; }
   [[nodiscard]] QTimeEdit& HoursFrom() const { return *hoursFrom_; }
   [[nodiscard]] QTimeEdit& HoursTo() const { return *hoursTo_; }
+  [[nodiscard]] QCheckBox& AutoLiveCheck() const { return *autoLiveCheck_; }
 
  signals:
   void startClicked();
@@ -87,6 +88,7 @@ class PublishPanel final : public QWidget, public RunControls {
   QCheckBox* hoursOn_ = nullptr;
   QTimeEdit* hoursFrom_ = nullptr;
   QTimeEdit* hoursTo_ = nullptr;
+  QCheckBox* autoLiveCheck_ = nullptr;
 };
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".

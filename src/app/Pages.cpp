@@ -1,5 +1,6 @@
 #include "app/Pages.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -14,6 +15,8 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/ui/AfterRunLiveCheck.h"
+#include "journal/ui/JournalResend.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
@@ -120,18 +123,26 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "发布记录" opens the journal's window, built at the first press and kept for the next (its
 // filters stay as the seller left them); new entries show while it is open.
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
+// "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
-                       JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips) {
+                       JournalService& journal, LiveCheckRun& liveCheck, LastPublicationTips* tips,
+                       TitleList& titleList, MarketSession& session, PublishRun& run,
+                       TitleListPanel& titles) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips] {
+                   [&window, &store, &liveCheck, shown, tips, &titleList, &session, &run, &titles] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       auto* resend = new JournalResend(
+                           *w, store, titleList, [&session] { return session.Login().Account(); },
+                           [&run] { return run.Scheduler().Running(); });
+                       // Appended titles: the list's caption counts them.
+                       QObject::connect(resend, &JournalResend::finished, &titles,
+                                        [&titles] { titles.UpdateTitleCount(); });
                        if (tips)
                          QObject::connect(w, &JournalWindow::cleared, tips,
                                           [tips] { tips->Forget(); });
@@ -178,7 +189,15 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
       if (!running) journal->FlushInBackground();
     });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
+                      state.titleList, state.marketSession, *run, *page.titles);
+    auto* afterRun = new AfterRunLiveCheck(
+        window, *journal, *liveCheck,
+        [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {
+          return box && box->isChecked();
+        },
+        run);
+    QObject::connect(run, &PublishRun::runEnded, afterRun, &AfterRunLiveCheck::RunEnded);
   }
   // Direct: the program ends only once the run has ended.
   QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
@@ -379,6 +398,7 @@ bool PageSteps::BuildNext() {
                          .dailyCap = &publish.DailyCap(),
                          .timedStartOn = &publish.TimedStartOn(),
                          .timedStart = &publish.TimedStart(),
+                         .autoLiveCheck = &publish.AutoLiveCheck(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),
                          .offerType = &p.tools.manage->OfferType(),

@@ -34,6 +34,7 @@ struct ConfigExtras {
   std::string dailyCap = "50";           // `每日上限_编辑框`, as typed
   bool timedStartOn = false;             // `定时开始_选择框`
   std::string timedStart = "09:00";      // `定时开始_时间框`, "HH:MM"
+  bool autoLiveCheck = false;            // `发布结束后自动核对上线_选择框`
   // 图片设置
   bool sequentialPictures = false;       // `图片选择方式_选择框`
   int albumNumber = 1;                   // `组合框2`: 1..4

@@ -29,6 +29,7 @@ ConfigExtras Changed() {
   e.dailyCap = "120";
   e.timedStartOn = true;
   e.timedStart = "07:45";
+  e.autoLiveCheck = true;
   e.sequentialPictures = true;
   e.albumNumber = 4;
   e.offerTypeIndex = 1;

@@ -50,6 +50,7 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.dailyCap = Text(*c.dailyCap);
   e.timedStartOn = c.timedStartOn->isChecked();
   e.timedStart = TimeText(*c.timedStart);
+  e.autoLiveCheck = c.autoLiveCheck->isChecked();
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
   e.offerTypeIndex = std::max(0, c.offerType->currentIndex());
@@ -81,6 +82,7 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.dailyCap->setText(QString::fromStdString(e.dailyCap));
   c.timedStartOn->setChecked(e.timedStartOn);
   SetTime(*c.timedStart, e.timedStart);
+  c.autoLiveCheck->setChecked(e.autoLiveCheck);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential
                                             : ImageChoiceMode::kRandom);

@@ -34,6 +34,7 @@ struct ExtrasControls {
   QLineEdit* dailyCap = nullptr;          // `每日上限_编辑框`
   QCheckBox* timedStartOn = nullptr;      // `定时开始_选择框`
   QTimeEdit* timedStart = nullptr;        // `定时开始_时间框`
+  QCheckBox* autoLiveCheck = nullptr;     // `发布结束后自动核对上线_选择框`
   QCheckBox* sequentialPictures = nullptr;  // `图片选择方式_选择框`
   QComboBox* album = nullptr;             // `组合框2`
   QComboBox* offerType = nullptr;         // `供求信息_组合框`

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "journal/JournalStore.h"
+#include "journal/ResendPlan.h"
 #include "shell/WorkerThreads.h"
 
 class QComboBox;
@@ -65,6 +66,8 @@ class JournalWindow final : public QWidget {
   void exportFinished(bool ok);
   // A clear has ended and the rows and chart are being read again.
   void cleared();
+  // "重新发布选中" (the selected positions) or "重新发布全部失败" (no positions) was pressed.
+  void resendRequested(const orvanta::ResendChoice& choice);
 
  private:
   void BuildControls();
@@ -75,6 +78,8 @@ class JournalWindow final : public QWidget {
   void ShowCount(qint64 count);
   // The default range (the last 30 days) moves on with the calendar until the seller sets one.
   void FollowToday();
+  // The table's selection as runs of positions (no per-row indexes: a million may be selected).
+  [[nodiscard]] ResendChoice SelectedChoice() const;
 
   JournalStore& store_;
   JournalModel* model_ = nullptr;
@@ -90,6 +95,8 @@ class JournalWindow final : public QWidget {
   QPushButton* export_ = nullptr;
   QPushButton* clear_ = nullptr;
   QPushButton* liveCheck_ = nullptr;
+  QPushButton* resendSelected_ = nullptr;
+  QPushButton* resendFailed_ = nullptr;
   QDate rangeDay_;         // the "today" of the default range; null once the seller chose dates
   int keepScroll_ = -1;    // where the view stood before a refresh of the same filter
   WorkerThreads workers_;  // last: joined before the members above go away

@@ -62,6 +62,7 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QLineEdit& DailyCap() const { return *dailyCap_; }
   [[nodiscard]] QCheckBox& TimedStartOn() const { return *timedStartOn_; }
   [[nodiscard]] QTimeEdit& TimedStart() const { return *timedStart_; }
+  [[nodiscard]] QCheckBox& AutoLiveCheck() const { return *autoLiveCheck_; }
 
  signals:
   void startClicked();
@@ -98,6 +99,7 @@ class PublishPanel final : public QWidget, public RunControls {
   QLineEdit* dailyCap_ = nullptr;
   QCheckBox* timedStartOn_ = nullptr;
   QTimeEdit* timedStart_ = nullptr;
+  QCheckBox* autoLiveCheck_ = nullptr;
 };
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".

@@ -1,5 +1,6 @@
 #include "publish/ui/PublishRun.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "content/ContentState.h"
@@ -264,6 +265,7 @@ void PublishRun::RunResumed(bool afterCoolDown) {
 
 void PublishRun::RunEnded(const std::string& statusText) {
   if (notifier_) notifier_->Notify(NoticeKind::kRunEnded, statusText);
+  emit runEnded(QString::fromStdString(statusText), scheduler_.LastTally().succeeded, startedUtc_);
 }
 
 void PublishRun::SetPeriod(int ms) {
@@ -309,10 +311,13 @@ void PublishRun::StartRun() {
     return;
   }
   const auto ranges = models_.titles.SelectedRanges();
-  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
+  // A selection the journal sent again is published alone, not to the end of the list.
+  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second &&
+                         !models_.titles.IsResendSelection();
   // The seller may have changed the form since the last capture: a start takes it afresh (not
   // while running: the press stops the run, and its workers still compose from the capture).
   capture_->Drop();
+  startedUtc_ = QDateTime::currentSecsSinceEpoch();
   scheduler_.StartRun();
   if (!scheduler_.Running()) return;
   // The countdown beside it is long already: it keeps the note short.

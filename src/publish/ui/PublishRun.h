@@ -205,6 +205,8 @@ class PublishRun final : public QObject,
   void runningChanged(bool running);
   // A start that found nothing to do wants the seller to look at the title list.
   void titleListFocusWanted();
+  // An active run ended with `summary` shown; `successes` of its publications were taken.
+  void runEnded(const QString& summary, int successes, qint64 startedUtc);
 
  private:
   // The last step of ShutDownMachine, after the save (if any) has written.
@@ -234,6 +236,7 @@ class PublishRun final : public QObject,
   RunJournalSink* journal_ = nullptr;
   // The running run's brief range note, kept after its countdown texts.
   std::string rangeNote_;
+  qint64 startedUtc_ = 0;  // when the running run started
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
   std::string lastStatus_;

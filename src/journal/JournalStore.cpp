@@ -13,6 +13,7 @@
 
 #include "config/ConfigSchema.h"
 #include "journal/JournalSearch.h"
+#include "journal/RunLog.h"
 #include "tools/OfferCsv.h"
 
 namespace orvanta {
@@ -699,6 +700,8 @@ DbStatus JournalStore::Clear() {
     // Without a WHERE SQLite empties a table in one step instead of row by row.
     if (DbStatus done = d.Execute("DELETE FROM 发布记录表"); !done) return done;
     if (DbStatus done = ClearSearchBlocks(d); !done) return done;
+    // The log of the runs goes with the entries it tells about.
+    if (DbStatus done = ClearRunLog(d); !done) return done;
     return d.Execute("DELETE FROM 发布记录回答表");
   });
 }

@@ -17,6 +17,7 @@
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
 #include "journal/ui/LiveCheckRun.h"
+#include "journal/ui/RunLogService.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
 #include "notify/ui/NotifySettingsStore.h"
@@ -120,16 +121,17 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
                        JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips) {
+                       LastPublicationTips* tips, std::shared_ptr<RunLogStore> runLog) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips] {
+                   [&window, &store, &liveCheck, shown, tips, runLog] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       w->SetRunLog(runLog);
                        if (tips)
                          QObject::connect(w, &JournalWindow::cleared, tips,
                                           [tips] { tips->Forget(); });
@@ -153,15 +155,36 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
   });
 }
 
+// The log of the runs, beside the journal (none without one). Made before the run and the
+// notifier: they reach it through signals only, so it may go first; its store is shared with
+// the journal window's reader.
+RunLogService* BuildRunLog(MainWindow& window, AppState& state) {
+  if (!state.journal || !state.configStore) return nullptr;
+  return new RunLogService(window,
+                           std::make_shared<RunLogStore>(state.configStore->DatabasePath()));
+}
+
+// The run's events and every notice a channel could not take go into the log of the runs.
+void WireRunLog(RunLogService& log, PublishRun& run, RunNotifier& notifier) {
+  QObject::connect(&run, &PublishRun::runEvent, &log, &RunLogService::Record);
+  QObject::connect(&notifier, &RunNotifier::channelFailed, &log,
+                   [&log](const QString& channel, const QString& problem,
+                          const QString& configuration, const QString& account) {
+                     log.Record(RunEventKind::kNoticeFailed,
+                                channel + QStringLiteral("：") + problem, configuration, account);
+                   });
+}
+
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
-                    LiveCheckRun* liveCheck) {
+                    LiveCheckRun* liveCheck, RunLogService* runLog) {
   auto* run = new PublishRun(window, state, *page.publish, market);
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
+                      runLog ? runLog->Store() : nullptr);
   }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
@@ -279,7 +302,8 @@ bool PageSteps::BuildNext() {
       if (state.journal) {
         parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
       }
-      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
+      RunLogService* runLog = BuildRunLog(window, state);
+      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck, runLog);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.
       auto* notifySettings = new NotifySettingsStore(
           [market = QPointer<MarketUi>(market)] {
@@ -292,6 +316,7 @@ bool PageSteps::BuildNext() {
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);
       p.settings->SetNotify(*notifySettings, *notifier);
+      if (runLog) WireRunLog(*runLog, *run, *notifier);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
       controls.intervalTo = &p.publishPage.publish->IntervalTo();

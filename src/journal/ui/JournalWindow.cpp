@@ -22,6 +22,7 @@
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalDetail.h"
 #include "journal/ui/JournalModel.h"
+#include "journal/ui/RunLogWindow.h"
 #include "platform/Database.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
@@ -126,6 +127,10 @@ void JournalWindow::BuildControls() {
   buttons->addWidget(export_);
   buttons->addWidget(clear_);
   buttons->addWidget(liveCheck_);
+  runLogButton_ = Named<QPushButton>("运行日志_按钮", "运行日志", this);
+  runLogButton_->setToolTip(QStringLiteral("查看每次发布的开始、暂停、继续、结束和未能发出的通知"));
+  runLogButton_->setVisible(false);
+  buttons->addWidget(runLogButton_);
   buttons->addWidget(message_, 1);
   column->addLayout(buttons);
 
@@ -151,8 +156,18 @@ void JournalWindow::BuildControls() {
     period.text.clear();
     emit liveCheckRequested(period);
   });
+  connect(runLogButton_, &QPushButton::clicked, this, [this] {
+    if (!runLog_) return;
+    if (!runLogWindow_) runLogWindow_ = new RunLogWindow(runLog_, this);
+    runLogWindow_->Open();
+  });
   connect(table_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { OpenDetail(index.row()); });
+}
+
+void JournalWindow::SetRunLog(std::shared_ptr<RunLogStore> log) {
+  runLog_ = std::move(log);
+  runLogButton_->setVisible(runLog_ != nullptr);
 }
 
 JournalFilter JournalWindow::CurrentFilter() const {
@@ -309,6 +324,7 @@ void JournalWindow::ClearJournal() {
             message_->setText(QStringLiteral("发布记录已清空"));
           }
           Refresh();
+          if (runLogWindow_ && runLogWindow_->isVisible()) runLogWindow_->Refresh();
           emit cleared();
         });
   } catch (const std::system_error&) {

@@ -86,6 +86,7 @@ void PublishRun::ShowStatus(const std::string& text) {
 
 void PublishRun::RunStateChanged(bool running) {
   state_.PublishRunActive = running;
+  if (running) LogEvent(RunEventKind::kStarted, "开始发布");
   if (!running) rangeNote_.clear();
   // Workers still in flight add theirs later; their own drains write them.
   if (!running && journal_) journal_->FlushInBackground();
@@ -247,6 +248,7 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
   controls_.ShowPaused(true);
   const std::string status =
       reason == PauseReason::kSignIn ? kStatusPausedSignIn : VerificationPauseText(coolDown);
+  LogEvent(RunEventKind::kPaused, status);
   if (notifier_) notifier_->Notify(NoticeKind::kPaused, status);
   if (reason != PauseReason::kSignIn) return;
   // The marketplace ended the session: the program's login must say so, or 继续发布 would post
@@ -259,11 +261,20 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
 void PublishRun::RunResumed(bool afterCoolDown) {
   controls_.ShowPaused(false);
   controls_.ShowRunning(true);
+  LogEvent(afterCoolDown ? RunEventKind::kCoolDownOver : RunEventKind::kResumed,
+           afterCoolDown ? kStatusTrialOffer : "继续发布");
   if (afterCoolDown && notifier_) notifier_->Notify(NoticeKind::kCoolDownOver, kStatusTrialOffer);
 }
 
 void PublishRun::RunEnded(const std::string& statusText) {
+  LogEvent(RunEventKind::kEnded, statusText);
   if (notifier_) notifier_->Notify(NoticeKind::kRunEnded, statusText);
+}
+
+void PublishRun::LogEvent(RunEventKind kind, const std::string& text) {
+  emit runEvent(kind, QString::fromStdString(text),
+                QString::fromStdString(state_.CurrentConfigName()),
+                QString::fromStdString(state_.market.login.Account()));
 }
 
 void PublishRun::SetPeriod(int ms) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/RunLog.h"
 #include "shell/WorkerThreads.h"
 #include "publish/OfferPreview.h"
 #include "publish/PreviewSeed.h"
@@ -166,8 +167,14 @@ class PublishRun final : public QObject,
   void runningChanged(bool running);
   // A start that found nothing to do wants the seller to look at the title list.
   void titleListFocusWanted();
+  // The run started, paused, cooled down, resumed or ended (for the log of the runs), with the
+  // configuration and the account as they are now.
+  void runEvent(orvanta::RunEventKind kind, const QString& text, const QString& configuration,
+                const QString& account);
 
  private:
+  // Emits runEvent.
+  void LogEvent(RunEventKind kind, const std::string& text);
   // The last step of ShutDownMachine, after the save (if any) has written.
   void PowerOff();
   // PreviewNextOffer once the form is captured (or found missing).

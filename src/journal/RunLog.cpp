@@ -1,10 +1,8 @@
 #include "journal/RunLog.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
-#include "config/ConfigSchema.h"
+#include "journal/JournalFile.h"
 #include "publish/JournalEntry.h"
 
 namespace orvanta {
@@ -31,17 +29,8 @@ RunLogStore::RunLogStore(std::string databasePath) : path_(std::move(databasePat
 
 DbResult<Database*> RunLogStore::Connection() {
   if (db_) return &*db_;
-  DbResult<Database> db = Database::Open(path_, Database::Access::kReadWrite);
-  // The log lives in the file that comes with the program: no file is a failure.
-  if (db.IsMissing()) return DbResult<Database*>::Failure({SQLITE_CANTOPEN, "no such file"});
-  if (db.IsFailed()) return DbResult<Database*>::Failure(db.Error());
-  DbResult<int> version = db->UserVersion();
-  if (version.IsFailed()) return DbResult<Database*>::Failure(version.Error());
-  if (*version > ConfigSchemaVersion()) {
-    // A newer program's file: read, never changed.
-    db = Database::Open(path_, Database::Access::kReadOnly);
-    if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
-  }
+  DbResult<Database> db = OpenJournalFile(path_);
+  if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
   db_ = std::move(db).Value();
   return &*db_;
 }

@@ -168,10 +168,11 @@ RunLogService* BuildRunLog(MainWindow& window, AppState& state) {
 void WireRunLog(RunLogService& log, PublishRun& run, RunNotifier& notifier) {
   QObject::connect(&run, &PublishRun::runEvent, &log, &RunLogService::Record);
   QObject::connect(&notifier, &RunNotifier::channelFailed, &log,
-                   [&log](const QString& channel, const QString& problem,
+                   [&log](const QString& channel, const QString& problem, int attempts,
                           const QString& configuration, const QString& account) {
-                     log.Record(RunEventKind::kNoticeFailed,
-                                channel + QStringLiteral("：") + problem, configuration, account);
+                     QString text = channel + QStringLiteral("：") + problem;
+                     if (attempts > 1) text += QStringLiteral("（共试 %1 次）").arg(attempts);
+                     log.Record(RunEventKind::kNoticeFailed, text, configuration, account);
                    });
 }
 

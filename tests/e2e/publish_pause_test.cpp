@@ -283,7 +283,7 @@ class PublishPauseTest : public QObject {
     const QStringList log = NewestRunLog(3);
     QCOMPARE(log.join('\n'), QStringList({QStringLiteral("开始|开始发布"),
                                           QStringLiteral("结束|发布结束：成功 3，失败 0，跳过 0"),
-                                          QStringLiteral("通知失败|企业微信：无法连接或没有回答")})
+                                          QStringLiteral("通知失败|企业微信：无法连接或没有回答（共试 3 次）")})
                                  .join('\n'));
     settings.wecomWebhook.clear();
     store->Save(settings, nullptr);

@@ -49,7 +49,8 @@ void RunNotifier::Notify(NoticeKind kind, const std::string& status) {
     for (const ChannelOutcome& outcome : outcomes) {
       if (outcome.problem.empty()) continue;
       emit self->channelFailed(QString::fromStdString(outcome.channel),
-                               QString::fromStdString(outcome.problem), configuration, account);
+                               QString::fromStdString(outcome.problem), outcome.attempts,
+                               configuration, account);
     }
     const QString failure = QString::fromStdString(NoticeFailureText(outcomes));
     // Said, never more: the run goes on whatever the channels answered.

@@ -81,7 +81,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
   PublishPage built;
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
-  built.titles = new TitleListPanel(window, state, page);
+  built.titles = new TitleListPanel(window, state.titleList, state.PublishRunActive, page);
   if (state.journal && state.configStore) {
     // Read on a worker of its own, from a connection of its own: a hover never waits for the
     // database on the GUI thread, nor behind the journal window's reads.
@@ -111,7 +111,7 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
   QWidget* page = window.PageWidget(Page::k标题设置);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* generator = new TitleGeneratorPanel(window, state, titles, page);
+  auto* generator = new TitleGeneratorPanel(window, state.titleList, titles, page);
   layout->addWidget(generator);
   return generator;
 }
@@ -206,7 +206,21 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
 
 ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls controls,
                      PublishPage& page, MarketUi& market, PublishRun& run) {
-  auto* config = new ConfigUi(window, state, std::move(controls));
+  ConfigWorkspace workspace{.store = state.configStore.get(),
+                            .currentName = state.currentConfig,
+                            .load = state.load,
+                            .saveInProgress = state.SaveInProgress,
+                            .titles = state.titleList,
+                            .content = state.content,
+                            .images = state.imageLibrary,
+                            .publishTypes = state.publishTypes,
+                            .publicationsInFlight = state.publicationsInFlight,
+                            .login = state.market.login};
+  auto* config = new ConfigUi(window, workspace, std::move(controls));
+  // Set by the run once it is built; until then there is no run to stop.
+  QObject::connect(config, &ConfigUi::runStopWanted, config, [&state](const std::string& text) {
+    if (state.seams.StopRun) state.seams.StopRun(text);
+  });
   page.configButtons->ConnectTo(*config);
   QObject::connect(config, &ConfigUi::titleCountCaptionChanged, page.titles,
                    &TitleListPanel::SetCountCaption);
@@ -281,15 +295,17 @@ bool PageSteps::BuildNext() {
       p.generator = BuildTitleSettingsPage(window, state, *p.publishPage.titles);
       return true;
     case 2:
-      p.content = BuildContentPage(window, state, *window.PageWidget(Page::k内容管理),
+      p.content = BuildContentPage(window, state.content, state.endpoints,
+                                   *window.PageWidget(Page::k内容管理),
                                    p.publishPage.publish->ControlGroup());
       return true;
     case 3:
-      p.images = BuildImagePage(window, state, *market->ImageBrowser(),
+      p.images = BuildImagePage(window, state.imageLibrary, state.endpoints, state.sessionCookie,
+                                state.ProgramDirectory, *market->ImageBrowser(),
                                 *window.PageWidget(Page::k图片设置));
       return true;
     case 4:
-      p.sources = BuildSourcesPage(window, state, *window.PageWidget(Page::k段落设置));
+      p.sources = BuildSourcesPage(window, state.content, *window.PageWidget(Page::k段落设置));
       return true;
     case 5:
       p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));

@@ -329,7 +329,7 @@ DbResult<Database*> JournalStore::Connection() {
 }
 
 DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (entries.empty()) return DbStatus::Ok();
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
@@ -393,7 +393,7 @@ DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(Database& 
 
 DbResult<std::int64_t> JournalStore::Count(const JournalFilter& filter) {
   using Result = DbResult<std::int64_t>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   if (!filter.text.empty()) {
@@ -430,7 +430,7 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
                                                      std::optional<JournalCursor> after,
                                                      size_t limit) {
   using Result = DbResult<std::vector<JournalRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   if (!filter.text.empty()) {
@@ -456,7 +456,7 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
 DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filter,
                                                        std::int64_t position, size_t limit) {
   using Result = DbResult<std::vector<JournalRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (position < 0) position = 0;
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
@@ -498,7 +498,7 @@ DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filt
 }
 
 DbResult<JournalRow> JournalStore::Entry(std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<JournalRow>::Failure(db.Error());
   std::string sql = "SELECT ";
@@ -513,7 +513,7 @@ DbResult<JournalRow> JournalStore::Entry(std::int64_t id) {
 }
 
 DbResult<JournalRow> JournalStore::LastOfTitle(std::string_view title) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<JournalRow>::Failure(db.Error());
   std::string sql = "SELECT ";
@@ -529,7 +529,7 @@ DbResult<JournalRow> JournalStore::LastOfTitle(std::string_view title) {
 DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fromDay, int days,
                                                                  int utcOffsetSeconds) {
   using Result = DbResult<std::vector<JournalDayCount>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   std::vector<JournalDayCount> counts(static_cast<size_t>(std::max(days, 0)));
@@ -571,7 +571,7 @@ DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fr
 
 DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
                                  int utcOffsetSeconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   std::string text =
@@ -640,7 +640,7 @@ DbStatus JournalStore::MarkLive(std::int64_t id, LiveState state, std::string_vi
 }
 
 DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
@@ -680,7 +680,7 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
 }
 
 DbStatus JournalStore::Clear() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;

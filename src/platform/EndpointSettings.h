@@ -11,13 +11,13 @@
 // Thread-safety: every member may be called from any thread (one mutex inside).
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Endpoints.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -51,9 +51,9 @@ class EndpointSettings {
   void RecordSaved(const Values& values);
 
  private:
-  mutable std::mutex mutex_;
-  Sources sources_;  // GUARDED_BY(mutex_)
-  Values saved_;     // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  Sources sources_ GUARDED_BY(mutex_);
+  Values saved_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orvanta

@@ -1,8 +1,7 @@
 // Process-wide state: one object created at start-up and handed to whoever needs it (no global
 // singletons). It lives until the process ends.
 //
-// Thread-safety: each member guards itself (atomics, or the model's own lock); the config name
-// is read and written through the accessors, which take a short lock.
+// Thread-safety: each member guards itself (atomics, or the model's own lock).
 #pragma once
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "config/ConfigStore.h"
+#include "config/CurrentConfigName.h"
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
 #include "images/ImageLibrary.h"
@@ -95,18 +95,10 @@ struct AppState {
   // Captured offer body, login flags, mirror of the embedded browser's cookies.
   MarketState market;
 
-  [[nodiscard]] std::string CurrentConfigName() const {
-    std::lock_guard lock(nameMutex_);
-    return currentConfigName_;
-  }
-  void SetCurrentConfigName(std::string name) {
-    std::lock_guard lock(nameMutex_);
-    currentConfigName_ = std::move(name);
-  }
-
- private:
-  mutable std::mutex nameMutex_;
-  std::string currentConfigName_;
+  // The configuration the window holds; guards itself.
+  orvanta::CurrentConfigName currentConfig;
+  [[nodiscard]] std::string CurrentConfigName() const { return currentConfig.Get(); }
+  void SetCurrentConfigName(std::string name) { currentConfig.Set(std::move(name)); }
 };
 
 }  // namespace orvanta

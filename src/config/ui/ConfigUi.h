@@ -39,16 +39,13 @@
 
 #include "config/ConfigExtras.h"
 #include "config/ConfigSave.h"
+#include "config/ConfigWorkspace.h"
 #include "config/UnsavedChanges.h"
 #include "config/ui/WindowValuesUi.h"
 #include "shell/WorkerThreads.h"
 
 class QPushButton;
 class QWidget;
-
-namespace orvanta {
-struct AppState;
-}
 
 namespace orvanta::ui {
 
@@ -60,8 +57,8 @@ enum class ConfigManagerMode { k导入配置, k保存配置 };
 class ConfigUi : public QObject {
   Q_OBJECT
  public:
-  // `controls`: every member set.
-  ConfigUi(Shell& shell, AppState& state, WindowControls controls);
+  // `workspace`: the models loaded and saved; `controls`: every member set.
+  ConfigUi(Shell& shell, ConfigWorkspace workspace, WindowControls controls);
   ~ConfigUi() override;
 
   // `LoadConfiguration`: the configuration with `id`, or the one marked current.
@@ -107,9 +104,13 @@ class ConfigUi : public QObject {
   // a moment before the window hears of it.)
   [[nodiscard]] bool LoadSettled() const;
   [[nodiscard]] std::string TitleFieldName() const;
-  [[nodiscard]] AppState& State() const { return state_; }
+  // Null without a database.
+  [[nodiscard]] ConfigStore* Store() const { return ws_.store; }
 
  signals:
+  // A load or save is about to replace or store the lists: an active publishing run must end
+  // with `statusText` (a direct connection; nothing happens when none runs).
+  void runStopWanted(const std::string& statusText);
   // A title-list load has finished (after the main window was unlocked).
   void titleLoadFinished();
   // A save has finished writing.
@@ -156,10 +157,12 @@ class ConfigUi : public QObject {
     std::optional<DbError> problem;  // the first read that failed
   };
   [[nodiscard]] DbResult<ComponentTexts> ReadComponentTexts(const std::string& name);
+  // The status line's "当前配置：" text for `name` ("" = none).
+  [[nodiscard]] static QString ConfigStatusText(const std::string& name);
   void ApplyComponents(const ComponentTexts& texts);
 
   Shell& shell_;
-  AppState& state_;
+  const ConfigWorkspace ws_;
   const WindowControls controls_;
   UnsavedChanges changes_;
   mutable std::mutex mutex_;

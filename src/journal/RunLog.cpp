@@ -36,7 +36,7 @@ DbResult<Database*> RunLogStore::Connection() {
 }
 
 DbStatus RunLogStore::Append(std::span<const RunEvent> events) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (events.empty()) return DbStatus::Ok();
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
@@ -66,7 +66,7 @@ DbStatus RunLogStore::Append(std::span<const RunEvent> events) {
 
 DbResult<std::vector<RunLogRow>> RunLogStore::Newest(size_t limit) {
   using Result = DbResult<std::vector<RunLogRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   std::vector<RunLogRow> rows;

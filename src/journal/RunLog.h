@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "platform/Database.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -71,12 +71,11 @@ class RunLogStore {
   [[nodiscard]] DbResult<std::vector<RunLogRow>> Newest(size_t limit);
 
  private:
-  // REQUIRES: mutex_ held.
-  DbResult<Database*> Connection();
+  DbResult<Database*> Connection() REQUIRES(mutex_);
 
   const std::string path_;
-  std::mutex mutex_;
-  std::optional<Database> db_;  // GUARDED_BY(mutex_)
+  Mutex mutex_;
+  std::optional<Database> db_ GUARDED_BY(mutex_);  // opened on first use
 };
 
 // Empties 运行日志表 on `db` (inside the caller's transaction).

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "captcha/ui/CaptchaPanel.h"
+#include "config/LoginPanelValue.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
@@ -96,7 +97,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
 
   auto* side = new QVBoxLayout;
   row->addLayout(side);
-  built.publish = new PublishPanel(window, state, page);
+  built.publish = new PublishPanel(window, state.publishTypes, page);
   side->addWidget(built.publish);
   built.configButtons = new ConfigButtons(page);
   side->addWidget(built.configButtons);
@@ -178,15 +179,32 @@ void WireRunLog(RunLogService& log, PublishRun& run, RunNotifier& notifier) {
 
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
                     LiveCheckRun* liveCheck, RunLogService* runLog) {
-  auto* run = new PublishRun(window, state, *page.publish, market);
+  RunModels models{.titles = state.titleList,
+                   .types = state.publishTypes,
+                   .content = state.content,
+                   .images = state.imageLibrary,
+                   .inFlight = state.publicationsInFlight,
+                   .runActive = state.PublishRunActive,
+                   .saveInProgress = state.SaveInProgress,
+                   .configurationName = [&state] { return state.CurrentConfigName(); },
+                   .powerControl = state.powerControl,
+                   .demoMode = state.demoMode};
+  auto* run = new PublishRun(window, std::move(models), *page.publish, market);
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
+    // The run's end writes what it queued; workers still in flight add theirs later, and their
+    // own drains write them.
+    QObject::connect(run, &PublishRun::runningChanged, journal, [journal](bool running) {
+      if (!running) journal->FlushInBackground();
+    });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
                       runLog ? runLog->Store() : nullptr);
   }
+  // Direct: the program ends only once the run has ended.
+  QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
@@ -217,16 +235,14 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
                             .publicationsInFlight = state.publicationsInFlight,
                             .login = state.market.login};
   auto* config = new ConfigUi(window, workspace, std::move(controls));
-  // Set by the run once it is built; until then there is no run to stop.
-  QObject::connect(config, &ConfigUi::runStopWanted, config, [&state](const std::string& text) {
-    if (state.seams.StopRun) state.seams.StopRun(text);
-  });
   page.configButtons->ConnectTo(*config);
   QObject::connect(config, &ConfigUi::titleCountCaptionChanged, page.titles,
                    &TitleListPanel::SetCountCaption);
   QObject::connect(config, &ConfigUi::titleImportAvailable, page.titles,
                    &TitleListPanel::SetImportButtonVisible);
   new ShutDownSavesThroughConfig(*config, run);
+  // Direct: a save, load or switch goes on only once the run has ended.
+  QObject::connect(config, &ConfigUi::runStopWanted, &run, &PublishRun::StopForOther);
   QObject::connect(config, &ConfigUi::savedAs, &market, &MarketUi::CarryRememberedPassword);
   QObject::connect(config, &ConfigUi::titleLoadFinished, &market, &MarketUi::configurationLoaded);
 
@@ -246,6 +262,26 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
 }
 
 }  // namespace
+
+MarketUiSetup MarketUiSetupFor(AppState& state) {
+  MarketUiSetup setup;
+  setup.demoMode = state.demoMode;
+  setup.demoDirectory = state.demoDirectory;
+  setup.configurationName = [&state] { return state.CurrentConfigName(); };
+  setup.configurationLoaded = [&state] { return state.load.ConfigLoadFinished.load(); };
+  setup.rememberedAccount = [&state](const std::string& configName, bool* readable) {
+    if (!state.configStore) return std::string();
+    DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
+    // A failed read is no "no remembered account": the login window says the configuration is
+    // unreadable.
+    if (panel.IsFailed()) {
+      *readable = false;
+      return std::string();
+    }
+    return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  };
+  return setup;
+}
 
 WindowParts PopulatePages(MainWindow& window, AppState& state, MarketUi* market) {
   PageSteps steps(window, state, market);
@@ -274,7 +310,8 @@ PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
 PageSteps::~PageSteps() = default;
 
 void PageSteps::StartBrowserEngine() {
-  if (!parts_.market) parts_.market = new MarketUi(window_, state_);
+  if (!parts_.market)
+    parts_.market = new MarketUi(window_, state_.marketSession, MarketUiSetupFor(state_));
   // Header object 8 opens the login window (not modal).
   window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
     if (guarded) guarded->OpenLoginWindow(false);
@@ -311,13 +348,20 @@ bool PageSteps::BuildNext() {
       p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));
       return true;
     case 6:
-      p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
+      p.tools =
+          BuildToolsPage(window, state.marketSession, *market, *window.PageWidget(Page::k排名优化));
       // On every page, and offered by the tools when a portal setting is missing.
-      p.settings = SettingsEntry::Install(window, *window.statusBar(), state);
+      p.settings = SettingsEntry::Install(window, *window.statusBar(), state.endpointSettings,
+                                          state.ProgramDirectory, state.demoMode);
+      QObject::connect(p.tools.manage, &OfferManagePanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
+      QObject::connect(p.tools.inclusion, &InclusionPanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
       return true;
     case 7: {
       if (state.journal) {
-        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+        parts_.liveCheck =
+            new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
       RunLogService* runLog = BuildRunLog(window, state);
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck, runLog);
@@ -328,7 +372,9 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state);
+      auto* notifier = new RunNotifier(
+          window, state.market.login, [&state] { return state.CurrentConfigName(); },
+          state.endpoints.CaFile);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +15,7 @@
 #include "content/ContentState.h"
 #include "images/ImageLibrary.h"
 #include "journal/JournalStore.h"
+#include "market/MarketSession.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/EndpointSettings.h"
@@ -72,18 +72,6 @@ struct AppState {
   // Powers the machine off after a run's shut-down; null (tests): nothing is powered off.
   std::shared_ptr<PowerControl> powerControl;
 
-  // Seams between subsystems whose windows are built independently. Each is set once, on the
-  // GUI thread, by the subsystem that owns the operation, and called on the GUI thread only.
-  // Until its owner sets it a seam is empty: callers check before calling.
-  struct Seams {
-    // Ends an active publishing run with `statusText` (no-op when none runs). Set by publishing;
-    // called by saves, loads and configuration switches before they touch the lists.
-    std::function<void(const std::string& statusText)> StopRun;
-    // Opens the window "设置" (or brings it forward). Set by the settings window's entry; called
-    // by panels that find an endpoint setting missing.
-    std::function<void()> OpenSettings;
-  } seams;
-
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;
 
@@ -94,6 +82,8 @@ struct AppState {
   SessionCookie sessionCookie;
   // Captured offer body, login flags, mirror of the embedded browser's cookies.
   MarketState market;
+  // What the panels that talk to the marketplace are handed (a view onto the members above).
+  MarketSession marketSession{endpoints, endpointSettings, sessionCookie, market};
 
   // The configuration the window holds; guards itself.
   orvanta::CurrentConfigName currentConfig;

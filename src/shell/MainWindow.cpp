@@ -273,7 +273,7 @@ bool MainWindow::EndProgram() {
   if (ending_) return false;
   ending_ = true;
   SavePlacement(*this, state_.demoMode);
-  if (state_.seams.StopRun) state_.seams.StopRun("准备关闭系统！");
+  emit runStopWanted(QStringLiteral("准备关闭系统！"));
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   if (inFlight->Count() == 0) {
     emit closeAccepted();

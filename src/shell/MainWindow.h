@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow, public Shell {
  signals:
   // The close was let through: the program ends.
   void closeAccepted();
+  // The program is ending: an active publishing run must end now, with `statusText` (the page
+  // wiring connects it to the run, directly).
+  void runStopWanted(const QString& statusText);
 
  protected:
   void closeEvent(QCloseEvent* e) override;

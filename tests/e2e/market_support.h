@@ -25,10 +25,11 @@
 #include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/BrowserOps.h"
-#include "market/ui/DemoHostMapping.h"
+#include "app/DemoHostMapping.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "app/Pages.h"
 #include "publish/PublishTypes.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
@@ -90,7 +91,8 @@ inline PublishType DemoPublishType(const AppState& state) {
 inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const TempDir& profileDir,
                                                       ui::MarketUi** market = nullptr) {
   auto window = std::make_unique<ui::MainWindow>(state);
-  auto* marketUi = new ui::MarketUi(*window, state, QString::fromStdString(profileDir.Path()));
+  auto* marketUi = new ui::MarketUi(*window, state.marketSession, ui::MarketUiSetupFor(state),
+                                    QString::fromStdString(profileDir.Path()));
   marketUi->SetPasswordVault(std::make_shared<ui::NoVault>());
   marketUi->SetDetectIntervalMs(200);
   window->SetLoginRequestedHook([marketUi] { marketUi->OpenLoginWindow(false); });

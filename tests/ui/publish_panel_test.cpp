@@ -20,6 +20,7 @@
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
+#include "config/ui/ConfigUi.h"
 #include "publish/ui/PublishRun.h"
 
 using orvanta::AppState;
@@ -256,7 +257,7 @@ class PublishPanelTest : public QObject {
     QVERIFY(Find<QPushButton>("停止发布信息_按钮")->isEnabled());
     QVERIFY(!Find<QPushButton>("删除选中_按钮")->isEnabled());
     QVERIFY(Run().Timer()->isActive());
-    state_->seams.StopRun("保存配置中...");
+    emit parts_.config->runStopWanted(QStringLiteral("保存配置中..."));
     QVERIFY(!state_->PublishRunActive);
     QVERIFY(!Run().Timer()->isActive());
     QCOMPARE(window_->StatusText(2), QStringLiteral("保存配置中..."));

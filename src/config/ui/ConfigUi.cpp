@@ -49,7 +49,7 @@ std::string ConfigUi::TitleFieldName() const {
 }
 
 void ConfigUi::StopRunFor(const char* statusText) {
-  emit runStopWanted(statusText);
+  emit runStopWanted(QString::fromUtf8(statusText));
 }
 
 void ConfigUi::WaitForPublications(std::stop_token stop) {

@@ -108,15 +108,15 @@ class ConfigUi : public QObject {
   [[nodiscard]] ConfigStore* Store() const { return ws_.store; }
 
  signals:
-  // A load or save is about to replace or store the lists: an active publishing run must end
-  // with `statusText` (a direct connection; nothing happens when none runs).
-  void runStopWanted(const std::string& statusText);
   // A title-list load has finished (after the main window was unlocked).
   void titleLoadFinished();
   // A save has finished writing.
   void saveFinished(bool ok);
   // A save under a new name succeeded; `to` is now the current configuration.
   void savedAs(const QString& from, const QString& to);
+  // A save, load or switch is about to touch the lists: an active publishing run must end now,
+  // with `statusText` (the page wiring connects it to the run, directly).
+  void runStopWanted(const QString& statusText);
   // A save started by the close (or a save-as at closing) has written: the program may end.
   void closingSaveWritten();
   // The title list's count label during and after a load.

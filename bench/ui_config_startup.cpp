@@ -49,7 +49,7 @@
 #include "platform/Database.h"
 #include "platform/HttpClient.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/DemoLogin.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "shell/AppIcon.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "app/DemoMode.h"
 #include "app/EndpointsAtStart.h"

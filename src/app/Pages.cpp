@@ -27,7 +27,7 @@
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
 #include "settings/ui/SettingsEntry.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"

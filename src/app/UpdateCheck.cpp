@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/PostToUi.h"
 #include "shell/Version.h"
 #include "platform/HttpClient.h"

@@ -5,26 +5,27 @@
 // Thread-safety: every call takes a short lock; readers get a copy.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <utility>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
 class CurrentConfigName {
  public:
   [[nodiscard]] std::string Get() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return name_;
   }
   void Set(std::string name) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     name_ = std::move(name);
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::string name_;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::string name_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orvanta

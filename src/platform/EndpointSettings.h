@@ -1,5 +1,5 @@
 // The endpoint settings of a running program beyond the values start-up settled
-// (AppState::endpoints, which never change afterwards so that any thread may read them): where the
+// (the start-up endpoints, which never change afterwards so that any thread may read them): where the
 // settings file is, what lies under it, what the command line holds, and what the settings window
 // saved since start for the settings that take effect at once.
 //

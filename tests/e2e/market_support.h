@@ -31,7 +31,7 @@
 #include "market/ui/PasswordVault.h"
 #include "app/Pages.h"
 #include "publish/PublishTypes.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -90,7 +90,7 @@ inline PublishType DemoPublishType(const AppState& state) {
 // login detection. The pages are the test's to build; `market` receives what they need.
 inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const TempDir& profileDir,
                                                       ui::MarketUi** market = nullptr) {
-  auto window = std::make_unique<ui::MainWindow>(state);
+  auto window = std::make_unique<ui::MainWindow>(WindowFactsOf(state));
   auto* marketUi = new ui::MarketUi(*window, state.marketSession, ui::MarketUiSetupFor(state),
                                     QString::fromStdString(profileDir.Path()));
   marketUi->SetPasswordVault(std::make_shared<ui::NoVault>());

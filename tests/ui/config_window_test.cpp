@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "config/ConfigSave.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
@@ -58,7 +58,7 @@ class PublishPanelTest : public QObject {
     state_ = std::make_unique<AppState>();
     // Nothing in this test may reach the network: every connection goes to a closed local port.
     state_->endpoints.ConnectToOverride = "127.0.0.1:1";
-    window_ = std::make_unique<MainWindow>(*state_);
+    window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
     parts_ = PopulatePages(*window_, *state_);
     window_->show();
     testing::SuppressMessages(true);

@@ -14,7 +14,7 @@
 #include "app/EndpointsAtStart.h"
 #include "demo_market/DemoMarket.h"
 #include "settings/ui/SettingsWindow.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/DemoFolders.h"
 #include "shell/Dialogs.h"
 #include "support/TempDir.h"

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "config/ConfigStore.h"
@@ -23,6 +22,7 @@
 #include "publish/PowerControl.h"
 #include "publish/PublicationsInFlight.h"
 #include "publish/PublishTypes.h"
+#include "shell/MainWindow.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -90,5 +90,19 @@ struct AppState {
   [[nodiscard]] std::string CurrentConfigName() const { return currentConfig.Get(); }
   void SetCurrentConfigName(std::string name) { currentConfig.Set(std::move(name)); }
 };
+
+// What the main window reads of the state.
+[[nodiscard]] inline ui::MainWindowFacts WindowFactsOf(AppState& state) {
+  return {.programDirectory = state.ProgramDirectory,
+          .demoMode = state.demoMode,
+          .demoDirectory = state.demoDirectory,
+          .saveInProgress = [&state] { return state.SaveInProgress.load(); },
+          .configName = [&state] { return state.CurrentConfigName(); },
+          .publicationsInFlight = [&state] { return state.publicationsInFlight.Count(); },
+          .waitForPublications =
+              [&state](std::chrono::seconds limit, std::stop_token stop) {
+                (void)state.publicationsInFlight.WaitIdle(limit, stop);
+              }};
+}
 
 }  // namespace orvanta

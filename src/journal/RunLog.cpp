@@ -7,24 +7,6 @@
 
 namespace orvanta {
 
-std::string_view RunEventKindText(RunEventKind kind) {
-  switch (kind) {
-    case RunEventKind::kStarted:
-      return "开始";
-    case RunEventKind::kPaused:
-      return "暂停";
-    case RunEventKind::kCoolDownOver:
-      return "冷却结束";
-    case RunEventKind::kResumed:
-      return "继续";
-    case RunEventKind::kEnded:
-      return "结束";
-    case RunEventKind::kNoticeFailed:
-      return "通知失败";
-  }
-  return "";
-}
-
 RunLogStore::RunLogStore(std::string databasePath) : path_(std::move(databasePath)) {}
 
 DbResult<Database*> RunLogStore::Connection() {

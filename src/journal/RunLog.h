@@ -1,8 +1,6 @@
 // RunLogStore: the log of the publishing runs, kept beside the publish journal in dat.db (table
 // 运行日志表, made by a schema step in config/ConfigSchema.cpp; this class never creates it). One
-// row per event of a run: its start, a pause (with the reason the status bar gave), the end of a
-// cool-down (the trial offer), a resume, its end (with its counts), and every notice the seller
-// was not reached by (channel and problem). A seller who left a run alone reads here what
+// row per event of a run (publish/RunEvent.h). A seller who left a run alone reads here what
 // happened to it, and when.
 //
 // Contract:
@@ -26,26 +24,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/Database.h"
 #include "platform/ThreadAnnotations.h"
+#include "publish/RunEvent.h"
 
 namespace orvanta {
-
-enum class RunEventKind { kStarted, kPaused, kCoolDownOver, kResumed, kEnded, kNoticeFailed };
-
-// 开始, 暂停, 冷却结束, 继续, 结束, 通知失败: the 事件 column.
-[[nodiscard]] std::string_view RunEventKindText(RunEventKind kind);
-
-struct RunEvent {
-  std::int64_t timeUtc = 0;   // seconds since 1970-01-01 UTC
-  std::string configuration;  // empty: none loaded
-  std::string account;        // empty: not logged in
-  RunEventKind kind = RunEventKind::kStarted;
-  std::string text;
-};
 
 // One stored event. The kind is the stored text: a newer program's kinds read as they are.
 struct RunLogRow {

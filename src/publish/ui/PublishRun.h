@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "journal/RunLog.h"
+#include "publish/RunEvent.h"
 #include "shell/WorkerThreads.h"
 #include "publish/OfferPreview.h"
 #include "publish/PreviewSeed.h"

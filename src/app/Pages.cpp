@@ -21,6 +21,7 @@
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
 #include "journal/ui/LiveCheckRun.h"
+#include "journal/ui/RunLogService.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
 #include "notify/ui/NotifySettingsStore.h"
@@ -127,16 +128,18 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
                        JournalService& journal, LiveCheckRun& liveCheck, LastPublicationTips* tips,
                        TitleList& titleList, MarketSession& session, PublishRun& run,
-                       TitleListPanel& titles) {
+                       TitleListPanel& titles, std::shared_ptr<RunLogStore> runLog) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips, &titleList, &session, &run, &titles] {
+                   [&window, &store, &liveCheck, shown, tips, &titleList, &session, &run, &titles,
+                    runLog] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       w->SetRunLog(runLog);
                        auto* resend = new JournalResend(
                            *w, store, titleList, [&session] { return session.Login().Account(); },
                            [&run] { return run.Scheduler().Running(); });
@@ -166,8 +169,29 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
   });
 }
 
+// The log of the runs, beside the journal (none without one). Made before the run and the
+// notifier: they reach it through signals only, so it may go first; its store is shared with
+// the journal window's reader.
+RunLogService* BuildRunLog(MainWindow& window, AppState& state) {
+  if (!state.journal || !state.configStore) return nullptr;
+  return new RunLogService(window,
+                           std::make_shared<RunLogStore>(state.configStore->DatabasePath()));
+}
+
+// The run's events and every notice a channel could not take go into the log of the runs.
+void WireRunLog(RunLogService& log, PublishRun& run, RunNotifier& notifier) {
+  QObject::connect(&run, &PublishRun::runEvent, &log, &RunLogService::Record);
+  QObject::connect(&notifier, &RunNotifier::channelFailed, &log,
+                   [&log](const QString& channel, const QString& problem, int attempts,
+                          const QString& configuration, const QString& account) {
+                     QString text = channel + QStringLiteral("：") + problem;
+                     if (attempts > 1) text += QStringLiteral("（共试 %1 次）").arg(attempts);
+                     log.Record(RunEventKind::kNoticeFailed, text, configuration, account);
+                   });
+}
+
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
-                    LiveCheckRun* liveCheck) {
+                    LiveCheckRun* liveCheck, RunLogService* runLog) {
   RunModels models{.titles = state.titleList,
                    .types = state.publishTypes,
                    .content = state.content,
@@ -190,7 +214,8 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
-                      state.titleList, state.marketSession, *run, *page.titles);
+                      state.titleList, state.marketSession, *run, *page.titles,
+                      runLog ? runLog->Store() : nullptr);
     auto* afterRun = new AfterRunLiveCheck(
         window, *journal, *liveCheck,
         [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {
@@ -359,7 +384,8 @@ bool PageSteps::BuildNext() {
         parts_.liveCheck =
             new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
-      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
+      RunLogService* runLog = BuildRunLog(window, state);
+      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck, runLog);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.
       auto* notifySettings = new NotifySettingsStore(
           [market = QPointer<MarketUi>(market)] {
@@ -375,6 +401,7 @@ bool PageSteps::BuildNext() {
       run->SetNotifySettings(notifySettings);
       new TimedStartDriver(window, *run, notifier);
       p.settings->SetNotify(*notifySettings, *notifier);
+      if (runLog) WireRunLog(*runLog, *run, *notifier);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
       controls.intervalTo = &p.publishPage.publish->IntervalTo();

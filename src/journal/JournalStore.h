@@ -101,7 +101,8 @@ class JournalStore {
   // All of a check's marks in one transaction: all of them or, when one entry is gone (or its id
   // now names another entry), none.
   DbStatus MarkLive(std::span<const JournalLiveMark> marks);
-  // Removes every entry (the seller's 清空).
+  // Removes every entry and the log of the runs (journal/RunLog.h) in one transaction (the
+  // seller's 清空).
   DbStatus Clear();
 
  private:

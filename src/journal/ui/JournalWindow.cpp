@@ -24,6 +24,7 @@
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalDetail.h"
 #include "journal/ui/JournalModel.h"
+#include "journal/ui/RunLogWindow.h"
 #include "platform/Database.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
@@ -134,6 +135,10 @@ void JournalWindow::BuildControls() {
       QStringLiteral("把当前筛选中的失败记录的标题选中，下次开始发布时重新发布"));
   buttons->addWidget(resendSelected_);
   buttons->addWidget(resendFailed_);
+  runLogButton_ = Named<QPushButton>("运行日志_按钮", "运行日志", this);
+  runLogButton_->setToolTip(QStringLiteral("查看每次发布的开始、暂停、继续、结束和未能发出的通知"));
+  runLogButton_->setVisible(false);
+  buttons->addWidget(runLogButton_);
   buttons->addWidget(message_, 1);
   column->addLayout(buttons);
 
@@ -170,8 +175,18 @@ void JournalWindow::BuildControls() {
   connect(resendFailed_, &QPushButton::clicked, this, [this] {
     emit resendRequested(ResendChoice{model_->Filter(), {}});
   });
+  connect(runLogButton_, &QPushButton::clicked, this, [this] {
+    if (!runLog_) return;
+    if (!runLogWindow_) runLogWindow_ = new RunLogWindow(runLog_, this);
+    runLogWindow_->Open();
+  });
   connect(table_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { OpenDetail(index.row()); });
+}
+
+void JournalWindow::SetRunLog(std::shared_ptr<RunLogStore> log) {
+  runLog_ = std::move(log);
+  runLogButton_->setVisible(runLog_ != nullptr);
 }
 
 JournalFilter JournalWindow::CurrentFilter() const {
@@ -336,6 +351,7 @@ void JournalWindow::ClearJournal() {
             message_->setText(QStringLiteral("发布记录已清空"));
           }
           Refresh();
+          if (runLogWindow_ && runLogWindow_->isVisible()) runLogWindow_->Refresh();
           emit cleared();
         });
   } catch (const std::system_error&) {

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QMetaType>
 #include <QWidget>
+#include <memory>
 
 #include "journal/JournalStore.h"
 #include "journal/ResendPlan.h"
@@ -27,10 +28,15 @@ class QTimer;
 
 Q_DECLARE_METATYPE(orvanta::JournalFilter)
 
+namespace orvanta {
+class RunLogStore;
+}
+
 namespace orvanta::ui {
 
 class JournalChart;
 class JournalModel;
+class RunLogWindow;
 
 class JournalWindow final : public QWidget {
   Q_OBJECT
@@ -48,6 +54,9 @@ class JournalWindow final : public QWidget {
   [[nodiscard]] JournalFilter CurrentFilter() const;
   [[nodiscard]] JournalModel& Model() const { return *model_; }
   [[nodiscard]] JournalChart& Chart() const { return *chart_; }
+
+  // "运行日志" opens the log of the runs read from `log`; without one the button stays hidden.
+  void SetRunLog(std::shared_ptr<RunLogStore> log);
 
  public slots:
   // Reads the rows again: the live check has left its marks (上线核对, 信息编号).
@@ -97,6 +106,10 @@ class JournalWindow final : public QWidget {
   QPushButton* liveCheck_ = nullptr;
   QPushButton* resendSelected_ = nullptr;
   QPushButton* resendFailed_ = nullptr;
+  // The log of the runs: its button, its store, its window (made at the first press).
+  QPushButton* runLogButton_ = nullptr;
+  std::shared_ptr<RunLogStore> runLog_;
+  RunLogWindow* runLogWindow_ = nullptr;
   QDate rangeDay_;         // the "today" of the default range; null once the seller chose dates
   int keepScroll_ = -1;    // where the view stood before a refresh of the same filter
   WorkerThreads workers_;  // last: joined before the members above go away

@@ -89,6 +89,7 @@ void PublishRun::ShowStatus(const std::string& text) {
 
 void PublishRun::RunStateChanged(bool running) {
   models_.runActive = running;
+  if (running) LogEvent(RunEventKind::kStarted, "开始发布");
   if (!running) rangeNote_.clear();
   controls_.ShowRunning(running);
   emit runningChanged(running);
@@ -248,6 +249,7 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
   controls_.ShowPaused(true);
   const std::string status =
       reason == PauseReason::kSignIn ? kStatusPausedSignIn : VerificationPauseText(coolDown);
+  LogEvent(RunEventKind::kPaused, status);
   if (notifier_) notifier_->Notify(NoticeKind::kPaused, status);
   if (reason != PauseReason::kSignIn) return;
   // The marketplace ended the session: the program's login must say so, or 继续发布 would post
@@ -260,12 +262,21 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
 void PublishRun::RunResumed(bool afterCoolDown) {
   controls_.ShowPaused(false);
   controls_.ShowRunning(true);
+  LogEvent(afterCoolDown ? RunEventKind::kCoolDownOver : RunEventKind::kResumed,
+           afterCoolDown ? kStatusTrialOffer : "继续发布");
   if (afterCoolDown && notifier_) notifier_->Notify(NoticeKind::kCoolDownOver, kStatusTrialOffer);
 }
 
 void PublishRun::RunEnded(const std::string& statusText) {
+  LogEvent(RunEventKind::kEnded, statusText);
   if (notifier_) notifier_->Notify(NoticeKind::kRunEnded, statusText);
   emit runEnded(QString::fromStdString(statusText), scheduler_.LastTally().succeeded, startedUtc_);
+}
+
+void PublishRun::LogEvent(RunEventKind kind, const std::string& text) {
+  emit runEvent(kind, QString::fromStdString(text),
+                QString::fromStdString(models_.configurationName()),
+                QString::fromStdString(market_.Session().Login().Account()));
 }
 
 void PublishRun::SetPeriod(int ms) {

@@ -13,6 +13,7 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/RecentPublications.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
@@ -163,6 +164,11 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
   }
+  if (state.journal && state.configStore) {
+    // The workers' "published lately?" reads, on a connection of their own.
+    run->SetRecentPublications(
+        std::make_shared<RecentPublications>(state.configStore->DatabasePath()));
+  }
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
@@ -311,6 +317,8 @@ bool PageSteps::BuildNext() {
                          .hoursOn = &publish.HoursOn(),
                          .hoursFrom = &publish.HoursFrom(),
                          .hoursTo = &publish.HoursTo(),
+                         .recentSkipOn = &publish.RecentSkipOn(),
+                         .recentSkipDays = &publish.RecentSkipDaysBox(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),
                          .offerType = &p.tools.manage->OfferType(),

@@ -48,6 +48,14 @@ constexpr std::array kMigrations = {
               " 最晚时间 INTEGER NOT NULL, 最后编号 INTEGER NOT NULL, 键 BLOB NOT NULL,"
               " 文本 BLOB NOT NULL);"
               "CREATE INDEX 发布记录检索表_最晚时间 ON 发布记录检索表 (最晚时间);"},
+    // A run asks before each row whether this account published the title lately
+    // (journal/RecentPublications.h): one descent of this index per row. Only successes are
+    // indexed, titles as compared (trimmed of blanks and full-width spaces); the query repeats
+    // these expressions exactly, or SQLite would not use the index.
+    Migration{"发布记录表_成功标题索引",
+              "CREATE INDEX 发布记录表_成功标题 ON 发布记录表"
+              " (账号, trim(标题, char(32, 9, 10, 13, 12288)), 时间)"
+              " WHERE 结果 IN ('成功', '核对后成功');"},
 };
 
 }  // namespace

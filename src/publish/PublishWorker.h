@@ -21,8 +21,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/Database.h"
 #include "publish/JournalEntry.h"
 #include "publish/OfferComposer.h"
 
@@ -41,6 +43,9 @@ inline constexpr char kStatusPublishing[] = "正在发布";
 inline constexpr char kStatusSuccess[] = "发布成功";
 inline constexpr char kStatusFailedPrefix[] = "发布失败[原因]:";
 inline constexpr char kReasonUnknown[] = "未知！";
+// The journal could not say whether the title was published lately: posting might repeat an
+// offer the seller asked never to repeat, so the row fails instead.
+inline constexpr char kReasonRecentUnreadable[] = "无法读取发布记录，未能核对此标题近期是否已发布";
 
 // One row taken by the run.
 struct PublishJob {
@@ -65,6 +70,8 @@ enum class PublishOutcome {
   // failure of the offer; the run pauses and posts the same row again later.
   kSignInLost,
   kVerification,
+  // Not posted: the account published the title lately (PublishContext::recentSkip).
+  kSkipped,
 };
 
 struct PublishContext {
@@ -90,6 +97,10 @@ struct PublishContext {
   // Why the picture group cannot give an offer its least number of pictures (the row fails with
   // it, nothing is posted); empty or unset: it can.
   std::function<std::string()> pictureShortage{};
+  // Asked on the worker before anything is composed: the row's skip status ("已跳过：…") when
+  // this account published the title lately, "" to post it; a failure when the journal could
+  // not be read (the row fails and nothing is posted). Unset: every title is posted.
+  std::function<DbResult<std::string>(std::string_view title)> recentSkip{};
 };
 
 // What one submission came to, as PublishOffer knows it at its end.

@@ -1,5 +1,6 @@
 #include "publish/ui/PublishRun.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "shell/AppState.h"
@@ -16,6 +17,7 @@
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
 #include "publish/ui/OfferFormCapture.h"
+#include "journal/RecentPublications.h"
 #include "journal/ui/JournalService.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
@@ -138,13 +140,29 @@ bool PublishRun::StartWorker(const PublishJob& taken) {
     context.configurationName = state_.CurrentConfigName();
     context.account = state_.market.login.Account();
   }
+  if (const int days = controls_.RecentSkipDays(); recent_ && days > 0) {
+    context.recentSkip = [recent = recent_, account = state_.market.login.Account(), days,
+                          offset = QDateTime::currentDateTime().offsetFromUtc()](
+                             std::string_view title) {
+      const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+          RealClock().WallNow().time_since_epoch());
+      return RecentSkipFor(*recent, account, title, days, now.count(), offset);
+    };
+  }
   PublicationsInFlight* inFlight = &state_.publicationsInFlight;
   inFlight->Begin();
+  auto outcome = std::make_shared<PublishOutcome>(PublishOutcome::kFailed);
   try {
-    workers_.Start([this, context, job, http, lookup, captured, inFlight](std::stop_token) {
-      scheduler_.ReportResult(job, PublishOffer(context, job));
-      inFlight->End();
-    });
+    workers_.Start(
+        [this, context, job, http, lookup, captured, inFlight, outcome](std::stop_token) {
+          *outcome = PublishOffer(context, job);
+          scheduler_.ReportResult(job, *outcome);
+          inFlight->End();
+        },
+        this,
+        [this, job, outcome] {
+          if (*outcome == PublishOutcome::kSkipped) scheduler_.TakeNextSoon(job);
+        });
   } catch (const std::system_error&) {
     inFlight->End();
     return false;

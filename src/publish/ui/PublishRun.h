@@ -32,6 +32,7 @@ class QTimer;
 namespace orvanta {
 struct AppState;
 class OfferLookup;
+class RecentPublications;
 }  // namespace orvanta
 
 namespace orvanta::ui {
@@ -52,6 +53,8 @@ class RunControls {
   virtual void ShowRunning(bool running) = 0;
   // A paused run: "开始发布" reads "继续发布" and may be pressed; false: back as ShowRunning left it.
   virtual void ShowPaused(bool /*paused*/) {}
+  // "跳过近 N 天已发布的标题": N while ticked, 0 while not (every title is posted).
+  [[nodiscard]] virtual int RecentSkipDays() const { return 0; }
 
  protected:
   ~RunControls() = default;
@@ -136,6 +139,11 @@ class PublishRun final : public QObject,
   // Where the cool-down after a verification comes from (unset: the default). Must outlive the
   // run.
   void SetNotifySettings(const NotifySettingsStore* settings) { notifySettings_ = settings; }
+  // Where a worker asks whether its title was published lately (unset: nothing is skipped for
+  // that). Read on the workers, from its own connection.
+  void SetRecentPublications(std::shared_ptr<RecentPublications> recent) {
+    recent_ = std::move(recent);
+  }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -197,6 +205,7 @@ class PublishRun final : public QObject,
   std::string rangeNote_;
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
+  std::shared_ptr<RecentPublications> recent_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

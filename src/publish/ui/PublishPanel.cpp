@@ -241,6 +241,9 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   recentSkipDays_ = Named<QSpinBox>("跳过已发布天数_数字框", group);
   recentSkipDays_->setRange(1, kMostRecentDays);
   recentSkipDays_->setValue(kDefaultRecentDays);
+  // A box like 发布数量's beside it, which only ever holds a whole number of days.
+  recentSkipDays_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  recentSkipDays_->setFixedWidth(48);
   const QString recentTip = QStringLiteral(
       "发布前查询发布记录：本账号在这些天内已成功发布过同一标题（忽略首尾空格）时跳过此行。"
       "要再次发布，请取消勾选或在发布记录中清空。");

@@ -3,7 +3,9 @@
 // posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason. A
 // refusal's reason is the marketplace's own message where its answer carries one
 // (ReadRejectionReason), else "未知！". An answer that is the sign-in page or a verification page
-// (market/AnswerSigns) writes "已暂停：…" instead and is journaled as 未完成.
+// (market/AnswerSigns) writes "已暂停：…" instead and is journaled as 未完成. A title the account
+// published lately (PublishContext::recentSkip) is not posted: the row reads its "已跳过：…" and
+// the journal keeps it as 已跳过.
 //
 // The title is the one the run took from the row (never re-read from the selection), and
 // 【插入标题】 in the description gives that same title. Each composition starts from a copy of

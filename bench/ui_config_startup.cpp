@@ -49,7 +49,7 @@
 #include "platform/Database.h"
 #include "platform/HttpClient.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/DemoLogin.h"
 #include "support/TempDir.h"
@@ -334,11 +334,10 @@ void BM_RunOverAMillionTitles(benchmark::State& state) {
     if (!program.Start()) state.SkipWithError("the window did not come up");
     orvanta::AppState& app = program.app;
     orvanta::ui::MainWindow& window = *program.startup->Window();
-    // Logged in with the demo account and the offer form captured, as after a login.
+    // Logged in with the demo account, as after a login.
     orvanta::HttpClient client(app.endpoints, app.sessionCookie);
     (void)orvanta::testing::LogInToDemo(client, app.endpoints);
     app.market.login.SetLoginConfirmed(true);
-    app.market.capturedOfferPost.Set("subject=x&details=y&");
     (void)app.content.library.AddContent("html", "说明", "<p>【插入标题】详细说明</p>", 1);
     orvanta::PublishType type;
     type.发布类型标题 = "供应信息";
@@ -354,6 +353,9 @@ void BM_RunOverAMillionTitles(benchmark::State& state) {
     GapProbe gaps;
     gaps.Restart();
     window.findChild<QPushButton*>(QStringLiteral("发布信息_按钮"))->click();
+    // A start takes the form afresh; this window has no browser form, so the capture it waits
+    // for is handed in at once, as the form's own submission would.
+    app.market.capturedOfferPost.Set("subject=x&details=y&");
     gaps.Mark();
     if (!run->Scheduler().Running()) state.SkipWithError("the run did not start");
     (void)WaitFor([] { return false; }, kRunMs);

@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "support/PeakMemory.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   World w;
   w.state = std::make_unique<orvanta::AppState>();
-  w.window = std::make_unique<orvanta::ui::MainWindow>(*w.state);
+  w.window = std::make_unique<orvanta::ui::MainWindow>(orvanta::WindowFactsOf(*w.state));
   orvanta::ui::PopulatePages(*w.window, *w.state);
   w.window->resize(960, 646);
   w.window->show();

@@ -24,8 +24,7 @@ std::string ImagePath(const std::string& albumId, int number) {
   return "/img/ibank/" + albumId + "/" + name + ".jpg";
 }
 
-// REQUIRES: state.mu held.
-const Album* FindAlbum(const State& state, const std::string& id) {
+const Album* FindAlbum(const State& state, const std::string& id) REQUIRES(state.mu) {
   for (const Album& album : state.albums) {
     if (album.id == id) return &album;
   }
@@ -41,7 +40,7 @@ void AlbumList(State& state, const Call& call, httplib::Response& res) {
   std::vector<Album> albums;
   bool loggedIn = false;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     loggedIn = state.FindSession(call) != nullptr;
     albums = state.albums;
   }
@@ -66,7 +65,7 @@ void AlbumPage(State& state, const Call& call, httplib::Response& res) {
   Album album;
   bool found = false;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     if (const Session* session = state.FindSession(call)) csrf = session->csrf;
     if (const Album* a = FindAlbum(state, albumId)) {
       album = *a;
@@ -104,7 +103,7 @@ void ImageListJson(State& state, const Call& call, httplib::Response& res) {
   std::string failure;
   Album album;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     const Session* session = state.FindSession(call);
     const Album* found = FindAlbum(state, albumId);
     if (!session) {

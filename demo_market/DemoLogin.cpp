@@ -57,14 +57,14 @@ void ClearSessionCookies(const State& state, const Call& call, httplib::Response
   }
 }
 
-void RecordLogin(State& state, const std::string& account, bool success, const char* reason) {
+void RecordLogin(State& state, const std::string& account, bool success, const char* reason)
+    REQUIRES(state.mu) {
   state.Record(state.recLogins, "{\"account\":" + JsonQuote(account) +
                                     ",\"success\":" + (success ? "true" : "false") +
                                     ",\"reason\":" + JsonQuote(reason) + "}");
 }
 
-// REQUIRES: state.mu held.
-std::string NewCaptchaCode(State& state) {
+std::string NewCaptchaCode(State& state) REQUIRES(state.mu) {
   std::string code;
   std::string alphabet = kCaptchaAlphabet;
   for (char c : state.RandomToken(4))
@@ -72,8 +72,7 @@ std::string NewCaptchaCode(State& state) {
   return code;
 }
 
-// REQUIRES: state.mu held.
-std::string NewCaptcha(State& state) {
+std::string NewCaptcha(State& state) REQUIRES(state.mu) {
   std::string challenge = state.RandomToken(16);
   if (state.captchas.size() > 1000) state.captchas.clear();
   state.captchas[challenge] = NewCaptchaCode(state);
@@ -112,7 +111,7 @@ void SigninPage(State& state, const Call& call, httplib::Response& res) {
   std::string frameOrigin = frameUrl.substr(0, frameUrl.find('/', 7));
   std::string account, password;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     account = kDemoAccount;
     password = state.passwords[kDemoAccount];
   }
@@ -145,7 +144,7 @@ void LoginCheck(State& state, const Call& call, httplib::Response& res) {
   std::string code = FormValue(form, "TPL_checkcode");
   std::string challenge = FormValue(form, "captcha_challenge");
 
-  std::lock_guard lock(state.mu);
+  MutexLock lock(state.mu);
   auto known = state.passwords.find(account);
   bool passwordOk = known != state.passwords.end() && known->second == password;
   if (!passwordOk) {
@@ -193,7 +192,7 @@ void LoginCheck(State& state, const Call& call, httplib::Response& res) {
 
 void LoginDone(State& state, const Call& call, httplib::Response& res) {
   std::string ticket = call.Param("ticket");
-  std::lock_guard lock(state.mu);
+  MutexLock lock(state.mu);
   auto found = state.tickets.find(ticket);
   if (found == state.tickets.end() || state.sessions.count(found->second) == 0) {
     SendHtml(
@@ -212,7 +211,7 @@ void LoginDone(State& state, const Call& call, httplib::Response& res) {
 
 void Signout(State& state, const Call& call, httplib::Response& res) {
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     auto cookie = call.cookies.find(kSessionCookie);
     if (cookie != call.cookies.end()) state.sessions.erase(cookie->second);
   }
@@ -229,7 +228,7 @@ void Signout(State& state, const Call& call, httplib::Response& res) {
 void CaptchaImage(State& state, const Call& call, httplib::Response& res) {
   std::string code;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     auto found = state.captchas.find(call.Param("c"));
     if (found != state.captchas.end()) {
       // A click on the picture asks for another code for the same form.
@@ -252,7 +251,7 @@ void CaptchaImage(State& state, const Call& call, httplib::Response& res) {
 void PostNavigation(State& state, const Call& call, httplib::Response& res) {
   std::string account;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     if (const Session* session = state.FindSession(call)) account = session->account;
   }
   std::string body;

@@ -12,6 +12,7 @@
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
 #include "market/FormEncoding.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta::demo {
 
@@ -50,6 +51,8 @@ struct DemoMarket::Impl {
     AddAlbumRoutes(routes);
     AddToolRoutes(routes);
     AddEditorRoutes(routes);
+    // Nothing else sees the state yet; the lock keeps the seeding under the same rule.
+    MutexLock lock(state.mu);
     SeedOffers(state);
     SeedAlbums(state);
   }
@@ -66,12 +69,12 @@ struct DemoMarket::Impl {
   std::unique_ptr<httplib::Server> server;
   std::thread listener;
 
-  mutable std::mutex faultMu;
-  std::map<std::string, Fault> faults;  // GUARDED_BY(faultMu)
+  mutable Mutex faultMu;
+  std::map<std::string, Fault> faults GUARDED_BY(faultMu);
 
-  std::mutex stopMu;
+  Mutex stopMu;
   std::condition_variable stopCv;
-  bool stopping = false;  // GUARDED_BY(stopMu)
+  bool stopping GUARDED_BY(stopMu) = false;
 };
 
 std::vector<Site> DemoMarket::Impl::SitesFor(const std::string& host) const {
@@ -85,7 +88,7 @@ std::vector<Site> DemoMarket::Impl::SitesFor(const std::string& host) const {
 }
 
 Fault DemoMarket::Impl::FaultFor(const std::string& path) const {
-  std::lock_guard lock(faultMu);
+  MutexLock lock(faultMu);
   Fault found;
   size_t best = 0;
   for (const auto& [prefix, fault] : faults) {
@@ -98,8 +101,8 @@ Fault DemoMarket::Impl::FaultFor(const std::string& path) const {
 }
 
 bool DemoMarket::Impl::WaitOrStop(std::chrono::milliseconds limit) {
-  std::unique_lock lock(stopMu);
-  return stopCv.wait_for(lock, limit, [this] { return stopping; });
+  MutexLock lock(stopMu);
+  return lock.WaitFor(stopCv, limit, [this]() REQUIRES(stopMu) { return stopping; });
 }
 
 void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
@@ -114,7 +117,7 @@ void DemoMarket::Impl::Handle(const httplib::Request& req, httplib::Response& re
 
   bool isDemoPage = call.path.rfind("/__demo/", 0) == 0;
   if (!isDemoPage) {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     state.requests.push_back(RecordedRequest{req.method, call.host, rawPath, call.query, req.body,
                                              req.get_header_value("Cookie")});
     if (state.requests.size() > kRequestLogLimit) {
@@ -198,7 +201,7 @@ DemoMarket::~DemoMarket() {
 bool DemoMarket::Start(int port) {
   if (impl_->server) return false;
   {
-    std::lock_guard lock(impl_->stopMu);
+    MutexLock lock(impl_->stopMu);
     impl_->stopping = false;
   }
   auto server = std::make_unique<httplib::Server>();
@@ -246,7 +249,7 @@ bool DemoMarket::Start(int port) {
 void DemoMarket::Stop() {
   if (!impl_ || !impl_->server) return;
   {
-    std::lock_guard lock(impl_->stopMu);
+    MutexLock lock(impl_->stopMu);
     impl_->stopping = true;
   }
   impl_->stopCv.notify_all();
@@ -272,7 +275,7 @@ const Endpoints& DemoMarket::Hosts() const {
 }
 
 void DemoMarket::SetFault(const std::string& pathPrefix, Fault f) {
-  std::lock_guard lock(impl_->faultMu);
+  MutexLock lock(impl_->faultMu);
   if (f.kind == Fault::None) {
     impl_->faults.erase(pathPrefix);
   } else {
@@ -281,17 +284,17 @@ void DemoMarket::SetFault(const std::string& pathPrefix, Fault f) {
 }
 
 void DemoMarket::SetSuccessText(const std::string& utf8Text) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.successText = utf8Text;
 }
 
 void DemoMarket::SetFailingDeletion(const std::string& itemId) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.failingDeletions.insert(itemId);
 }
 
 void DemoMarket::SetWordedRefusal(const std::string& itemId, const std::string& words) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   if (words.empty()) {
     impl_->state.wordedRefusals.erase(itemId);
   } else {
@@ -300,51 +303,51 @@ void DemoMarket::SetWordedRefusal(const std::string& itemId, const std::string& 
 }
 
 void DemoMarket::InterruptOfferList(int page, const std::string& bodyHtml) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.listInterruptionPage = page;
   impl_->state.listInterruption = bodyHtml;
 }
 
 bool DemoMarket::DropOffer(const std::string& offerId) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   return std::erase_if(impl_->state.offers, [&](const OfferEntry& offer) {
            return std::to_string(offer.id) == offerId;
          }) > 0;
 }
 
 void DemoMarket::ExpirePortalSessions() {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.portalSessions.clear();
 }
 
 void DemoMarket::ExpireMarketSessions() {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.sessions.clear();
 }
 
 void DemoMarket::EndLoginsAfterOffers(int n) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.endLoginsAfter = std::max(n, 0);
 }
 
 void DemoMarket::AskVerificationAfterOffers(int n, int times) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.verifyAfter = std::max(n, 0);
   impl_->state.verifications = std::max(times, 0);
 }
 
 void DemoMarket::SetPassword(const std::string& account, const std::string& password) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.passwords[account] = password;
 }
 
 void DemoMarket::SetUpdateInfo(const UpdateInfo& info) {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   impl_->state.update = info;
 }
 
 std::vector<RecordedRequest> DemoMarket::Requests() const {
-  std::lock_guard lock(impl_->state.mu);
+  MutexLock lock(impl_->state.mu);
   return {impl_->state.requests.begin(), impl_->state.requests.end()};
 }
 
@@ -354,7 +357,7 @@ std::string DemoMarket::RecordJson() const {
 
 void DemoMarket::ClearRecord() {
   State& s = impl_->state;
-  std::lock_guard lock(s.mu);
+  MutexLock lock(s.mu);
   s.recOffers.clear();
   s.recPings.clear();
   s.recDeletions.clear();

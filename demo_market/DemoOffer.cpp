@@ -32,7 +32,7 @@ std::string DateDaysAgo(int days) {
 }
 
 std::string SessionAccount(State& state, const Call& call) {
-  std::lock_guard lock(state.mu);
+  MutexLock lock(state.mu);
   const Session* session = state.FindSession(call);
   return session ? session->account : std::string();
 }
@@ -46,7 +46,7 @@ void OfferForm(State& state, const Call& call, httplib::Response& res) {
   std::string account;
   std::string csrf;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     if (const Session* session = state.FindSession(call)) {
       account = session->account;
       csrf = session->csrf;
@@ -129,7 +129,7 @@ void SubmitOffer(State& state, const Call& call, httplib::Response& res) {
     if (!TrimBlanks(url).empty()) pictures.push_back(GbkToUtf8(url));
   }
 
-  std::lock_guard lock(state.mu);
+  MutexLock lock(state.mu);
   const Session* session = state.FindSession(call);
   // Risk control answers before the session is looked at.
   const bool verify = state.verifications > 0 && state.verifyAfter == 0;
@@ -223,7 +223,7 @@ void ManagePage(State& state, const Call& call, httplib::Response& res) {
   std::vector<OfferEntry> slice;
   size_t total = 0;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     if (page == state.listInterruptionPage) {
       SendHtml(res, PageFrame("阿里巴巴", state.listInterruption, true), true);
       return;
@@ -264,7 +264,7 @@ void OfferDetail(State& state, const Call& call, httplib::Response& res) {
   long id = ToIntOrZero(call.Param("offerId"));
   std::string body = "<p class=\"err\">该信息不存在或已删除。</p>";
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     for (const OfferEntry& offer : state.offers) {
       if (offer.id == id) {
         body = "<h2>" + HtmlEscape(offer.subject) + "</h2>\n<p>信息编号：" + std::to_string(id) +

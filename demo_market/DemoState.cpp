@@ -93,7 +93,7 @@ void AppendArray(std::string& json, const char* name, const std::vector<std::str
 }  // namespace
 
 std::string BuildRecordJson(const State& state) {
-  std::lock_guard lock(state.mu);
+  MutexLock lock(state.mu);
   std::string json = "{";
   AppendArray(json, "offers", state.recOffers, false);
   AppendArray(json, "pings", state.recPings, false);

@@ -10,7 +10,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "demo_market/DemoMarket.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace httplib {
 struct Request;
@@ -77,42 +77,43 @@ class State {
   // "; Domain=.<MarketplaceDomain>" when the call's host lies in the marketplace domain.
   std::string RootDomainAttribute(const Call& call) const;
 
-  mutable std::mutex mu;
-  std::map<std::string, std::string> passwords;  // account -> password
-  std::map<std::string, Session> sessions;       // session token -> session
-  std::map<std::string, std::string> tickets;    // one-time login ticket -> session token
-  std::map<std::string, std::string> captchas;   // challenge -> code
-  std::set<std::string> needCaptcha;             // accounts
-  std::vector<OfferEntry> offers;                // newest first
-  long nextOfferId = 0;
-  std::vector<Album> albums;
-  std::string successText = kDefaultSuccessText;
-  std::set<std::string> failingDeletions;  // offer IDs whose portal deletion is refused
+  mutable Mutex mu;
+  std::map<std::string, std::string> passwords GUARDED_BY(mu);  // account -> password
+  std::map<std::string, Session> sessions GUARDED_BY(mu);       // session token -> session
+  std::map<std::string, std::string> tickets GUARDED_BY(mu);  // one-time login ticket -> token
+  std::map<std::string, std::string> captchas GUARDED_BY(mu);  // challenge -> code
+  std::set<std::string> needCaptcha GUARDED_BY(mu);            // accounts
+  std::vector<OfferEntry> offers GUARDED_BY(mu);               // newest first
+  long nextOfferId GUARDED_BY(mu) = 0;
+  std::vector<Album> albums GUARDED_BY(mu);
+  std::string successText GUARDED_BY(mu) = kDefaultSuccessText;
+  // Offer IDs whose portal deletion is refused.
+  std::set<std::string> failingDeletions GUARDED_BY(mu);
   // Offer IDs whose deletion is refused in the portal's own words (a plain 200 page, no alert):
   // the offer stays. ID -> the words.
-  std::map<std::string, std::string> wordedRefusals;
+  std::map<std::string, std::string> wordedRefusals GUARDED_BY(mu);
   // The offer list's page that answers `listInterruption` (a page without rows) instead; 0: none.
-  int listInterruptionPage = 0;
-  std::string listInterruption;
-  std::set<std::string> portalSessions;    // portal cookie values of live portal logins
+  int listInterruptionPage GUARDED_BY(mu) = 0;
+  std::string listInterruption GUARDED_BY(mu);
+  std::set<std::string> portalSessions GUARDED_BY(mu);  // cookie values of live portal logins
   // Accepted offers after which every marketplace login ends (0: never).
-  int endLoginsAfter = 0;
+  int endLoginsAfter GUARDED_BY(mu) = 0;
   // Accepted offers before the next submissions get the verification page, and how many do.
-  int verifyAfter = 0;
-  int verifications = 0;
-  UpdateInfo update;
+  int verifyAfter GUARDED_BY(mu) = 0;
+  int verifications GUARDED_BY(mu) = 0;
+  UpdateInfo update GUARDED_BY(mu);
 
   // Records, each entry one JSON object text.
-  std::vector<std::string> recOffers, recPings, recDeletions, recRefreshes, recLogins;
-  std::deque<RecordedRequest> requests;
+  std::vector<std::string> recOffers GUARDED_BY(mu), recPings GUARDED_BY(mu),
+      recDeletions GUARDED_BY(mu), recRefreshes GUARDED_BY(mu), recLogins GUARDED_BY(mu);
+  std::deque<RecordedRequest> requests GUARDED_BY(mu);
 
   // Appends to one of the rec* lists, dropping the oldest entries past a bound so that a long
-  // demo session does not grow without limit. REQUIRES: mu held.
-  void Record(std::vector<std::string>& list, std::string entry);
-  // REQUIRES: mu held.
-  std::string RandomToken(size_t length);
-  // The session named by the call's cookie, or nullptr. REQUIRES: mu held.
-  const Session* FindSession(const Call& call) const;
+  // demo session does not grow without limit.
+  void Record(std::vector<std::string>& list, std::string entry) REQUIRES(mu);
+  std::string RandomToken(size_t length) REQUIRES(mu);
+  // The session named by the call's cookie, or nullptr.
+  const Session* FindSession(const Call& call) const REQUIRES(mu);
 
  private:
   std::mt19937_64 rng_;
@@ -138,8 +139,8 @@ void AddAlbumRoutes(std::vector<Route>& routes);
 void AddToolRoutes(std::vector<Route>& routes);
 void AddEditorRoutes(std::vector<Route>& routes);
 
-// Seeds offers and albums. REQUIRES: mu held (or State not yet shared).
-void SeedOffers(State& state);
-void SeedAlbums(State& state);
+// Seeds offers and albums.
+void SeedOffers(State& state) REQUIRES(state.mu);
+void SeedAlbums(State& state) REQUIRES(state.mu);
 
 }  // namespace orvanta::demo

@@ -14,8 +14,7 @@ namespace orvanta::demo {
 
 namespace {
 
-// REQUIRES: state.mu held.
-OfferEntry* FindOffer(State& state, const std::string& id) {
+OfferEntry* FindOffer(State& state, const std::string& id) REQUIRES(state.mu) {
   long number = ToIntOrZero(id);
   if (number <= 0 || std::to_string(number) != id) return nullptr;
   for (OfferEntry& offer : state.offers) {
@@ -37,7 +36,7 @@ void PortalLogin(State& state, const Call& call, httplib::Response& res) {
   std::string account = FormValue(body, "username");
   std::string token;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     auto it = state.passwords.find(account);
     if (it == state.passwords.end() || it->second != FormValue(body, "password")) {
       SendHtml(res, PageFrame("会员登录", "<p class=\"err\">用户名或密码错误</p>", true), true);
@@ -65,8 +64,7 @@ void SendRefusal(httplib::Response& res, const std::string& message) {
            true);
 }
 
-// REQUIRES: state.mu held.
-bool PortalLoggedIn(const State& state, const Call& call) {
+bool PortalLoggedIn(const State& state, const Call& call) REQUIRES(state.mu) {
   auto it = call.cookies.find(kPortalCookie);
   return it != call.cookies.end() && state.portalSessions.count(it->second) > 0;
 }
@@ -93,7 +91,7 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
   }
   bool loggedIn = false;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     loggedIn = PortalLoggedIn(state, call);
   }
   if ((action == "delete" || action == "refresh") && !loggedIn) {
@@ -109,7 +107,7 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     bool failing = false;
     std::string words;
     {
-      std::lock_guard lock(state.mu);
+      MutexLock lock(state.mu);
       failing = state.failingDeletions.count(id) > 0;
       if (auto refusal = state.wordedRefusals.find(id); refusal != state.wordedRefusals.end()) {
         failing = true;
@@ -148,7 +146,7 @@ void PortalScript(State& state, const Call& call, httplib::Response& res) {
     std::string idsJson;
     std::string words;
     {
-      std::lock_guard lock(state.mu);
+      MutexLock lock(state.mu);
       for (const std::string& id : ids) {
         OfferEntry* offer = FindOffer(state, id);
         if (auto refusal = state.wordedRefusals.find(id); refusal != state.wordedRefusals.end()) {
@@ -206,7 +204,7 @@ void Ping(State& state, const Call& call, httplib::Response& res) {
   }
   params.resize(std::max<size_t>(params.size(), 4));
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     state.Record(state.recPings, "{\"siteName\":" + JsonQuote(params[0]) +
                                      ",\"homePage\":" + JsonQuote(params[1]) + ",\"articleUrl\":" +
                                      JsonQuote(params[2]) + ",\"rssUrl\":" + JsonQuote(params[3]) +
@@ -279,7 +277,7 @@ std::string DownloadUrl(const State& state) {
 void UpdateJson(State& state, const Call&, httplib::Response& res) {
   UpdateInfo info;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     info = state.update;
   }
   std::string url = info.url.empty() ? DownloadUrl(state) : info.url;
@@ -293,7 +291,7 @@ void UpdateJson(State& state, const Call&, httplib::Response& res) {
 void DownloadPage(State& state, const Call&, httplib::Response& res) {
   std::string version;
   {
-    std::lock_guard lock(state.mu);
+    MutexLock lock(state.mu);
     version = state.update.version;
   }
   SendHtml(res,

@@ -17,7 +17,9 @@ symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$cxx" -DORVANTA_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_targets
+# The demo marketplace is built too: this clang build is where the thread-safety analysis of the
+# core and the demo runs (-Wthread-safety as an error), so a wrongly locked access stops here.
+cmake --build "$build" -j "$jobs" --target fuzz_targets orvanta_demo_market
 
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"

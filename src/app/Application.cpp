@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "shell/AppIcon.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "app/DemoMode.h"
 #include "app/EndpointsAtStart.h"
@@ -16,7 +16,7 @@
 #include "shell/Translations.h"
 #include "app/UpdateCheck.h"
 #include "demo_market/DemoMarket.h"
-#include "market/ui/DemoHostMapping.h"
+#include "app/DemoHostMapping.h"
 #include "publish/ui/SystemPowerControl.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.

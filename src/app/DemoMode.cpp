@@ -5,7 +5,7 @@
 #include <QStatusBar>
 #include <limits>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/Version.h"
 #include "config/DemoDatabase.h"
@@ -68,7 +68,7 @@ void MarkDemoWindow(MainWindow& window, const QString& problem) {
   auto* mark = new QLabel(QStringLiteral("演示模式"), window.statusBar());
   mark->setObjectName(QStringLiteral("演示模式_标签"));
   mark->setToolTip(QStringLiteral("演示数据单独保存在：") +
-                   QDir::toNativeSeparators(QString::fromStdString(window.State().demoDirectory)) +
+                   QDir::toNativeSeparators(QString::fromStdString(window.Facts().demoDirectory)) +
                    QStringLiteral("\n删除该文件夹即可重置演示。"));
   mark->setStyleSheet(QStringLiteral("color:#b34700;font-weight:bold;padding:0 6px;"));
   window.statusBar()->addPermanentWidget(mark);

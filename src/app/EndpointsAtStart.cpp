@@ -7,7 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/EndpointsFile.h"
 #include "platform/IniEdit.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/DemoFolders.h"
 
 namespace orvanta::ui {

@@ -1,5 +1,6 @@
 #include "app/Pages.h"
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "captcha/ui/CaptchaPanel.h"
+#include "config/LoginPanelValue.h"
 #include "config/ui/ConfigUi.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
@@ -22,11 +24,12 @@
 #include "market/ui/PasswordVault.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
+#include "platform/Clock.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
 #include "settings/ui/SettingsEntry.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "titles/ui/TitleGeneratorPanel.h"
 #include "titles/ui/TitleListPanel.h"
@@ -81,7 +84,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
   PublishPage built;
   auto* titleArea = new QVBoxLayout;
   titleArea->setObjectName(QStringLiteral("titleArea"));
-  built.titles = new TitleListPanel(window, state, page);
+  built.titles = new TitleListPanel(window, state.titleList, state.PublishRunActive, page);
   if (state.journal && state.configStore) {
     // Read on a worker of its own, from a connection of its own: a hover never waits for the
     // database on the GUI thread, nor behind the journal window's reads.
@@ -96,7 +99,7 @@ PublishPage BuildPublishPage(MainWindow& window, AppState& state) {
 
   auto* side = new QVBoxLayout;
   row->addLayout(side);
-  built.publish = new PublishPanel(window, state, page);
+  built.publish = new PublishPanel(window, state.publishTypes, page);
   side->addWidget(built.publish);
   built.configButtons = new ConfigButtons(page);
   side->addWidget(built.configButtons);
@@ -111,7 +114,7 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
   QWidget* page = window.PageWidget(Page::k标题设置);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* generator = new TitleGeneratorPanel(window, state, titles, page);
+  auto* generator = new TitleGeneratorPanel(window, state.titleList, titles, page);
   layout->addWidget(generator);
   return generator;
 }
@@ -156,19 +159,41 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
 
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
                     LiveCheckRun* liveCheck) {
-  auto* run = new PublishRun(window, state, *page.publish, market);
+  RunModels models{.titles = state.titleList,
+                   .types = state.publishTypes,
+                   .content = state.content,
+                   .images = state.imageLibrary,
+                   .inFlight = state.publicationsInFlight,
+                   .runActive = state.PublishRunActive,
+                   .saveInProgress = state.SaveInProgress,
+                   .configurationName = [&state] { return state.CurrentConfigName(); },
+                   .powerControl = state.powerControl,
+                   .demoMode = state.demoMode};
+  auto* run = new PublishRun(window, std::move(models), *page.publish, market);
   if (state.journal && liveCheck) {
     // After the run: destroyed after it, so the run's workers are joined before the sink goes.
     auto* journal = new JournalService(window, *state.journal);
     run->SetJournal(journal);
+    // The run's end writes what it queued; workers still in flight add theirs later, and their
+    // own drains write them.
+    QObject::connect(run, &PublishRun::runningChanged, journal, [journal](bool running) {
+      if (!running) journal->FlushInBackground();
+    });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
     WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
   }
   if (state.journal && state.configStore) {
     // The workers' "published lately?" reads, on a connection of their own.
-    run->SetRecentPublications(
-        std::make_shared<RecentPublications>(state.configStore->DatabasePath()));
+    auto recent = std::make_shared<RecentPublications>(state.configStore->DatabasePath());
+    run->SetRecentCheck([recent](const std::string& account, std::string_view title, int days) {
+      const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+          RealClock().WallNow().time_since_epoch());
+      return RecentSkipFor(*recent, account, title, days, now.count(),
+                           QDateTime::currentDateTime().offsetFromUtc());
+    });
   }
+  // Direct: the program ends only once the run has ended.
+  QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
   PublishPanel* publish = page.publish;
   QObject::connect(publish, &PublishPanel::startClicked, run, [run] { run->StartRun(); });
   QObject::connect(publish, &PublishPanel::stopClicked, run, [run] { run->StopRun(); });
@@ -188,13 +213,25 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
 
 ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls controls,
                      PublishPage& page, MarketUi& market, PublishRun& run) {
-  auto* config = new ConfigUi(window, state, std::move(controls));
+  ConfigWorkspace workspace{.store = state.configStore.get(),
+                            .currentName = state.currentConfig,
+                            .load = state.load,
+                            .saveInProgress = state.SaveInProgress,
+                            .titles = state.titleList,
+                            .content = state.content,
+                            .images = state.imageLibrary,
+                            .publishTypes = state.publishTypes,
+                            .publicationsInFlight = state.publicationsInFlight,
+                            .login = state.market.login};
+  auto* config = new ConfigUi(window, workspace, std::move(controls));
   page.configButtons->ConnectTo(*config);
   QObject::connect(config, &ConfigUi::titleCountCaptionChanged, page.titles,
                    &TitleListPanel::SetCountCaption);
   QObject::connect(config, &ConfigUi::titleImportAvailable, page.titles,
                    &TitleListPanel::SetImportButtonVisible);
   new ShutDownSavesThroughConfig(*config, run);
+  // Direct: a save, load or switch goes on only once the run has ended.
+  QObject::connect(config, &ConfigUi::runStopWanted, &run, &PublishRun::StopForOther);
   QObject::connect(config, &ConfigUi::savedAs, &market, &MarketUi::CarryRememberedPassword);
   QObject::connect(config, &ConfigUi::titleLoadFinished, &market, &MarketUi::configurationLoaded);
 
@@ -214,6 +251,26 @@ ConfigUi* WireConfig(MainWindow& window, AppState& state, WindowControls control
 }
 
 }  // namespace
+
+MarketUiSetup MarketUiSetupFor(AppState& state) {
+  MarketUiSetup setup;
+  setup.demoMode = state.demoMode;
+  setup.demoDirectory = state.demoDirectory;
+  setup.configurationName = [&state] { return state.CurrentConfigName(); };
+  setup.configurationLoaded = [&state] { return state.load.ConfigLoadFinished.load(); };
+  setup.rememberedAccount = [&state](const std::string& configName, bool* readable) {
+    if (!state.configStore) return std::string();
+    DbResult<std::string> panel = state.configStore->EffectiveValue(configName, "登录面板参数");
+    // A failed read is no "no remembered account": the login window says the configuration is
+    // unreadable.
+    if (panel.IsFailed()) {
+      *readable = false;
+      return std::string();
+    }
+    return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  };
+  return setup;
+}
 
 WindowParts PopulatePages(MainWindow& window, AppState& state, MarketUi* market) {
   PageSteps steps(window, state, market);
@@ -242,7 +299,8 @@ PageSteps::PageSteps(MainWindow& window, AppState& state, MarketUi* market)
 PageSteps::~PageSteps() = default;
 
 void PageSteps::StartBrowserEngine() {
-  if (!parts_.market) parts_.market = new MarketUi(window_, state_);
+  if (!parts_.market)
+    parts_.market = new MarketUi(window_, state_.marketSession, MarketUiSetupFor(state_));
   // Header object 8 opens the login window (not modal).
   window_.SetLoginRequestedHook([guarded = QPointer<MarketUi>(parts_.market)] {
     if (guarded) guarded->OpenLoginWindow(false);
@@ -263,27 +321,36 @@ bool PageSteps::BuildNext() {
       p.generator = BuildTitleSettingsPage(window, state, *p.publishPage.titles);
       return true;
     case 2:
-      p.content = BuildContentPage(window, state, *window.PageWidget(Page::k内容管理),
+      p.content = BuildContentPage(window, state.content, state.endpoints,
+                                   *window.PageWidget(Page::k内容管理),
                                    p.publishPage.publish->ControlGroup());
       return true;
     case 3:
-      p.images = BuildImagePage(window, state, *market->ImageBrowser(),
+      p.images = BuildImagePage(window, state.imageLibrary, state.endpoints, state.sessionCookie,
+                                state.ProgramDirectory, *market->ImageBrowser(),
                                 *window.PageWidget(Page::k图片设置));
       return true;
     case 4:
-      p.sources = BuildSourcesPage(window, state, *window.PageWidget(Page::k段落设置));
+      p.sources = BuildSourcesPage(window, state.content, *window.PageWidget(Page::k段落设置));
       return true;
     case 5:
       p.inputs = BuildParameterPage(*market, *window.PageWidget(Page::k参数设置));
       return true;
     case 6:
-      p.tools = BuildToolsPage(window, state, *market, *window.PageWidget(Page::k排名优化));
+      p.tools =
+          BuildToolsPage(window, state.marketSession, *market, *window.PageWidget(Page::k排名优化));
       // On every page, and offered by the tools when a portal setting is missing.
-      p.settings = SettingsEntry::Install(window, *window.statusBar(), state);
+      p.settings = SettingsEntry::Install(window, *window.statusBar(), state.endpointSettings,
+                                          state.ProgramDirectory, state.demoMode);
+      QObject::connect(p.tools.manage, &OfferManagePanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
+      QObject::connect(p.tools.inclusion, &InclusionPanel::settingsWanted, p.settings,
+                       &SettingsEntry::Open);
       return true;
     case 7: {
       if (state.journal) {
-        parts_.liveCheck = new LiveCheckRun(window, state, *state.journal, *market, &window);
+        parts_.liveCheck =
+            new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
       PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.
@@ -293,7 +360,9 @@ bool PageSteps::BuildNext() {
           },
           &window);
       notifySettings->Load();
-      auto* notifier = new RunNotifier(window, state);
+      auto* notifier = new RunNotifier(
+          window, state.market.login, [&state] { return state.CurrentConfigName(); },
+          state.endpoints.CaFile);
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "market/ui/MarketUi.h"
+
 namespace orvanta {
 struct AppState;
 }
@@ -27,6 +29,9 @@ struct WindowParts {
   // The journal's live check (核对上线); null when the state has no journal store.
   LiveCheckRun* liveCheck = nullptr;
 };
+
+// The marketplace access's view of the program, for a MarketUi built on `state`'s session.
+[[nodiscard]] MarketUiSetup MarketUiSetupFor(AppState& state);
 
 // `market`: a MarketUi built beforehand on `window` (tests give its browsers a profile folder of
 // their own); null: one is built here.

@@ -7,7 +7,7 @@
 
 #include "app/InitialLoad.h"
 #include "app/Pages.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/PostToUi.h"
 #include "shell/SplashWindow.h"
@@ -23,7 +23,7 @@ Startup::~Startup() {
 }
 
 void Startup::Begin() {
-  window_ = std::make_unique<MainWindow>(state_);
+  window_ = std::make_unique<MainWindow>(WindowFactsOf(state_));
   pages_ = std::make_unique<PageSteps>(*window_, state_);
   // Starting the browser engine holds the GUI thread for a few hundred milliseconds in one call
   // that cannot be split: done before any window is on screen, nothing appears frozen.

@@ -2,22 +2,22 @@
 
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/PostToUi.h"
 #include "shell/Version.h"
 #include "platform/HttpClient.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta::ui {
 namespace {
 
 // The window's answer, handed from the GUI thread to the waiting worker.
 struct Answer {
-  std::mutex mutex;
+  Mutex mutex;
   std::condition_variable_any cv;
-  bool closed = false;       // GUARDED_BY(mutex)
-  bool programEnds = false;  // GUARDED_BY(mutex)
+  bool closed GUARDED_BY(mutex) = false;
+  bool programEnds GUARDED_BY(mutex) = false;
 };
 
 }  // namespace
@@ -45,7 +45,7 @@ void UpdateCheck::Run(std::stop_token stop) {
     window_ = new UpdateWindow(info, current, actions_);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     connect(window_, &UpdateWindow::closedWith, this, [answer](bool programEnds) {
-      std::lock_guard lock(answer->mutex);
+      MutexLock lock(answer->mutex);
       answer->closed = true;
       answer->programEnds = programEnds;
       answer->cv.notify_all();
@@ -55,11 +55,11 @@ void UpdateCheck::Run(std::stop_token stop) {
     window_->activateWindow();
     emit windowShown();
   });
-  std::unique_lock lock(answer->mutex);
-  answer->cv.wait(lock, stop, [&] { return answer->closed; });
+  MutexLock lock(answer->mutex);
+  lock.Wait(answer->cv, stop, [&]() REQUIRES(answer->mutex) { return answer->closed; });
   if (!answer->closed || !answer->programEnds) return;
   // The program is ending: hold start-up until the worker is told to stop.
-  answer->cv.wait(lock, stop, [] { return false; });
+  lock.Wait(answer->cv, stop, [] { return false; });
 }
 
 }  // namespace orvanta::ui

@@ -108,7 +108,7 @@ DbResult<Database> ConfigStore::ConnectForWrite() {
 }
 
 ConfigOpenReport ConfigStore::Open() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ConfigOpenReport report;
   readOnly_ = false;
   // Looked at read-only first: a newer file must not even be opened for writing. Only a write
@@ -173,7 +173,7 @@ ConfigOpenReport ConfigStore::Open() {
 }
 
 std::string ConfigStore::WriteRefusal() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return readOnly_ ? kNewerFileRefusal : std::string();
 }
 
@@ -181,7 +181,7 @@ std::string ConfigStore::WriteRefusal() const {
 
 DbResult<std::vector<ComponentRow>> ConfigStore::ReadComponents() {
   using Result = DbResult<std::vector<ComponentRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return Result::Failure(db.Error());
   std::vector<ComponentRow> rows;
@@ -193,14 +193,14 @@ DbResult<std::vector<ComponentRow>> ConfigStore::ReadComponents() {
 
 DbResult<ConfigStore::StoredValue> ConfigStore::ReadComponentValue(std::string_view configName,
                                                                    std::string_view componentName) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return DbResult<StoredValue>::Failure(db.Error());
   return StoredValueIn(*db, configName, componentName);
 }
 
 DbResult<std::string> ConfigStore::ReadComponentTemplate(std::string_view componentName) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return DbResult<std::string>::Failure(db.Error());
   return TemplateIn(*db, componentName);
@@ -208,7 +208,7 @@ DbResult<std::string> ConfigStore::ReadComponentTemplate(std::string_view compon
 
 DbResult<std::string> ConfigStore::EffectiveValue(std::string_view configName,
                                                   std::string_view componentName) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return DbResult<std::string>::Failure(db.Error());
   if (!configName.empty()) {
@@ -223,7 +223,7 @@ DbResult<std::string> ConfigStore::EffectiveValue(std::string_view configName,
 
 DbResult<ExtraValues> ConfigStore::ReadExtras(std::string_view configName) {
   using Result = DbResult<ExtraValues>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ExtraValues extras;
   if (configName.empty()) return extras;
   DbResult<Database> db = Connect();
@@ -241,7 +241,7 @@ DbResult<ExtraValues> ConfigStore::ReadExtras(std::string_view configName) {
 }
 
 DbResult<int> ConfigStore::CurrentConfigId() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   return db->First("select id from 配置名称表 where 是否当前配置=1", {}, ReadId);
@@ -249,7 +249,7 @@ DbResult<int> ConfigStore::CurrentConfigId() {
 
 DbResult<std::vector<ConfigRow>> ConfigStore::ListConfigs(std::optional<int> id) {
   using Result = DbResult<std::vector<ConfigRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return Result::Failure(db.Error());
   std::vector<ConfigRow> rows;
@@ -261,7 +261,7 @@ DbResult<std::vector<ConfigRow>> ConfigStore::ListConfigs(std::optional<int> id)
 }
 
 DbResult<int> ConfigStore::ConfigIdByName(std::string_view name) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = Connect();
   if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   return ConfigIdIn(*db, name);
@@ -270,7 +270,7 @@ DbResult<int> ConfigStore::ConfigIdByName(std::string_view name) {
 // ---- writes ----
 
 DbStatus ConfigStore::MarkCurrentConfig(int id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   return InTransaction(*db, [&] { return MarkCurrentIn(*db, id); });
@@ -279,7 +279,7 @@ DbStatus ConfigStore::MarkCurrentConfig(int id) {
 DbStatus ConfigStore::UpdateConfigValues(std::string_view name,
                                          const std::vector<ComponentValue>& values,
                                          const ExtraValues& extras) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   return InTransaction(*db, [&] {
@@ -301,7 +301,7 @@ DbStatus ConfigStore::UpdateConfigValues(std::string_view name,
 DbResult<int> ConfigStore::InsertConfig(std::string_view name,
                                         const std::vector<ComponentValue>& values,
                                         bool makeCurrent, const ExtraValues& extras) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   int newId = 0;
@@ -328,7 +328,7 @@ DbResult<int> ConfigStore::InsertConfig(std::string_view name,
 }
 
 DbStatus ConfigStore::DeleteConfig(int id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   return InTransaction(*db, [&] {

@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +28,7 @@
 
 #include "config/ConfigExtras.h"
 #include "platform/Database.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -135,14 +135,14 @@ class ConfigStore {
   DbStatus DeleteConfig(int id);
 
  private:
-  // REQUIRES: mutex_ held. The connection for one operation, in the run's access mode.
-  DbResult<Database> Connect();
-  // REQUIRES: mutex_ held. Refused while the file is read-only.
-  DbResult<Database> ConnectForWrite();
+  // The connection for one operation, in the run's access mode.
+  DbResult<Database> Connect() REQUIRES(mutex_);
+  // Refused while the file is read-only.
+  DbResult<Database> ConnectForWrite() REQUIRES(mutex_);
 
   const std::string path_;
-  mutable std::mutex mutex_;
-  bool readOnly_ = false;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  bool readOnly_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace orvanta

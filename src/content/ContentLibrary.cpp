@@ -27,7 +27,7 @@ ContentItem* ContentLibrary::FindLocked(int id) {
 }
 
 int ContentLibrary::AddContent(std::string model, std::string name, std::string text, int checked) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (items_.size() >= kMaxEntries) return -1;
   ContentItem item;
   item.内容名字 = std::move(name);
@@ -40,7 +40,7 @@ int ContentLibrary::AddContent(std::string model, std::string name, std::string 
 }
 
 bool ContentLibrary::RemoveContent(int id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto it =
       std::find_if(items_.begin(), items_.end(), [id](const ContentItem& e) { return e.ID == id; });
   if (it == items_.end()) return false;
@@ -50,7 +50,7 @@ bool ContentLibrary::RemoveContent(int id) {
 }
 
 int ContentLibrary::SetContentField(int id, std::string_view field, std::string value) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ContentItem* e = FindLocked(id);
   if (!e) return 0;
   if (field == "内容名字") {
@@ -66,7 +66,7 @@ int ContentLibrary::SetContentField(int id, std::string_view field, std::string 
 }
 
 std::string ContentLibrary::ShowContent(int id, std::string editorText) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (ContentItem* current = FindLocked(currentId_)) current->内容文本 = std::move(editorText);
   currentId_ = id;
   ContentItem* shown = FindLocked(id);
@@ -74,35 +74,35 @@ std::string ContentLibrary::ShowContent(int id, std::string editorText) {
 }
 
 void ContentLibrary::Reset() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   items_.clear();
   currentId_ = 0;
 }
 
 std::optional<ContentItem> ContentLibrary::Find(int id) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& e : items_)
     if (e.ID == id) return e;
   return std::nullopt;
 }
 
 std::vector<ContentItem> ContentLibrary::Items() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return items_;
 }
 
 size_t ContentLibrary::Size() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return items_.size();
 }
 
 int ContentLibrary::CurrentContentId() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return currentId_;
 }
 
 void ContentLibrary::SetCurrentContentId(int id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   currentId_ = id;
 }
 
@@ -116,7 +116,7 @@ void ContentLibrary::SetChoiceMode(ContentChoiceMode mode) {
 std::vector<std::string> ContentLibrary::CandidateTexts(std::string_view kind) const {
   bool checkedOnly = mode_.load() == ContentChoiceMode::k指定随机;
   bool textOnly = kind == "text";
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::string> out;
   for (const auto& e : items_) {
     if (checkedOnly && e.是否选中 != 1) continue;

@@ -9,11 +9,12 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -68,13 +69,12 @@ class ContentLibrary {
   [[nodiscard]] std::vector<std::string> CandidateTexts(std::string_view kind) const;
 
  private:
-  // REQUIRES: mutex_ held.
-  int DrawFreeId() const;
-  ContentItem* FindLocked(int id);
+  int DrawFreeId() const REQUIRES(mutex_);
+  ContentItem* FindLocked(int id) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<ContentItem> items_;  // GUARDED_BY(mutex_)
-  int currentId_ = 0;               // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<ContentItem> items_ GUARDED_BY(mutex_);
+  int currentId_ GUARDED_BY(mutex_) = 0;
   std::atomic<ContentChoiceMode> mode_{ContentChoiceMode::k全部随机};
 };
 

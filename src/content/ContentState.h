@@ -1,13 +1,12 @@
 // The content subsystem's process-wide state: the description library, the additional labels,
 // the sentence and paragraph pools (whose no-repeat memories live as long as the process), and
-// the title list as seen by the expansion. One instance lives in AppState.
+// the title list as seen by the expansion. One instance lives for the process.
 //
 // Thread-safety: every member guards itself; the title source is swapped under a short lock and
 // held by each expansion for its duration.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "content/Placeholders.h"
 #include "content/TextPool.h"
 #include "content/TitleSource.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -28,11 +28,11 @@ class ContentState {
 
   // The title list behind 【插入标题】 and 【随机标题】 (null: no titles).
   void SetTitleSource(std::shared_ptr<const TitleSource> titles) {
-    std::lock_guard lock(titlesMutex_);
+    MutexLock lock(titlesMutex_);
     titles_ = std::move(titles);
   }
   [[nodiscard]] std::shared_ptr<const TitleSource> Titles() const {
-    std::lock_guard lock(titlesMutex_);
+    MutexLock lock(titlesMutex_);
     return titles_;
   }
 
@@ -53,8 +53,8 @@ class ContentState {
   }
 
  private:
-  mutable std::mutex titlesMutex_;
-  std::shared_ptr<const TitleSource> titles_;  // GUARDED_BY(titlesMutex_)
+  mutable Mutex titlesMutex_;
+  std::shared_ptr<const TitleSource> titles_ GUARDED_BY(titlesMutex_);
 };
 
 }  // namespace orvanta

@@ -20,7 +20,7 @@ int LabelList::DrawFreeId() const {
 }
 
 int LabelList::AddLabel(std::string name, std::string text) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& e : *labels_)
     if (e.标签备注 == name) return kNameTaken;
   if (labels_->size() >= static_cast<size_t>(kMaxLabels)) return kListFull;
@@ -32,7 +32,7 @@ int LabelList::AddLabel(std::string name, std::string text) {
 }
 
 LabelList::Update LabelList::UpdateLabel(int id, std::string name, std::string text) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& e : *labels_)
     if (e.ID != id && e.标签备注 == name) return Update::kNameTaken;
   auto next = std::make_shared<std::vector<LabelEntry>>(*labels_);
@@ -47,7 +47,7 @@ LabelList::Update LabelList::UpdateLabel(int id, std::string name, std::string t
 }
 
 bool LabelList::RemoveLabel(int id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto next = std::make_shared<std::vector<LabelEntry>>(*labels_);
   auto it =
       std::find_if(next->begin(), next->end(), [id](const LabelEntry& e) { return e.ID == id; });
@@ -58,7 +58,7 @@ bool LabelList::RemoveLabel(int id) {
 }
 
 void LabelList::Clear() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   labels_ = std::make_shared<const std::vector<LabelEntry>>();
 }
 
@@ -81,7 +81,7 @@ std::vector<LabelEntry> LabelList::Labels() const {
 }
 
 LabelList::Snapshot LabelList::Current() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return labels_;
 }
 

@@ -10,11 +10,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -61,11 +62,10 @@ class LabelList {
   [[nodiscard]] size_t Size() const;
 
  private:
-  // REQUIRES: mutex_ held.
-  int DrawFreeId() const;
+  int DrawFreeId() const REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  Snapshot labels_;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  Snapshot labels_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orvanta

@@ -8,7 +8,7 @@
 namespace orvanta {
 
 void TextPool::SetText(std::string text) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (text == text_) return;
   text_ = std::move(text);
   ++version_;
@@ -22,7 +22,7 @@ void TextPool::CopyFrom(const TextPool& other) {
   std::shared_ptr<const Pieces> pieces = other.Snapshot();
   const int last = other.LastPick();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     text_ = std::move(text);
     ++version_;
     pieces_ = std::move(pieces);
@@ -31,12 +31,12 @@ void TextPool::CopyFrom(const TextPool& other) {
 }
 
 std::string TextPool::Text() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return text_;
 }
 
 uint64_t TextPool::Version() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return version_;
 }
 
@@ -45,7 +45,7 @@ size_t TextPool::PieceCount() const {
 }
 
 std::shared_ptr<const TextPool::Pieces> TextPool::Snapshot() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!pieces_) {
     // Sentences lose their line breaks when drawn; removing them once here keeps draws cheap.
     // Removing "\r\n" after splitting at "。" equals removing it per piece, since the separator

@@ -20,10 +20,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -65,10 +66,10 @@ class TextPool {
   std::shared_ptr<const Pieces> Snapshot() const;
 
   const Kind kind_;
-  mutable std::mutex mutex_;
-  std::string text_;                              // GUARDED_BY(mutex_)
-  uint64_t version_ = 0;                          // GUARDED_BY(mutex_)
-  mutable std::shared_ptr<const Pieces> pieces_;  // GUARDED_BY(mutex_); null until needed
+  mutable Mutex mutex_;
+  std::string text_ GUARDED_BY(mutex_);
+  uint64_t version_ GUARDED_BY(mutex_) = 0;
+  mutable std::shared_ptr<const Pieces> pieces_ GUARDED_BY(mutex_);  // null until needed
   std::atomic<int> lastPick_{0};
 };
 

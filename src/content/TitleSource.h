@@ -10,9 +10,10 @@
 // descriptions while the user works in the list).
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -37,9 +38,9 @@ class VectorTitleSource final : public TitleSource {
   [[nodiscard]] std::string RandomTitle() const override;
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> titles_;  // GUARDED_BY(mutex_)
-  long selected_ = -1;               // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<std::string> titles_ GUARDED_BY(mutex_);
+  long selected_ GUARDED_BY(mutex_) = -1;
 };
 
 }  // namespace orvanta

@@ -63,7 +63,7 @@ void ImageLibrary::SelectGroupLocked(int id) {
 int ImageLibrary::NewRecord(std::string text, bool checked, int parent, int kind) {
   int id;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     id = AppendLocked(std::move(text), checked, parent, kind);
   }
   if (id < 0) return id;
@@ -83,7 +83,7 @@ int ImageLibrary::AddGroup(std::string name) {
 bool ImageLibrary::RenameGroup(int id, std::string name) {
   if (name.empty()) return false;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* group = FindLocked(id);
     if (!group || !group->IsGroup()) return false;
     group->text = std::move(name);
@@ -96,7 +96,7 @@ std::optional<std::vector<int>> ImageLibrary::DeleteGroup(int id) {
   std::vector<int> pictures;
   bool wasCurrent = false;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* group = FindLocked(id);
     if (!group || !group->IsGroup()) return std::nullopt;
     for (const ImageRecord& r : records_) {
@@ -122,7 +122,7 @@ std::vector<ImageRecord> ImageLibrary::AddImages(int group,
                                                  const std::vector<std::string>& addresses) {
   std::vector<ImageRecord> added;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* g = FindLocked(group);
     if (!g || !g->IsGroup()) return {};
     for (const std::string& address : addresses) {
@@ -138,7 +138,7 @@ ImageLibrary::NewImages ImageLibrary::AddNewImages(int group,
                                                    const std::vector<std::string>& addresses) {
   NewImages result;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* g = FindLocked(group);
     if (!g || !g->IsGroup()) return {};
     std::unordered_set<std::string> held;
@@ -160,7 +160,7 @@ ImageLibrary::NewImages ImageLibrary::AddNewImages(int group,
 
 bool ImageLibrary::DeleteImage(int id) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     auto it = std::find_if(records_.begin(), records_.end(),
                            [id](const ImageRecord& r) { return r.id == id && !r.IsGroup(); });
     if (it == records_.end()) return false;
@@ -172,7 +172,7 @@ bool ImageLibrary::DeleteImage(int id) {
 
 bool ImageLibrary::SetTicked(int id, bool ticked) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* r = FindLocked(id);
     if (!r || r->IsGroup()) return false;
     r->checked = ticked;
@@ -183,7 +183,7 @@ bool ImageLibrary::SetTicked(int id, bool ticked) {
 
 bool ImageLibrary::SelectGroup(int id) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ImageRecord* g = FindLocked(id);
     if (!g || !g->IsGroup()) return false;
     SelectGroupLocked(id);
@@ -197,7 +197,7 @@ bool ImageLibrary::SelectGroup(int id) {
 size_t ImageLibrary::Replace(ImageLibrarySettings settings, std::vector<LoadedImageGroup> groups) {
   size_t dropped = 0;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     records_.clear();
     currentGroup_ = 0;
     settings_ = std::move(settings);
@@ -217,45 +217,45 @@ size_t ImageLibrary::Replace(ImageLibrarySettings settings, std::vector<LoadedIm
 }
 
 ImageLibrarySnapshot ImageLibrary::Snapshot() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return ImageLibrarySnapshot{records_, settings_, currentGroup_, mode_};
 }
 
 void ImageLibrary::SetSettings(ImageLibrarySettings settings) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     settings_ = std::move(settings);
   }
   observers_.Notify({ImageLibraryChange::kSettings, 0});
 }
 
 ImageLibrarySettings ImageLibrary::Settings() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return settings_;
 }
 
 void ImageLibrary::SetChoiceMode(ImageChoiceMode mode) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     mode_ = mode;
   }
   observers_.Notify({ImageLibraryChange::kChoiceMode, 0});
 }
 
 ImageChoiceMode ImageLibrary::ChoiceMode() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return mode_;
 }
 
 // ---- reading ----------------------------------------------------------------------------------
 
 std::vector<ImageRecord> ImageLibrary::Records() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return records_;
 }
 
 std::optional<ImageRecord> ImageLibrary::Find(int id) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const ImageRecord& r : records_) {
     if (r.id == id) return r;
   }
@@ -263,7 +263,7 @@ std::optional<ImageRecord> ImageLibrary::Find(int id) const {
 }
 
 std::vector<ImageRecord> ImageLibrary::ImagesOf(int group) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<ImageRecord> out;
   for (const ImageRecord& r : records_) {
     if (!r.IsGroup() && r.parent == group) out.push_back(r);
@@ -272,12 +272,12 @@ std::vector<ImageRecord> ImageLibrary::ImagesOf(int group) const {
 }
 
 int ImageLibrary::CurrentGroup() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return currentGroup_;
 }
 
 size_t ImageLibrary::Size() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return records_.size();
 }
 
@@ -290,7 +290,7 @@ std::vector<ImageRecord> ImageLibrary::CurrentPicturesLocked() const {
 }
 
 std::optional<std::string> ImageLibrary::EmptyCurrentGroupName() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (currentGroup_ == 0) return std::nullopt;
   std::optional<std::string> name;
   for (const ImageRecord& r : records_) {
@@ -305,7 +305,7 @@ std::vector<std::string> ImageLibrary::ChooseOfferImages() const {
   ImageLibrarySettings settings;
   ImageChoiceMode mode;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pictures = CurrentPicturesLocked();
     settings = settings_;
     mode = mode_;
@@ -317,7 +317,7 @@ std::string ImageLibrary::OfferPictureShortage() const {
   std::vector<ImageRecord> pictures;
   std::string minpic;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pictures = CurrentPicturesLocked();
     minpic = settings_.minpic;
   }

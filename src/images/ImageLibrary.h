@@ -19,13 +19,13 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ObserverList.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -170,18 +170,17 @@ class ImageLibrary {
   [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  // REQUIRES: mutex_ held.
-  [[nodiscard]] int DrawFreeIdLocked() const;
-  [[nodiscard]] std::vector<ImageRecord> CurrentPicturesLocked() const;
-  int AppendLocked(std::string text, bool checked, int parent, int kind);
-  ImageRecord* FindLocked(int id);
-  void SelectGroupLocked(int id);
+  [[nodiscard]] int DrawFreeIdLocked() const REQUIRES(mutex_);
+  [[nodiscard]] std::vector<ImageRecord> CurrentPicturesLocked() const REQUIRES(mutex_);
+  int AppendLocked(std::string text, bool checked, int parent, int kind) REQUIRES(mutex_);
+  ImageRecord* FindLocked(int id) REQUIRES(mutex_);
+  void SelectGroupLocked(int id) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<ImageRecord> records_;                // GUARDED_BY(mutex_)
-  int currentGroup_ = 0;                            // GUARDED_BY(mutex_)
-  ImageLibrarySettings settings_;                   // GUARDED_BY(mutex_)
-  ImageChoiceMode mode_ = ImageChoiceMode::kUnset;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<ImageRecord> records_ GUARDED_BY(mutex_);
+  int currentGroup_ GUARDED_BY(mutex_) = 0;
+  ImageLibrarySettings settings_ GUARDED_BY(mutex_);
+  ImageChoiceMode mode_ GUARDED_BY(mutex_) = ImageChoiceMode::kUnset;
 
   ObserverList<ImageLibraryChange> observers_;
 };

@@ -338,7 +338,7 @@ DbResult<Database*> JournalStore::Connection() {
 }
 
 DbStatus JournalStore::Append(std::span<const JournalEntry> entries) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (entries.empty()) return DbStatus::Ok();
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
@@ -402,7 +402,7 @@ DbResult<const std::vector<JournalCursor>*> JournalStore::TextMatches(Database& 
 
 DbResult<std::int64_t> JournalStore::Count(const JournalFilter& filter) {
   using Result = DbResult<std::int64_t>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   if (!filter.text.empty()) {
@@ -439,7 +439,7 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
                                                      std::optional<JournalCursor> after,
                                                      size_t limit) {
   using Result = DbResult<std::vector<JournalRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   if (!filter.text.empty()) {
@@ -465,7 +465,7 @@ DbResult<std::vector<JournalRow>> JournalStore::Page(const JournalFilter& filter
 DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filter,
                                                        std::int64_t position, size_t limit) {
   using Result = DbResult<std::vector<JournalRow>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (position < 0) position = 0;
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
@@ -507,7 +507,7 @@ DbResult<std::vector<JournalRow>> JournalStore::RowsAt(const JournalFilter& filt
 }
 
 DbResult<JournalRow> JournalStore::Entry(std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<JournalRow>::Failure(db.Error());
   std::string sql = "SELECT ";
@@ -522,7 +522,7 @@ DbResult<JournalRow> JournalStore::Entry(std::int64_t id) {
 }
 
 DbResult<JournalRow> JournalStore::LastOfTitle(std::string_view title) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbResult<JournalRow>::Failure(db.Error());
   std::string sql = "SELECT ";
@@ -538,7 +538,7 @@ DbResult<JournalRow> JournalStore::LastOfTitle(std::string_view title) {
 DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fromDay, int days,
                                                                  int utcOffsetSeconds) {
   using Result = DbResult<std::vector<JournalDayCount>>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return Result::Failure(db.Error());
   std::vector<JournalDayCount> counts(static_cast<size_t>(std::max(days, 0)));
@@ -581,7 +581,7 @@ DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fr
 
 DbStatus JournalStore::ExportCsv(const JournalFilter& filter, std::ostream& out,
                                  int utcOffsetSeconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   std::string text =
@@ -650,7 +650,7 @@ DbStatus JournalStore::MarkLive(std::int64_t id, LiveState state, std::string_vi
 }
 
 DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;
@@ -690,7 +690,7 @@ DbStatus JournalStore::MarkLive(std::span<const JournalLiveMark> marks) {
 }
 
 DbStatus JournalStore::Clear() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   DbResult<Database*> db = Connection();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
   Database& d = **db;

@@ -37,7 +37,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -46,6 +45,7 @@
 #include <vector>
 
 #include "platform/Database.h"
+#include "platform/ThreadAnnotations.h"
 #include "publish/JournalEntry.h"
 #include "publish/LiveCheck.h"
 
@@ -154,21 +154,19 @@ class JournalStore {
     std::vector<JournalCursor> keys;
   };
 
-  // REQUIRES: mutex_ held.
-  DbResult<Database*> Connection();
-  // REQUIRES: mutex_ held.
-  DbStatus EnsureSearchBlocks(Database& db);
-  // REQUIRES: mutex_ held. The pointer is valid until the next call.
-  DbResult<const std::vector<JournalCursor>*> TextMatches(Database& db,
-                                                          const JournalFilter& filter);
+  DbResult<Database*> Connection() REQUIRES(mutex_);
+  DbStatus EnsureSearchBlocks(Database& db) REQUIRES(mutex_);
+  // The pointer is valid until the next call.
+  DbResult<const std::vector<JournalCursor>*> TextMatches(Database& db, const JournalFilter& filter)
+      REQUIRES(mutex_);
 
   const std::string path_;
-  std::mutex mutex_;
-  std::optional<Database> db_;      // GUARDED_BY(mutex_); opened on first use
-  std::uint64_t generation_ = 0;    // GUARDED_BY(mutex_); bumped by every write of this store
-  Anchors anchors_;                 // GUARDED_BY(mutex_)
-  std::optional<Matches> matches_;  // GUARDED_BY(mutex_)
-  bool searchRepaired_ = false;     // GUARDED_BY(mutex_)
+  Mutex mutex_;
+  std::optional<Database> db_ GUARDED_BY(mutex_);    // opened on first use
+  std::uint64_t generation_ GUARDED_BY(mutex_) = 0;  // bumped by every write of this store
+  Anchors anchors_ GUARDED_BY(mutex_);
+  std::optional<Matches> matches_ GUARDED_BY(mutex_);
+  bool searchRepaired_ GUARDED_BY(mutex_) = false;
 };
 
 // "YYYY-MM-DD HH:MM:SS" of a UTC time shifted by the offset.

@@ -2,11 +2,11 @@
 
 #include <deque>
 #include <iterator>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "journal/JournalStore.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -18,20 +18,19 @@ struct JournalWriter::State {
 
   // Lock order: drainMutex before queueMutex. queueMutex is held only to move entries, so an
   // Add never waits for the disk.
-  std::mutex drainMutex;
-  bool closed = false;  // GUARDED_BY(drainMutex)
+  Mutex drainMutex;
+  bool closed GUARDED_BY(drainMutex) = false;
 
-  mutable std::mutex queueMutex;
+  mutable Mutex queueMutex;
   // A deque: an Add never moves the entries already waiting (a vector's growth would, with a
   // long queue behind a slow disk, on the worker's thread).
-  std::deque<JournalEntry> queue;  // GUARDED_BY(queueMutex)
-  bool drainPending = false;       // GUARDED_BY(queueMutex)
+  std::deque<JournalEntry> queue GUARDED_BY(queueMutex);
+  bool drainPending GUARDED_BY(queueMutex) = false;
 
-  // REQUIRES: drainMutex held.
-  DbStatus DrainLocked() {
+  DbStatus DrainLocked() REQUIRES(drainMutex) {
     std::deque<JournalEntry> taken;
     {
-      std::lock_guard lock(queueMutex);
+      MutexLock lock(queueMutex);
       taken.swap(queue);
       // From here an Add schedules the next drain: it waits on drainMutex and takes what came.
       drainPending = false;
@@ -43,7 +42,7 @@ struct JournalWriter::State {
     if (written) return written;
     size_t waiting = 0;
     {
-      std::lock_guard lock(queueMutex);
+      MutexLock lock(queueMutex);
       queue.insert(queue.begin(), std::make_move_iterator(batch.begin()),
                    std::make_move_iterator(batch.end()));
       waiting = queue.size();
@@ -53,7 +52,7 @@ struct JournalWriter::State {
   }
 
   void Drain() {
-    std::lock_guard lock(drainMutex);
+    MutexLock lock(drainMutex);
     if (closed) return;
     (void)DrainLocked();  // a failure was reported and its entries wait
   }
@@ -64,7 +63,7 @@ JournalWriter::JournalWriter(JournalStore& store, Scheduler schedule, FailureRep
       schedule_(std::move(schedule)) {}
 
 JournalWriter::~JournalWriter() {
-  std::lock_guard lock(state_->drainMutex);
+  MutexLock lock(state_->drainMutex);
   (void)state_->DrainLocked();
   state_->closed = true;
 }
@@ -72,7 +71,7 @@ JournalWriter::~JournalWriter() {
 void JournalWriter::Add(const JournalEntry& entry) {
   bool schedule = false;
   {
-    std::lock_guard lock(state_->queueMutex);
+    MutexLock lock(state_->queueMutex);
     state_->queue.push_back(entry);
     schedule = !std::exchange(state_->drainPending, true);
   }
@@ -80,12 +79,12 @@ void JournalWriter::Add(const JournalEntry& entry) {
 }
 
 DbStatus JournalWriter::Flush() {
-  std::lock_guard lock(state_->drainMutex);
+  MutexLock lock(state_->drainMutex);
   return state_->DrainLocked();
 }
 
 size_t JournalWriter::Pending() const {
-  std::lock_guard lock(state_->queueMutex);
+  MutexLock lock(state_->queueMutex);
   return state_->queue.size();
 }
 

@@ -29,7 +29,7 @@ DbResult<EarlierPublication> RecentPublications::LastSuccess(std::string_view ac
                                                              std::string_view title,
                                                              std::int64_t sinceUtc) {
   using Result = DbResult<EarlierPublication>;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!db_) {
     DbResult<Database> db = Database::Open(path_, Database::Access::kReadOnly);
     // The journal lives in the file that comes with the program: no file is a failure.

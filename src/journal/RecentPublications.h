@@ -18,12 +18,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Database.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -46,13 +46,9 @@ class RecentPublications {
 
  private:
   const std::string path_;
-  std::mutex mutex_;
-  std::optional<Database> db_;  // GUARDED_BY(mutex_)
+  Mutex mutex_;
+  std::optional<Database> db_ GUARDED_BY(mutex_);  // opened on first use
 };
-
-// The days a run looks back by default, and the most a seller may set (ten years).
-inline constexpr int kDefaultRecentDays = 30;
-inline constexpr int kMostRecentDays = 3650;
 
 // The row's status for a title found: "已跳过：30天内已发布（2027-01-02，123456）", the date in
 // the local time of the offset; without an offer ID the date stands alone in the brackets.

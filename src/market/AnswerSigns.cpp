@@ -35,6 +35,14 @@ constexpr std::array<std::string_view, 13> kVerificationTexts{
     "异常访问",
 };
 
+// Hints that count only on a page that listed nothing where it should have (see the header).
+constexpr std::array<std::string_view, 4> kEmptyPageSignInHints{
+    "请登录", "请先登录", "未登录", "重新登录",
+};
+constexpr std::array<std::string_view, 5> kEmptyPageVerificationHints{
+    "滑块", "拖动", "安全验证", "验证码", "captcha",
+};
+
 std::string Lower(std::string_view text) {
   std::string out(text.substr(0, kAnswerSignScanBytes));
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -64,6 +72,14 @@ AnswerKind ReadAnswerKind(const AnswerFacts& answer) {
       ContainsAny(text, kSignInTexts)) {
     return AnswerKind::kSignIn;
   }
+  return AnswerKind::kOrdinary;
+}
+
+AnswerKind ReadEmptyListPageKind(const AnswerFacts& answer) {
+  if (const AnswerKind kind = ReadAnswerKind(answer); kind != AnswerKind::kOrdinary) return kind;
+  const std::string page = Lower(answer.text);
+  if (ContainsAny(page, kEmptyPageVerificationHints)) return AnswerKind::kVerification;
+  if (ContainsAny(page, kEmptyPageSignInHints)) return AnswerKind::kSignIn;
   return AnswerKind::kOrdinary;
 }
 

@@ -40,4 +40,9 @@ struct AnswerFacts {
 
 [[nodiscard]] AnswerKind ReadAnswerKind(const AnswerFacts& answer);
 
+// The same for a page that should have listed something and listed nothing (a page of the
+// seller's offer list without rows): there a mere hint counts too ("请登录", "未登录", a picture
+// code or "captcha" in the markup), since an empty page that asks for a login is no list's end.
+[[nodiscard]] AnswerKind ReadEmptyListPageKind(const AnswerFacts& answer);
+
 }  // namespace orvanta

@@ -10,10 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -49,12 +50,11 @@ class BrowserCookieJar {
   [[nodiscard]] std::vector<BrowserCookie> All() const;
 
  private:
-  // REQUIRES: mutex_ held.
-  std::vector<const BrowserCookie*> MatchingLocked(std::string_view host,
-                                                   std::int64_t nowUtc) const;
+  std::vector<const BrowserCookie*> MatchingLocked(std::string_view host, std::int64_t nowUtc) const
+      REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<BrowserCookie> cookies_;  // GUARDED_BY(mutex_), in order of arrival
+  mutable Mutex mutex_;
+  std::vector<BrowserCookie> cookies_ GUARDED_BY(mutex_);  // in order of arrival
 };
 
 }  // namespace orvanta

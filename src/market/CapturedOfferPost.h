@@ -7,37 +7,37 @@
 // Thread-safety: every member may be called from any thread.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "market/FormEncoding.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
 class CapturedOfferPost {
  public:
   [[nodiscard]] std::string Text() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return text_;
   }
   [[nodiscard]] bool Empty() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return text_.empty();
   }
   [[nodiscard]] FormCharset Charset() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return charset_;
   }
   void Set(std::string body, FormCharset charset = FormCharset::Gbk) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     text_ = std::move(body);
     charset_ = charset;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::string text_;                        // GUARDED_BY(mutex_)
-  FormCharset charset_ = FormCharset::Gbk;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::string text_ GUARDED_BY(mutex_);
+  FormCharset charset_ GUARDED_BY(mutex_) = FormCharset::Gbk;
 };
 
 }  // namespace orvanta

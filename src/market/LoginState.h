@@ -9,10 +9,10 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "platform/Cookies.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -24,24 +24,24 @@ class LoginState {
   void SetLoginInProgress(bool on) { inProgress_.store(on); }
 
   [[nodiscard]] std::string AccountCredentials() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return credentials_;
   }
   void SetAccountCredentials(std::string text) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     credentials_ = std::move(text);
   }
   // The account part: the text before the first ",".
   [[nodiscard]] std::string Account() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return credentials_.substr(0, credentials_.find(','));
   }
 
  private:
   std::atomic<bool> confirmed_{false};
   std::atomic<bool> inProgress_{false};
-  mutable std::mutex mutex_;
-  std::string credentials_;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::string credentials_ GUARDED_BY(mutex_);
 };
 
 // The session cookie is not empty and the marketplace confirmed the login.

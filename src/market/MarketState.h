@@ -1,5 +1,5 @@
 // Process-wide state of the marketplace access: the captured offer body, the login flags and the
-// mirror of the embedded browser's cookies. One instance lives in AppState.
+// mirror of the embedded browser's cookies. One instance lives as long as the process.
 //
 // Thread-safety: each member guards itself.
 #pragma once

@@ -76,7 +76,7 @@ NotifySettings NotifySettingsFromJson(std::string_view json) {
   if (!root || !json_object_is_type(root.get(), json_type_object)) return s;
   json_object* r = root.get();
   Get(r, "coolDownMinutes", s.coolDownMinutes);
-  s.coolDownMinutes = std::clamp(s.coolDownMinutes, 1, 360);
+  s.coolDownMinutes = std::clamp(s.coolDownMinutes, 1, kMaxCoolDownMinutes);
   Get(r, "desktop", s.desktop);
   Get(r, "wecomWebhook", s.wecomWebhook);
   Get(r, "dingWebhook", s.dingWebhook);

@@ -15,8 +15,11 @@
 
 namespace orvanta {
 
+// The longest cool-down after the marketplace's verification (the run's back-off stops there).
+inline constexpr int kMaxCoolDownMinutes = 6 * 60;
+
 struct NotifySettings {
-  int coolDownMinutes = 30;  // 1 .. 360
+  int coolDownMinutes = 30;  // 1 .. kMaxCoolDownMinutes
   bool desktop = true;
   std::string wecomWebhook;
   std::string dingWebhook, dingSecret;

@@ -157,37 +157,37 @@ std::string CollectSetCookies(std::string_view headerLines) {
 }
 
 std::string SessionCookie::Text() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return text_;
 }
 
 SessionCookie::Snapshot SessionCookie::Read() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return {text_, generation_};
 }
 
 bool SessionCookie::Empty() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return text_.empty();
 }
 
 void SessionCookie::Set(std::string text) {
   std::string none;
   MergeCookies(text, none);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   text_ = std::move(text);
   ++generation_;
 }
 
 void SessionCookie::Clear() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   text_.clear();
   ++generation_;
 }
 
 bool SessionCookie::MergeFromResponse(std::uint64_t generation, std::string_view setCookies) {
   std::string newer(setCookies);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (generation != generation_) return false;
   MergeCookies(text_, newer);
   return true;

@@ -10,9 +10,10 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -76,9 +77,9 @@ class SessionCookie {
   bool MergeFromResponse(std::uint64_t generation, std::string_view setCookies);
 
  private:
-  mutable std::mutex mutex_;
-  std::string text_;              // GUARDED_BY(mutex_)
-  std::uint64_t generation_ = 0;  // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::string text_ GUARDED_BY(mutex_);
+  std::uint64_t generation_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace orvanta

@@ -16,18 +16,18 @@ bool TakesEffectAtOnce(std::string_view name) {
 }
 
 void EndpointSettings::SetSources(Sources sources) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sources_ = std::move(sources);
 }
 
 EndpointSettings::Sources EndpointSettings::GetSources() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return sources_;
 }
 
 bool EndpointSettings::CommandLineHolds(std::string_view name, std::string* value) const {
   const std::string field = EndpointName(name);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& [held, v] : sources_.commandLine) {
     if (held != field) continue;
     if (value) *value = v;
@@ -37,7 +37,7 @@ bool EndpointSettings::CommandLineHolds(std::string_view name, std::string* valu
 }
 
 Endpoints EndpointSettings::Effective(Endpoints base) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& [name, value] : saved_) (void)SetEndpoint(base, name, value);
   return base;
 }
@@ -46,7 +46,7 @@ void EndpointSettings::RecordSaved(const Values& values) {
   for (const auto& [name, value] : values) {
     if (!TakesEffectAtOnce(name) || CommandLineHolds(name)) continue;
     const std::string field = EndpointName(name);
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::erase_if(saved_, [&](const auto& kv) { return kv.first == field; });
     saved_.emplace_back(field, value);
   }

@@ -1,5 +1,5 @@
 // The endpoint settings of a running program beyond the values start-up settled
-// (AppState::endpoints, which never change afterwards so that any thread may read them): where the
+// (the start-up endpoints, which never change afterwards so that any thread may read them): where the
 // settings file is, what lies under it, what the command line holds, and what the settings window
 // saved since start for the settings that take effect at once.
 //
@@ -11,13 +11,13 @@
 // Thread-safety: every member may be called from any thread (one mutex inside).
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Endpoints.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -51,9 +51,9 @@ class EndpointSettings {
   void RecordSaved(const Values& values);
 
  private:
-  mutable std::mutex mutex_;
-  Sources sources_;  // GUARDED_BY(mutex_)
-  Values saved_;     // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  Sources sources_ GUARDED_BY(mutex_);
+  Values saved_ GUARDED_BY(mutex_);
 };
 
 }  // namespace orvanta

@@ -6,7 +6,7 @@ namespace orvanta {
 namespace observer_detail {
 
 std::uint64_t Core::Add(std::shared_ptr<Slot> slot) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   slot->id = nextId_++;
   auto next = std::make_shared<Slots>(*slots_);
   next->push_back(std::move(slot));
@@ -17,7 +17,7 @@ std::uint64_t Core::Add(std::shared_ptr<Slot> slot) {
 void Core::Remove(std::uint64_t id) {
   std::shared_ptr<Slot> slot;
   {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     auto it = std::find_if(slots_->begin(), slots_->end(),
                            [id](const std::shared_ptr<Slot>& s) { return s->id == id; });
     if (it == slots_->end()) return;
@@ -29,7 +29,7 @@ void Core::Remove(std::uint64_t id) {
     // Deliveries are serialised, so a call of this slot that is under way runs on the delivering
     // thread. On that thread it is further up our own stack and cannot be waited for.
     if (deliveringThread_ != std::this_thread::get_id())
-      returned_.wait(lock, [&] { return slot->running == 0; });
+      lock.Wait(returned_, [&] { return slot->running == 0; });
     if (slot->running > 0) {
       slot->releaseOnLeave = true;
       return;
@@ -41,25 +41,25 @@ void Core::Remove(std::uint64_t id) {
 
 void Core::BeginDelivery() {
   delivery_.lock();
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (deliveryDepth_++ == 0) deliveringThread_ = std::this_thread::get_id();
 }
 
 void Core::EndDelivery() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (--deliveryDepth_ == 0) deliveringThread_ = std::thread::id();
   }
   delivery_.unlock();
 }
 
 std::shared_ptr<const Core::Slots> Core::Snapshot() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return slots_;
 }
 
 bool Core::Enter(Slot& slot) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (slot.removed) return false;
   ++slot.running;
   return true;
@@ -68,7 +68,7 @@ bool Core::Enter(Slot& slot) {
 void Core::Leave(Slot& slot) {
   bool release;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     release = --slot.running == 0 && slot.releaseOnLeave;
   }
   returned_.notify_all();

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ThreadAnnotations.h"
+
 namespace orvanta {
 
 namespace observer_detail {
@@ -44,10 +46,12 @@ struct Slot {
   virtual void Release() = 0;
 
   std::uint64_t id = 0;
-  int running = 0;       // calls under way; GUARDED_BY(Core::mutex_)
-  bool removed = false;  // GUARDED_BY(Core::mutex_)
+  // Guarded by the owning Core's mutex_, which an annotation here cannot name: only Core touches
+  // them, and only under that lock.
+  int running = 0;  // calls under way
+  bool removed = false;
   // Removed from inside its own call: the last Leave lets go of the callback, not Remove.
-  bool releaseOnLeave = false;  // GUARDED_BY(Core::mutex_)
+  bool releaseOnLeave = false;
 };
 
 // The part shared by a list and its handles; it lives as long as either holds it.
@@ -68,13 +72,13 @@ class Core {
   void Leave(Slot& slot);
 
  private:
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable returned_;  // a call ended
   // Copy on write: a notification takes the current vector with one reference count.
-  std::shared_ptr<const Slots> slots_ = std::make_shared<Slots>();  // GUARDED_BY(mutex_)
-  std::uint64_t nextId_ = 1;                                        // GUARDED_BY(mutex_)
-  std::thread::id deliveringThread_;                                // GUARDED_BY(mutex_)
-  int deliveryDepth_ = 0;                                           // GUARDED_BY(mutex_)
+  std::shared_ptr<const Slots> slots_ GUARDED_BY(mutex_) = std::make_shared<Slots>();
+  std::uint64_t nextId_ GUARDED_BY(mutex_) = 1;
+  std::thread::id deliveringThread_ GUARDED_BY(mutex_);
+  int deliveryDepth_ GUARDED_BY(mutex_) = 0;
   // Held for a whole notification; recursive so that a nested one runs in place.
   std::recursive_mutex delivery_;
 };

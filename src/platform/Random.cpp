@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <random>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 namespace {
 
 struct Generator {
-  std::mutex mutex;
-  std::mt19937_64 engine{std::random_device{}()};
+  Mutex mutex;
+  std::mt19937_64 engine GUARDED_BY(mutex){std::random_device{}()};
 };
 
 Generator& TheGenerator() {
@@ -35,25 +36,25 @@ int RandomBetween(int a, int b) {
   if (a == b) return a;
   if (threadEngine) return std::uniform_int_distribution<int>(a, b)(*threadEngine);
   Generator& g = TheGenerator();
-  std::lock_guard lock(g.mutex);
+  MutexLock lock(g.mutex);
   return std::uniform_int_distribution<int>(a, b)(g.engine);
 }
 
 void SeedRandom(uint64_t seed) {
   Generator& g = TheGenerator();
-  std::lock_guard lock(g.mutex);
+  MutexLock lock(g.mutex);
   g.engine.seed(seed);
 }
 
 uint64_t NextCompositionSeed() {
   Generator& g = CompositionSeeds();
-  std::lock_guard lock(g.mutex);
+  MutexLock lock(g.mutex);
   return g.engine();
 }
 
 void SeedCompositions(uint64_t seed) {
   Generator& g = CompositionSeeds();
-  std::lock_guard lock(g.mutex);
+  MutexLock lock(g.mutex);
   g.engine.seed(seed);
 }
 

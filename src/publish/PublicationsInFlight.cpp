@@ -3,13 +3,13 @@
 namespace orvanta {
 
 void PublicationsInFlight::Begin() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ++count_;
 }
 
 void PublicationsInFlight::End() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (count_ > 0) --count_;
     if (count_ > 0) return;
   }
@@ -17,13 +17,13 @@ void PublicationsInFlight::End() {
 }
 
 int PublicationsInFlight::Count() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return count_;
 }
 
 bool PublicationsInFlight::WaitIdle(std::chrono::milliseconds limit, std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, stop, limit, [this] { return count_ == 0; });
+  MutexLock lock(mutex_);
+  return lock.WaitFor(idle_, stop, limit, [this]() REQUIRES(mutex_) { return count_ == 0; });
 }
 
 }  // namespace orvanta

@@ -8,8 +8,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <stop_token>
+
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -23,9 +24,9 @@ class PublicationsInFlight {
   bool WaitIdle(std::chrono::milliseconds limit, std::stop_token stop = {});
 
  private:
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable_any idle_;
-  int count_ = 0;
+  int count_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace orvanta

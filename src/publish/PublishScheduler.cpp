@@ -56,7 +56,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   ++generation_;  // late answers of this run's workers no longer count
   inFlight_ = 0;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     retries_.clear();
   }
   currentRow_ = 0;
@@ -66,7 +66,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   paused_ = PauseReason::kNone;
   pauseRequest_ = 0;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     answered_.clear();
     skippedRows_.clear();
     resumeRows_.clear();
@@ -83,7 +83,7 @@ void PublishScheduler::EndRun(const std::string& text) {
 RunTally PublishScheduler::Tally() const {
   RunTally tally;
   tally.skipped = skipped_;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tally.skipped += static_cast<int>(skippedRows_.size());
   for (const auto& [row, succeeded] : answered_) {
     ++(succeeded ? tally.succeeded : tally.failed);
@@ -156,7 +156,7 @@ void PublishScheduler::StartRun() {
   pauseRequest_ = 0;
   ++generation_;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     retries_.clear();
     answered_.clear();
     skippedRows_.clear();
@@ -181,7 +181,7 @@ void PublishScheduler::EnterPause(PauseReason reason, const RunSettings& setting
   std::chrono::seconds coolDown{0};
   if (reason == PauseReason::kVerification) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       coolDown = backoff_.OnVerification(settings.coolDown);
     }
     coolDownEnd_ = clock_->Now() + coolDown;
@@ -217,7 +217,7 @@ void PublishScheduler::EndPause(bool afterCoolDown) {
 }
 
 bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!resumeRows_.empty()) return true;
   for (const RetryEntry& e : retries_) {
     if (!e.inFlight && e.retries < settings.retriesPerTitle) return true;
@@ -227,7 +227,7 @@ bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
 
 PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, size_t& row) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!resumeRows_.empty()) {
       row = resumeRows_.front();
       resumeRows_.pop_front();
@@ -269,7 +269,7 @@ std::optional<NextRow> PublishScheduler::PeekNext(const RunSettings& settings) c
   }
   {
     // As PickNext: spent entries would leave the table before the first candidate is taken.
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (!resumeRows_.empty()) return NextRow{resumeRows_.front(), resumeRows_.front()};
     for (const RetryEntry& e : retries_) {
       if (!e.inFlight && e.retries < settings.retriesPerTitle) return NextRow{e.row, e.row};
@@ -324,7 +324,7 @@ std::string PublishScheduler::UncertainKey(size_t row, const std::string& title)
 }
 
 bool PublishScheduler::IsUncertain(size_t row, const std::string& title) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return uncertain_.count(UncertainKey(row, title)) > 0;
 }
 
@@ -456,7 +456,7 @@ int PublishScheduler::Tick() {
 }
 
 void PublishScheduler::ReleaseRetry(size_t row, bool published) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (published) {
     std::erase_if(retries_, [row](const RetryEntry& e) { return e.row == row; });
     return;
@@ -468,7 +468,7 @@ void PublishScheduler::ReleaseRetry(size_t row, bool published) {
 
 void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcome) {
   const bool current = job.generation == generation_;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const std::string key = UncertainKey(job.row, job.title);
   if (outcome == PublishOutcome::kUncertain) {
     uncertain_.insert(key);
@@ -524,7 +524,7 @@ void PublishScheduler::TakeNextSoon(const PublishJob& job) {
 }
 
 std::vector<std::pair<size_t, int>> PublishScheduler::RetryTable() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::pair<size_t, int>> table;
   for (const RetryEntry& e : retries_) table.emplace_back(e.row, e.retries);
   return table;

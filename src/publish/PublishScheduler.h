@@ -56,7 +56,6 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +64,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/ThreadAnnotations.h"
 #include "publish/PublishHours.h"
 #include "publish/RunPause.h"
 #include "publish/PublishWorker.h"
@@ -285,16 +285,16 @@ class PublishScheduler {
   // A worker's answer asked for a pause (PauseReason as int); the tick takes it.
   std::atomic<int> pauseRequest_{0};
 
-  mutable std::mutex mutex_;
-  std::deque<RetryEntry> retries_;             // GUARDED_BY(mutex_)
-  std::unordered_set<std::string> uncertain_;  // GUARDED_BY(mutex_); kept across runs
+  mutable Mutex mutex_;
+  std::deque<RetryEntry> retries_ GUARDED_BY(mutex_);
+  std::unordered_set<std::string> uncertain_ GUARDED_BY(mutex_);  // kept across runs
   // Each answered row of the active run and whether its last answer was a success.
-  std::unordered_map<size_t, bool> answered_;  // GUARDED_BY(mutex_)
+  std::unordered_map<size_t, bool> answered_ GUARDED_BY(mutex_);
   // Rows of the active run its workers skipped (published lately), apart from answered_.
-  std::unordered_set<size_t> skippedRows_;  // GUARDED_BY(mutex_)
+  std::unordered_set<size_t> skippedRows_ GUARDED_BY(mutex_);
   // Rows whose publication paused the run, taken again first.
-  std::deque<size_t> resumeRows_;  // GUARDED_BY(mutex_)
-  VerificationBackoff backoff_;    // GUARDED_BY(mutex_); kept across runs
+  std::deque<size_t> resumeRows_ GUARDED_BY(mutex_);
+  VerificationBackoff backoff_ GUARDED_BY(mutex_);  // kept across runs
 };
 
 }  // namespace orvanta

@@ -8,7 +8,7 @@ std::string NormaliseFlag(std::string_view text) {
 
 bool PublishTypeList::Add(PublishType type) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (types_.size() >= kMaxTypes) return false;
     type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
     type.是否禁用 = NormaliseFlag(type.是否禁用);
@@ -22,7 +22,7 @@ bool PublishTypeList::Add(PublishType type) {
 
 void PublishTypeList::Clear() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     types_.clear();
     current_ = 0;
   }
@@ -31,7 +31,7 @@ void PublishTypeList::Clear() {
 
 void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     types_.clear();
     current_ = 0;
     for (PublishType& type : types) {
@@ -48,7 +48,7 @@ void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
 
 void PublishTypeList::Select(int index) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (index < 0 || index > static_cast<int>(types_.size())) return;
     SelectLocked(index);
   }
@@ -63,12 +63,12 @@ void PublishTypeList::SelectLocked(int index) {
 }
 
 int PublishTypeList::Current() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return current_;
 }
 
 std::string PublishTypeList::Field(int index, std::string_view name) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (index < 1 || index > static_cast<int>(types_.size())) return {};
   const PublishType& t = types_[static_cast<size_t>(index) - 1];
   if (name == "发布内容模式") return t.发布内容模式;
@@ -84,18 +84,18 @@ std::string PublishTypeList::Field(int index, std::string_view name) const {
 }
 
 std::optional<PublishType> PublishTypeList::Type(int index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (index < 1 || index > static_cast<int>(types_.size())) return std::nullopt;
   return types_[static_cast<size_t>(index) - 1];
 }
 
 std::vector<PublishType> PublishTypeList::Snapshot() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return types_;
 }
 
 size_t PublishTypeList::Size() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return types_.size();
 }
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/ObserverList.h"
+#include "platform/ThreadAnnotations.h"
 
 namespace orvanta {
 
@@ -74,12 +74,11 @@ class PublishTypeList {
   [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  // REQUIRES: mutex_ held.
-  void SelectLocked(int index);
+  void SelectLocked(int index) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<PublishType> types_;  // GUARDED_BY(mutex_)
-  int current_ = 0;                 // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<PublishType> types_ GUARDED_BY(mutex_);
+  int current_ GUARDED_BY(mutex_) = 0;
 
   ObserverList<> observers_;
 };

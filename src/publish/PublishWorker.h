@@ -105,6 +105,11 @@ struct PublishContext {
   std::function<DbResult<std::string>(std::string_view title)> recentSkip{};
 };
 
+// The days "跳过近 N 天已发布的标题" looks back by default, and the most a seller may set (ten
+// years).
+inline constexpr int kDefaultRecentDays = 30;
+inline constexpr int kMostRecentDays = 3650;
+
 // What one submission came to, as PublishOffer knows it at its end.
 struct SubmissionReport {
   std::int64_t startedUtc = 0;  // seconds since 1970-01-01 UTC

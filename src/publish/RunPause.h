@@ -12,6 +12,8 @@
 #include <chrono>
 #include <string>
 
+#include "notify/NotifySettings.h"
+
 namespace orvanta {
 
 enum class PauseReason { kNone, kSignIn, kVerification };
@@ -29,7 +31,7 @@ inline constexpr char kStatusPausedVerificationPrefix[] = "发布已暂停：平
 inline constexpr char kStatusTrialOffer[] = "冷却结束，试发一条信息...";
 
 inline constexpr std::chrono::minutes kDefaultCoolDown{30};
-inline constexpr std::chrono::minutes kMaxCoolDown{6 * 60};
+inline constexpr std::chrono::minutes kMaxCoolDown{kMaxCoolDownMinutes};
 
 class VerificationBackoff {
  public:

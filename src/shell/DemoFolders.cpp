@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "shell/AppState.h"
-
 namespace orvanta::ui {
 
 QString DemoDirectory() {
@@ -13,9 +11,8 @@ QString DemoDirectory() {
   return base + QStringLiteral("/demo");
 }
 
-QString DemoBrowserStoragePath(const AppState& state) {
-  QString folder =
-      state.demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(state.demoDirectory);
+QString DemoBrowserStoragePath(const std::string& demoDirectory) {
+  QString folder = demoDirectory.empty() ? DemoDirectory() : QString::fromStdString(demoDirectory);
   return folder + QStringLiteral("/browser");
 }
 

@@ -6,10 +6,7 @@
 #pragma once
 
 #include <QString>
-
-namespace orvanta {
-struct AppState;
-}
+#include <string>
 
 namespace orvanta::ui {
 
@@ -20,6 +17,6 @@ inline constexpr char kDemoKeyringService[] = "Orvanta-demo";
 [[nodiscard]] QString DemoDirectory();
 
 // The folder of the demo's browser profile.
-[[nodiscard]] QString DemoBrowserStoragePath(const AppState& state);
+[[nodiscard]] QString DemoBrowserStoragePath(const std::string& demoDirectory);
 
 }  // namespace orvanta::ui

@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "shell/AppIcon.h"
-#include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/HeaderBar.h"
 #include "shell/PostToUi.h"
@@ -36,7 +35,8 @@ QString TrayTipFor(const QString& caption) {
   return dash < 0 ? QString() : caption.mid(dash + 1);
 }
 
-MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+MainWindow::MainWindow(MainWindowFacts facts, QWidget* parent)
+    : QMainWindow(parent), facts_(std::move(facts)) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Orvanta-阿里巴巴"));
   setWindowIcon(AppIcon());
@@ -77,8 +77,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent) : QMainWindow(parent), 
   connect(savingTimer_, &QTimer::timeout, this, &MainWindow::OnSavingTick);
 
   resize(960, 646 + statusBar()->sizeHint().height());
-  RestorePlacement(*this, state_.demoMode);
-  setWindowTitle(windowTitle() + QStringLiteral("V") + CurrentVersion(state_.ProgramDirectory));
+  RestorePlacement(*this, facts_.demoMode);
+  setWindowTitle(windowTitle() + QStringLiteral("V") + CurrentVersion(facts_.programDirectory));
 }
 
 MainWindow::~MainWindow() {
@@ -241,7 +241,7 @@ void MainWindow::SetCloseWithoutConfigHook(std::function<bool()> hook) {
 void MainWindow::closeEvent(QCloseEvent* e) {
   e->ignore();
   // A save still writing, or the end already under way: refused, nothing else happens.
-  if (ending_ || state_.SaveInProgress.load()) return;
+  if (ending_ || (facts_.saveInProgress && facts_.saveInProgress())) return;
   auto retry = [w = QPointer<MainWindow>(this)] {
     // Queued, so the work's own completion has finished before the question comes up.
     if (w)
@@ -255,7 +255,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
   if (answer == QMessageBox::Yes) {
-    if (state_.CurrentConfigName().empty()) {
+    if ((!facts_.configName || facts_.configName().empty())) {
       // Without a configuration to save into, 是 means a name: leaving the save-as dialog (Esc)
       // goes back to the program, never out of it with everything unsaved.
       if (closeWithoutConfig_) {
@@ -272,10 +272,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 bool MainWindow::EndProgram() {
   if (ending_) return false;
   ending_ = true;
-  SavePlacement(*this, state_.demoMode);
-  if (state_.seams.StopRun) state_.seams.StopRun("准备关闭系统！");
-  PublicationsInFlight* inFlight = &state_.publicationsInFlight;
-  if (inFlight->Count() == 0) {
+  SavePlacement(*this, facts_.demoMode);
+  emit runStopWanted(QStringLiteral("准备关闭系统！"));
+  if (!facts_.publicationsInFlight || facts_.publicationsInFlight() == 0 ||
+      !facts_.waitForPublications) {
     emit closeAccepted();
     return true;
   }
@@ -287,8 +287,8 @@ bool MainWindow::EndProgram() {
     // Stopped only when the window goes away first; then nothing is left to accept.
     auto stopped = std::make_shared<bool>(false);
     endWaiter_.Start(
-        [inFlight, stopped](std::stop_token stop) {
-          (void)inFlight->WaitIdle(kPublicationWaitLimit, stop);
+        [wait = facts_.waitForPublications, stopped](std::stop_token stop) {
+          wait(kPublicationWaitLimit, stop);
           *stopped = stop.stop_requested();
         },
         this,

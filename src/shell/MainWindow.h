@@ -20,7 +20,10 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
+#include <stop_token>
+#include <string>
 #include <vector>
 
 #include "shell/Shell.h"
@@ -31,21 +34,31 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 
-namespace orvanta {
-struct AppState;
-}
-
 namespace orvanta::ui {
 
 class HeaderBar;
 
+// What the window reads of the program's state, handed over where app/ builds it (the shell
+// names no subsystem's model). The functions are called on the GUI thread, except
+// `waitForPublications`, which a worker calls; each may be empty (window tests).
+struct MainWindowFacts {
+  std::string programDirectory;  // the caption's version is read from Config.ini there
+  bool demoMode = false;         // the demo keeps its own window placement
+  std::string demoDirectory;     // shown in the demo's status bar mark
+  std::function<bool()> saveInProgress;       // a close waits while a save writes
+  std::function<std::string()> configName;    // "" (none): the close offers save-as
+  std::function<int()> publicationsInFlight;  // a close waits for their answers...
+  // ...up to `limit`, or until `stop`.
+  std::function<void(std::chrono::seconds limit, std::stop_token stop)> waitForPublications;
+};
+
 class MainWindow : public QMainWindow, public Shell {
   Q_OBJECT
  public:
-  explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+  explicit MainWindow(MainWindowFacts facts, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  [[nodiscard]] AppState& State() { return state_; }
+  [[nodiscard]] const MainWindowFacts& Facts() const { return facts_; }
   [[nodiscard]] QTabWidget* Tabs() const { return tabs_; }
   [[nodiscard]] QWidget* PageWidget(Page page) const;
   [[nodiscard]] HeaderBar* Header() const { return header_; }
@@ -103,6 +116,9 @@ class MainWindow : public QMainWindow, public Shell {
  signals:
   // The close was let through: the program ends.
   void closeAccepted();
+  // The program is ending: an active publishing run must end now, with `statusText` (the page
+  // wiring connects it to the run, directly).
+  void runStopWanted(const QString& statusText);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -115,7 +131,7 @@ class MainWindow : public QMainWindow, public Shell {
   void OnSavingTick();
   void RunLockHooks(bool locked);
 
-  AppState& state_;
+  const MainWindowFacts facts_;
   HeaderBar* header_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QLabel* statusParts_[3] = {};

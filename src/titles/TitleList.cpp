@@ -30,20 +30,20 @@ size_t TitleList::RowCount() const {
 }
 
 std::optional<TitleRow> TitleList::Row(size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (index >= rows_.size()) return std::nullopt;
   const Rec& r = rows_[index];
   return TitleRow{r.number, std::string(TitleLocked(r)), pool_[r.type], pool_[r.status]};
 }
 
 std::string TitleList::Title(size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (index >= rows_.size()) return {};
   return std::string(TitleLocked(rows_[index]));
 }
 
 std::vector<TitleRow> TitleList::Rows() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<TitleRow> out;
   out.reserve(rows_.size());
   for (const Rec& r : rows_)
@@ -55,7 +55,7 @@ void TitleList::ForEachRow(
     size_t first, size_t last,
     const std::function<void(size_t, long, std::string_view, std::string_view, std::string_view)>&
         fn) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   last = std::min(last, rows_.size());
   for (size_t i = first; i < last; ++i) {
     const Rec& r = rows_[i];
@@ -68,12 +68,12 @@ uint64_t TitleList::StructureVersion() const {
 }
 
 bool TitleList::TitleLacksGbk(size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return index < rows_.size() && rows_[index].lacksGbk;
 }
 
 size_t TitleList::TitlesLackingGbk() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return lacksGbkCount_;
 }
 
@@ -121,7 +121,7 @@ size_t TitleList::AppendTitle(std::string_view title) {
 size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
   size_t first;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     first = rows_.size();
     ReserveLocked(titles.size());
     for (std::string_view t : titles) AppendLocked(t, {}, {});
@@ -132,14 +132,14 @@ size_t TitleList::AppendTitles(std::span<const std::string_view> titles) {
 }
 
 void TitleList::Reserve(size_t more) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   ReserveLocked(more);
 }
 
 size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
   size_t first;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     first = rows_.size();
     ReserveLocked(rows.size());
     for (const TitleRowInput& r : rows) AppendLocked(r.title, r.publishType, r.status);
@@ -152,7 +152,7 @@ size_t TitleList::AppendRows(std::span<const TitleRowInput> rows) {
 void TitleList::Assign(std::span<const TitleRowInput> rows) {
   size_t count;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     rows_.clear();
     rows_.shrink_to_fit();
     arena_.Clear();
@@ -175,7 +175,7 @@ void TitleList::Assign(std::span<const TitleRowInput> rows) {
 
 bool TitleList::SetPublishType(size_t index, std::string_view text) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (index >= rows_.size()) return false;
     rows_[index].type = InternLocked(text);
   }
@@ -185,7 +185,7 @@ bool TitleList::SetPublishType(size_t index, std::string_view text) {
 
 bool TitleList::SetStatus(size_t index, std::string_view text) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (index >= rows_.size()) return false;
     rows_[index].status = InternLocked(text);
     // Statuses carry failure reasons, so the pool can collect many distinct texts over a long
@@ -199,7 +199,7 @@ bool TitleList::SetStatus(size_t index, std::string_view text) {
 void TitleList::ClearStatuses() {
   size_t count;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (Rec& r : rows_) r.status = 0;
     CompactPoolLocked();
     count = rows_.size();
@@ -229,7 +229,7 @@ void TitleList::CompactPoolLocked() {
 TitleList::GbkStrip TitleList::StripCharsLackingGbk() {
   GbkStrip result;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (lacksGbkCount_ == 0) return result;
     for (Rec& r : rows_) {
       if (!r.lacksGbk) continue;
@@ -261,7 +261,7 @@ TitleList::GbkStrip TitleList::StripCharsLackingGbk() {
 size_t TitleList::DeleteSelected() {
   size_t removed;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (selectedCount_ == 0) return 0;
     size_t before = rows_.size();
     for (const Rec& r : rows_) {
@@ -304,7 +304,7 @@ void TitleList::SetSelected(size_t index, bool selected) {
 void TitleList::SetRangeSelected(size_t first, size_t last, bool selected) {
   bool changed = false;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (rows_.empty() || first >= rows_.size() || first > last) return;
     last = std::min(last, rows_.size() - 1);
     for (size_t i = first; i <= last; ++i) {
@@ -321,7 +321,7 @@ void TitleList::SetRangeSelected(size_t first, size_t last, bool selected) {
 
 void TitleList::SelectOnly(size_t index) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (index >= rows_.size()) return;
     if (selectedCount_ == 1 && rows_[index].selected) return;
     for (Rec& r : rows_) r.selected = 0;
@@ -334,7 +334,7 @@ void TitleList::SelectOnly(size_t index) {
 
 void TitleList::ClearSelection() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (selectedCount_ == 0) return;
     for (Rec& r : rows_) r.selected = 0;
     selectedCount_ = 0;
@@ -344,7 +344,7 @@ void TitleList::ClearSelection() {
 }
 
 bool TitleList::IsSelected(size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return index < rows_.size() && rows_[index].selected;
 }
 
@@ -360,17 +360,17 @@ long TitleList::FirstSelectedLocked() const {
 }
 
 long TitleList::FirstSelected() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return FirstSelectedLocked();
 }
 
 size_t TitleList::SelectedCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return selectedCount_;
 }
 
 std::vector<size_t> TitleList::SelectedRows() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<size_t> out;
   out.reserve(selectedCount_);
   long first = FirstSelectedLocked();
@@ -381,7 +381,7 @@ std::vector<size_t> TitleList::SelectedRows() const {
 }
 
 std::vector<std::pair<size_t, size_t>> TitleList::SelectedRanges() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::pair<size_t, size_t>> out;
   long first = FirstSelectedLocked();
   if (first < 0) return out;
@@ -398,7 +398,7 @@ std::vector<std::pair<size_t, size_t>> TitleList::SelectedRanges() const {
 }
 
 std::string TitleList::CurrentTitle() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   long i = FirstSelectedLocked();
   std::string out = i < 0 ? std::string() : std::string(TitleLocked(rows_[static_cast<size_t>(i)]));
   out += ' ';
@@ -406,7 +406,7 @@ std::string TitleList::CurrentTitle() const {
 }
 
 std::string TitleList::RandomTitle() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (rows_.empty()) return {};
   size_t n = std::min<size_t>(rows_.size(), std::numeric_limits<int>::max());
   auto i = static_cast<size_t>(RandomBetween(0, static_cast<int>(n - 1)));

@@ -23,7 +23,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "platform/ObserverList.h"
+#include "platform/ThreadAnnotations.h"
 #include "titles/TextArena.h"
 
 namespace orvanta {
@@ -161,25 +161,25 @@ class TitleList {
   };
   static_assert(sizeof(Rec) == 24);
 
-  // REQUIRES: mutex_ held.
-  void ReserveLocked(size_t more);
-  void AppendLocked(std::string_view title, std::string_view type, std::string_view status);
-  uint32_t InternLocked(std::string_view text);
-  void CompactArenaLocked();
-  void CompactPoolLocked();
-  std::string_view TitleLocked(const Rec& r) const { return {r.text, r.length}; }
-  long FirstSelectedLocked() const;
+  void ReserveLocked(size_t more) REQUIRES(mutex_);
+  void AppendLocked(std::string_view title, std::string_view type, std::string_view status)
+      REQUIRES(mutex_);
+  uint32_t InternLocked(std::string_view text) REQUIRES(mutex_);
+  void CompactArenaLocked() REQUIRES(mutex_);
+  void CompactPoolLocked() REQUIRES(mutex_);
+  std::string_view TitleLocked(const Rec& r) const REQUIRES(mutex_) { return {r.text, r.length}; }
+  long FirstSelectedLocked() const REQUIRES(mutex_);
 
-
-  mutable std::mutex mutex_;
-  std::vector<Rec> rows_;
-  TextArena arena_;
-  size_t liveBytes_ = 0;
-  std::vector<std::string> pool_;
-  std::unordered_map<std::string, uint32_t> poolIds_;
-  size_t selectedCount_ = 0;
-  size_t lacksGbkCount_ = 0;
-  mutable size_t firstSelectedHint_ = 0;  // no row before it is selected
+  mutable Mutex mutex_;
+  std::vector<Rec> rows_ GUARDED_BY(mutex_);
+  TextArena arena_ GUARDED_BY(mutex_);
+  size_t liveBytes_ GUARDED_BY(mutex_) = 0;
+  std::vector<std::string> pool_ GUARDED_BY(mutex_);
+  std::unordered_map<std::string, uint32_t> poolIds_ GUARDED_BY(mutex_);
+  size_t selectedCount_ GUARDED_BY(mutex_) = 0;
+  size_t lacksGbkCount_ GUARDED_BY(mutex_) = 0;
+  // No row before it is selected.
+  mutable size_t firstSelectedHint_ GUARDED_BY(mutex_) = 0;
   // Written under the lock, read without it: the window asks for both on every view update and
   // must not wait while a loader appends a batch.
   std::atomic<size_t> rowCount_ = 0;

@@ -6,7 +6,7 @@ std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers, int lis
   std::uint64_t firstKey = 0;
   std::size_t added = 0;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (const ParsedOffer& offer : offers) {
       if (!ids_.insert(offer.id).second) continue;
       OfferRow row;
@@ -26,17 +26,17 @@ std::size_t OfferList::AppendNew(const std::vector<ParsedOffer>& offers, int lis
 }
 
 bool OfferList::IsOfferListed(std::string_view id) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return ids_.count(std::string(id)) > 0;
 }
 
 std::size_t OfferList::RowCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return rows_.size();
 }
 
 std::vector<std::uint64_t> OfferList::Keys() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::uint64_t> keys;
   keys.reserve(rows_.size());
   for (const OfferRow& row : rows_) keys.push_back(row.key);
@@ -44,19 +44,19 @@ std::vector<std::uint64_t> OfferList::Keys() const {
 }
 
 std::vector<OfferRow> OfferList::Rows() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return rows_;
 }
 
 std::optional<OfferRow> OfferList::Row(std::uint64_t key) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto it = indexOf_.find(key);
   if (it == indexOf_.end()) return std::nullopt;
   return rows_[it->second];
 }
 
 std::optional<OfferRow> OfferList::RowAt(std::size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (index >= rows_.size()) return std::nullopt;
   return rows_[index];
 }
@@ -68,7 +68,7 @@ OfferRow* OfferList::FindLocked(std::uint64_t key) {
 
 bool OfferList::SetTicked(std::uint64_t key, bool ticked) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     OfferRow* row = FindLocked(key);
     if (!row) return false;
     if (row->ticked == ticked) return true;
@@ -80,7 +80,7 @@ bool OfferList::SetTicked(std::uint64_t key, bool ticked) {
 
 bool OfferList::SetResult(std::uint64_t key, std::string result) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     OfferRow* row = FindLocked(key);
     if (!row) return false;
     row->result = std::move(result);
@@ -91,7 +91,7 @@ bool OfferList::SetResult(std::uint64_t key, std::string result) {
 
 bool OfferList::Remove(std::uint64_t key) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     auto it = indexOf_.find(key);
     if (it == indexOf_.end()) return false;
     const std::size_t index = it->second;
@@ -107,7 +107,7 @@ bool OfferList::Remove(std::uint64_t key) {
 
 void OfferList::TickAll() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (OfferRow& row : rows_) row.ticked = true;
   }
   observers_.Notify({OfferListChange::kCellsChanged, 0, 0});
@@ -115,7 +115,7 @@ void OfferList::TickAll() {
 
 void OfferList::InvertTicks() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (OfferRow& row : rows_) row.ticked = !row.ticked;
   }
   observers_.Notify({OfferListChange::kCellsChanged, 0, 0});
@@ -123,7 +123,7 @@ void OfferList::InvertTicks() {
 
 void OfferList::Clear() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     rows_.clear();
     indexOf_.clear();
     ids_.clear();

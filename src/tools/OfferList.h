@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/ObserverList.h"
+#include "platform/ThreadAnnotations.h"
 #include "tools/OfferListParser.h"
 
 namespace orvanta {
@@ -77,14 +77,13 @@ class OfferList {
   [[nodiscard]] ObserverHandle AddObserver(Observer observer);
 
  private:
-  // REQUIRES: mutex_ held.
-  OfferRow* FindLocked(std::uint64_t key);
+  OfferRow* FindLocked(std::uint64_t key) REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::vector<OfferRow> rows_;                              // GUARDED_BY(mutex_)
-  std::unordered_map<std::uint64_t, std::size_t> indexOf_;  // GUARDED_BY(mutex_)
-  std::unordered_set<std::string> ids_;                     // GUARDED_BY(mutex_)
-  std::uint64_t nextKey_ = 1;                               // GUARDED_BY(mutex_)
+  mutable Mutex mutex_;
+  std::vector<OfferRow> rows_ GUARDED_BY(mutex_);
+  std::unordered_map<std::uint64_t, std::size_t> indexOf_ GUARDED_BY(mutex_);
+  std::unordered_set<std::string> ids_ GUARDED_BY(mutex_);
+  std::uint64_t nextKey_ GUARDED_BY(mutex_) = 1;
 
   ObserverList<OfferListChange> observers_;
 };

@@ -4,11 +4,8 @@
 // blank answer, every offer past it would look gone. Such a page is therefore read for what it
 // is, and the walk is accepted as whole only when the page gives no sign of being something else:
 //   - a blank answer (no text and no markup);
-//   - a sign-in page: a password input, or the texts a marketplace writes when it wants a login
-//     ("请登录", "请先登录", "重新登录", "还没有登录", "未登录", "登录超时", "登录已超时",
-//     "登录已失效");
-//   - a verification: a slider or captcha ("滑块", "滑动验证", "拖动", "安全验证", "验证码", or
-//     "captcha" in the markup);
+//   - a sign-in page or a verification (a slider or captcha), read by the marketplace's answer
+//     signs for a page that listed nothing (ReadEmptyListPageKind), where a mere hint counts;
 //   - the page before it (the last one that listed offers) links to this page's number, so the
 //     list says it goes on.
 //

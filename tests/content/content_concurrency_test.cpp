@@ -33,6 +33,9 @@ TEST(ContentConcurrency, ExpansionsWhileEverythingChanges) {
     });
   }
   std::thread editor([&] {
+    // The edits must meet expansions under way: on a busy machine the editor could otherwise
+    // finish before any reader thread was scheduled.
+    while (expansions.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) {
       int id = st.labels.AddLabel("L" + std::to_string(i % 7), "x");
       if (id > 0) (void)st.labels.RemoveLabel(id);

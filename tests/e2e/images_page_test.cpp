@@ -18,7 +18,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"

@@ -24,7 +24,7 @@
 #include "market/ui/MarketUi.h"
 #include "platform/Encoding.h"
 #include "platform/HttpClient.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "support/DemoLogin.h"

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"

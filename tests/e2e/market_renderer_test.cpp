@@ -8,7 +8,7 @@
 #include <QWebEnginePage>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"

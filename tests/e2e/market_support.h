@@ -25,12 +25,13 @@
 #include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"
 #include "market/ui/BrowserOps.h"
-#include "market/ui/DemoHostMapping.h"
+#include "app/DemoHostMapping.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
+#include "app/Pages.h"
 #include "publish/PublishTypes.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -89,8 +90,9 @@ inline PublishType DemoPublishType(const AppState& state) {
 // login detection. The pages are the test's to build; `market` receives what they need.
 inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const TempDir& profileDir,
                                                       ui::MarketUi** market = nullptr) {
-  auto window = std::make_unique<ui::MainWindow>(state);
-  auto* marketUi = new ui::MarketUi(*window, state, QString::fromStdString(profileDir.Path()));
+  auto window = std::make_unique<ui::MainWindow>(WindowFactsOf(state));
+  auto* marketUi = new ui::MarketUi(*window, state.marketSession, ui::MarketUiSetupFor(state),
+                                    QString::fromStdString(profileDir.Path()));
   marketUi->SetPasswordVault(std::make_shared<ui::NoVault>());
   marketUi->SetDetectIntervalMs(200);
   window->SetLoginRequestedHook([marketUi] { marketUi->OpenLoginWindow(false); });

@@ -20,7 +20,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "app/Application.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
@@ -77,7 +77,6 @@ QString RealSession(MainWindow& w) {
 
 // The demo run: marked as the demo, logs in, saves, logs out.
 QString DemoSession(MainWindow& w) {
-  AppState& state = w.State();
   auto* market = w.findChild<MarketUi*>(QStringLiteral("MarketUi"));
   if (!market) return "no MarketUi";
   if (!w.windowTitle().contains(QStringLiteral("演示模式"))) return "caption: " + w.windowTitle();
@@ -92,12 +91,15 @@ QString DemoSession(MainWindow& w) {
   if (!login) return "no login window";
   if (QString failure = LogInThroughWindow(*login, *market->OfferBrowser()); !failure.isEmpty())
     return failure;
-  if (!IsLoggedIn(state.market.login, state.sessionCookie)) return "not logged in";
+  if (!market->Session().LoggedIn()) return "not logged in";
   if (market->Profile().ReadBrowserCookies("www.1688.com").find("cookie2=") == std::string::npos)
     return "the demo login set no cookie2";
 
   // A save of the demo session goes into the demo's database.
-  if (!state.configStore->InsertConfig("演示会话保存", {}).HasValue()) return "the save failed";
+  ConfigStore demoStore(w.Facts().demoDirectory);
+  if (demoStore.Open().outcome != ConfigOpenReport::Outcome::kReady ||
+      !demoStore.InsertConfig("演示会话保存", {}).HasValue())
+    return "the save failed";
 
   login = market->OpenLoginWindow(true);
   QPointer<LoginWindow> guard(login);

@@ -19,7 +19,7 @@
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 

@@ -30,7 +30,7 @@
 #include "notify/ui/RunNotifier.h"
 #include "publish/RunPause.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"

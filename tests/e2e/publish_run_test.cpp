@@ -21,7 +21,7 @@
 #include <QWebEnginePage>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "config/LoadProgress.h"

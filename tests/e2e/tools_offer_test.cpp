@@ -22,7 +22,7 @@
 #include <memory>
 #include <mutex>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"

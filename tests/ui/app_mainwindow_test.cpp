@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Shell.h"
 #include "shell/Dialogs.h"
 #include "shell/HeaderBar.h"
@@ -104,13 +104,13 @@ void MainWindowTest::captionEndsInVWithoutConfigIni() {
   TempDir dir;
   AppState state;
   state.ProgramDirectory = dir.Path();
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   QCOMPARE(w.windowTitle(), QStringLiteral("Orvanta-阿里巴巴V"));
 }
 
 void MainWindowTest::headerSelectsPagesAndPictures() {
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   HeaderBar* h = w.Header();
   // At creation object 1 looks selected, but nothing is recorded as selected: hovering and
   // leaving it shows its normal picture.
@@ -154,7 +154,7 @@ void MainWindowTest::headerSelectsPagesAndPictures() {
 
 void MainWindowTest::loginObjectSelectsTheParameterPage() {
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   int loginRequests = 0;
   w.SetLoginRequestedHook([&] { ++loginRequests; });
   QTest::mouseClick(w.Header(), Qt::LeftButton, {}, w.Header()->ObjectRect(8).center());
@@ -168,7 +168,7 @@ void MainWindowTest::headerSpreadsOverAWideWindow() {
   TempDir dir;  // no place remembered: the default size
   testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   testing::SetPlacementFolder({});
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -199,7 +199,7 @@ void MainWindowTest::headerSpreadsOverAWideWindow() {
 
 void MainWindowTest::lockDisablesHeaderAndPages() {
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   PopulatePages(w, state);
   w.LockMainWindow(true);
   auto* label = w.findChild<QLabel*>(QStringLiteral("保存配置信息_标签"));
@@ -227,7 +227,7 @@ void MainWindowTest::lockDisablesHeaderAndPages() {
 
 void MainWindowTest::savingAnimationCyclesDots() {
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   w.LockMainWindow(true);
   w.StartSavingAnimation();
   auto* label = w.findChild<QLabel*>(QStringLiteral("保存配置信息_标签"));
@@ -242,7 +242,7 @@ void MainWindowTest::savingAnimationCyclesDots() {
 void MainWindowTest::closeRules() {
   AppState state;
   state.SetCurrentConfigName("默认配置");
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   w.show();
   QSignalSpy accepted(&w, &MainWindow::closeAccepted);
 
@@ -268,7 +268,7 @@ void MainWindowTest::minimiseWithoutTrayStaysReachable() {
   // Hidden without a notification area, the window could never be brought back.
   if (QSystemTrayIcon::isSystemTrayAvailable()) QSKIP("this desktop has a notification area");
   AppState state;
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   for (int round = 0; round < 2; ++round) {
@@ -310,7 +310,7 @@ void MainWindowTest::initialLoadNamesTheCurrentConfiguration() {
     state.ProgramDirectory = dir.Path();
     state.configStore = std::make_unique<orvanta::ConfigStore>(dir.Path());
     (void)state.configStore->Open();
-    MainWindow w(state);
+    MainWindow w(WindowFactsOf(state));
     LoadCurrentConfiguration(*PopulatePages(w, state).config);
     // Read on a worker; its end finishes the load.
     QTRY_COMPARE(state.load.LoadPercent(), 100);
@@ -366,7 +366,7 @@ void MainWindowTest::placementIsRememberedAcrossStarts() {
   // The demo keeps its own place: the real window's is not its.
   AppState demo;
   demo.demoMode = true;
-  MainWindow w(demo);
+  MainWindow w(WindowFactsOf(demo));
   QVERIFY(w.geometry() != placed);
   testing::SetPlacementFolder({});
 }
@@ -401,12 +401,12 @@ void MainWindowTest::placementOffEveryScreenFallsBackToTheDefault() {
   TempDir dir;
   testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
   AppState state;
-  const QSize defaultSize = MainWindow(state).size();  // nothing saved yet
+  const QSize defaultSize = MainWindow(WindowFactsOf(state)).size();  // nothing saved yet
   {
     QSettings settings(QString::fromStdString(dir.File("Orvanta.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("MainWindow/geometry"), QRect(40000, 40000, 1200, 800));
   }
-  MainWindow w(state);
+  MainWindow w(WindowFactsOf(state));
   testing::SetPlacementFolder({});
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   QCOMPARE(w.size(), defaultSize);

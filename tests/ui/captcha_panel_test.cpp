@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
 
@@ -24,7 +24,7 @@ class CaptchaPanelTest : public QObject {
  private slots:
   void initTestCase() {
     state_ = std::make_unique<AppState>();
-    window_ = std::make_unique<MainWindow>(*state_);
+    window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
     PopulatePages(*window_, *state_);
     window_->show();
     area_ = window_->PageWidget(Page::k发布信息)->findChild<QGroupBox*>(

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Startup.h"

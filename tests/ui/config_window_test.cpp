@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "config/ConfigSave.h"
@@ -104,6 +104,7 @@ class ConfigWindowTest : public QObject {
   void switchingOverChangesAsksToSaveFirst_data();
   void switchingOverChangesAsksToSaveFirst();
   void aLoadAskedDuringAnotherFollowsItsEnd();
+  void aSaveOrALoadEndsARunningRun();
 };
 
 void ConfigWindowTest::startupLoadsTheShippedConfigurationIntoEveryPage() {
@@ -589,6 +590,32 @@ void ConfigWindowTest::aLoadAskedDuringAnotherFollowsItsEnd() {
   QCOMPARE(p.state.titleList.Title(0), std::string("第二的标题一"));
   QCOMPARE(p.state.CurrentConfigName(), std::string("第二"));
   QCOMPARE(p.Window().StatusText(2), QStringLiteral("配置信息加载完毕！"));
+}
+
+// The configuration side ends a running run before it stores or replaces the lists: a save
+// would otherwise write rows a publication is still changing, a load replace them under it.
+void ConfigWindowTest::aSaveOrALoadEndsARunningRun() {
+  TempDir dir;
+  QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
+  Program p(dir);
+  // Nothing in this test may reach the network: every connection goes to a closed local port.
+  p.state.endpoints.ConnectToOverride = "127.0.0.1:1";
+  QVERIFY(p.Start());
+  p.state.market.login.SetLoginConfirmed(true);
+  p.state.sessionCookie.Set("cookie2=x");
+  const std::pair<const char*, std::function<bool()>> cases[] = {
+      {"save", [&p] { return p.Config()->StartSave(false); }},
+      {"load", [&p] { p.Config()->LoadConfiguration(); return true; }},
+  };
+  for (const auto& [what, act] : cases) {
+    p.Find<QPushButton>("发布信息_按钮")->click();
+    QVERIFY2(p.state.PublishRunActive.load(), what);
+    QVERIFY2(act(), what);
+    QVERIFY2(!p.state.PublishRunActive.load(), what);
+    QTRY_VERIFY2(p.Config()->LoadSettled() && !p.state.SaveInProgress.load() &&
+                     p.Window().Tabs()->isEnabled(),
+                 what);
+  }
 }
 
 // The pages include the embedded browsers: keep their profile out of the real user folders.

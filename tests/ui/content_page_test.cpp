@@ -20,7 +20,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/EditHelpers.h"
@@ -90,7 +90,7 @@ class ContentPageTest : public QObject {
 
 void ContentPageTest::init() {
   state = std::make_unique<AppState>();
-  window = std::make_unique<MainWindow>(*state);
+  window = std::make_unique<MainWindow>(WindowFactsOf(*state));
   PopulatePages(*window, *state);
   panel = window->findChild<ContentPanel*>();
   sources = window->findChild<SourcesPanel*>();

@@ -21,7 +21,7 @@
 #include "market/ui/BrowserProfile.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishRun.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -111,7 +111,7 @@ class OfferPreviewWindowTest : public QObject {
     dir_ = std::make_unique<orvanta::testing::TempDir>();
     profile_ =
         std::make_unique<BrowserProfile>(state_->market, QString::fromStdString(dir_->Path()));
-    window_ = std::make_unique<MainWindow>(*state_);
+    window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
     preview_ = new OfferPreviewWindow(*window_, source_, *profile_);
   }
   void cleanupTestCase() {

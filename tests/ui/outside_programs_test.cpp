@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/OpenAddress.h"
@@ -72,7 +72,7 @@ class OutsideProgramsTest : public QObject {
     QVERIFY(market_.Start());
     state_ = std::make_unique<AppState>();
     state_->endpoints = demo::DemoEndpoints(market_);
-    window_ = std::make_unique<MainWindow>(*state_);
+    window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
     PopulatePages(*window_, *state_);
     window_->findChild<InclusionPanel*>()->SetClock(clock_);
     window_->resize(1000, 700);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ConfigStore.h"

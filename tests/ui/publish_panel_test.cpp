@@ -16,10 +16,11 @@
 #include <memory>
 #include <thread>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
+#include "config/ui/ConfigUi.h"
 #include "publish/ui/PublishRun.h"
 
 using orvanta::AppState;
@@ -57,7 +58,7 @@ class PublishPanelTest : public QObject {
     state_ = std::make_unique<AppState>();
     // Nothing in this test may reach the network: every connection goes to a closed local port.
     state_->endpoints.ConnectToOverride = "127.0.0.1:1";
-    window_ = std::make_unique<MainWindow>(*state_);
+    window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
     parts_ = PopulatePages(*window_, *state_);
     window_->show();
     testing::SuppressMessages(true);
@@ -256,7 +257,7 @@ class PublishPanelTest : public QObject {
     QVERIFY(Find<QPushButton>("停止发布信息_按钮")->isEnabled());
     QVERIFY(!Find<QPushButton>("删除选中_按钮")->isEnabled());
     QVERIFY(Run().Timer()->isActive());
-    state_->seams.StopRun("保存配置中...");
+    emit parts_.config->runStopWanted(QStringLiteral("保存配置中..."));
     QVERIFY(!state_->PublishRunActive);
     QVERIFY(!Run().Timer()->isActive());
     QCOMPARE(window_->StatusText(2), QStringLiteral("保存配置中..."));

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "app/Startup.h"
 #include "config/ui/ConfigUi.h"

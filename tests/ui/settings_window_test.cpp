@@ -14,7 +14,7 @@
 #include "app/EndpointsAtStart.h"
 #include "demo_market/DemoMarket.h"
 #include "settings/ui/SettingsWindow.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/DemoFolders.h"
 #include "shell/Dialogs.h"
 #include "support/TempDir.h"
@@ -121,7 +121,7 @@ void SettingsWindowTest::fieldsAreJudgedAsTyped() {
   AppState state;
   TempDir dir;
   state.ProgramDirectory = dir.Path();
-  SettingsWindow window(state);
+  SettingsWindow window(state.endpointSettings, state.ProgramDirectory, state.demoMode);
   struct Case {
     const char* field;
     QString typed;
@@ -171,7 +171,7 @@ void SettingsWindowTest::commandLineValuesStayAndRestartFieldsSaySo() {
   state.ProgramDirectory = dir.Path();
   LoadEndpointsAtStart(state, {"orvanta", "--PortalHost=cli.example"});
   QCOMPARE(state.endpoints.PortalHost, std::string("cli.example"));
-  SettingsWindow window(state);
+  SettingsWindow window(state.endpointSettings, state.ProgramDirectory, state.demoMode);
   QLineEdit* portal = Edit(window, "门户网站主机");
   QCOMPARE(portal->text(), QStringLiteral("cli.example"));
   QVERIFY(portal->isReadOnly());
@@ -201,7 +201,7 @@ void SettingsWindowTest::aFailedSaveKeepsWhatWasTypedAndSaysWhy() {
   TempDir dir;
   AppState state;
   state.endpointSettings.SetSources({dir.File("gone/endpoints.ini"), Endpoints{}, {}});
-  SettingsWindow window(state);
+  SettingsWindow window(state.endpointSettings, state.ProgramDirectory, state.demoMode);
   window.show();
   Edit(window, "门户网站主机")->setText(QStringLiteral("portal.example.com"));
   orvanta::ui::testing::SuppressMessages(true);
@@ -230,7 +230,7 @@ void SettingsWindowTest::theDemoKeepsItsOwnFile() {
   QCOMPARE(state.endpoints.PortalHost, std::string(orvanta::demo::kDemoPortalHost));
   QVERIFY(ReadFileBytes(demoFile).find("PortalHost=portal.demo.test") != std::string::npos);
 
-  SettingsWindow window(state);
+  SettingsWindow window(state.endpointSettings, state.ProgramDirectory, state.demoMode);
   QCOMPARE(window.FilePath(), demoFile);
   QCOMPARE(Edit(window, "更新地址")->text(),
            QString::fromStdString(DemoDefaultEndpoints().UpdateServiceUrl));

@@ -21,7 +21,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
@@ -82,7 +82,7 @@ class TitlesPageTest : public QObject {
 
 void TitlesPageTest::init() {
   state_ = std::make_unique<AppState>();
-  window_ = std::make_unique<MainWindow>(*state_);
+  window_ = std::make_unique<MainWindow>(WindowFactsOf(*state_));
   PopulatePages(*window_, *state_);
   testing::SuppressMessages(true);
   testing::TakeShownTexts();

@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "app/Startup.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "shell/AppState.h"
+#include "config/ConfigStore.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
 
@@ -75,11 +75,11 @@ void ConfigManagerWindow::FillList() {
   listReady_ = false;
   delete_->setEnabled(false);
   load_->setEnabled(false);
-  if (!config_.State().configStore) return;
+  if (!config_.Store()) return;
   auto* reading = new QTreeWidgetItem(list_, {QString::fromUtf8(kReadingText)});
   reading->setFlags(Qt::NoItemFlags);
   // Read on a worker: another writer may hold dat.db for seconds, and the dialog must answer.
-  ConfigStore* store = config_.State().configStore.get();
+  ConfigStore* store = config_.Store();
   auto rows = std::make_shared<std::optional<DbResult<std::vector<ConfigRow>>>>();
   config_.RunStoreWork([store, rows] { *rows = store->ListConfigs(); },
                        [self = QPointer<ConfigManagerWindow>(this), rows] {
@@ -113,7 +113,7 @@ void ConfigManagerWindow::ShowList(const std::optional<DbResult<std::vector<Conf
 
 void ConfigManagerWindow::DeleteSelected() {
   QTreeWidgetItem* item = list_->currentItem();
-  ConfigStore* store = config_.State().configStore.get();
+  ConfigStore* store = config_.Store();
   if (!listReady_ || !item || !item->isSelected() || !store) return;
   const int id = item->data(0, kIdRole).toInt();
   const QString name = item->text(0);

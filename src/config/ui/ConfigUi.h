@@ -39,16 +39,13 @@
 
 #include "config/ConfigExtras.h"
 #include "config/ConfigSave.h"
+#include "config/ConfigWorkspace.h"
 #include "config/UnsavedChanges.h"
 #include "config/ui/WindowValuesUi.h"
 #include "shell/WorkerThreads.h"
 
 class QPushButton;
 class QWidget;
-
-namespace orvanta {
-struct AppState;
-}
 
 namespace orvanta::ui {
 
@@ -60,8 +57,8 @@ enum class ConfigManagerMode { k导入配置, k保存配置 };
 class ConfigUi : public QObject {
   Q_OBJECT
  public:
-  // `controls`: every member set.
-  ConfigUi(Shell& shell, AppState& state, WindowControls controls);
+  // `workspace`: the models loaded and saved; `controls`: every member set.
+  ConfigUi(Shell& shell, ConfigWorkspace workspace, WindowControls controls);
   ~ConfigUi() override;
 
   // `LoadConfiguration`: the configuration with `id`, or the one marked current.
@@ -107,7 +104,8 @@ class ConfigUi : public QObject {
   // a moment before the window hears of it.)
   [[nodiscard]] bool LoadSettled() const;
   [[nodiscard]] std::string TitleFieldName() const;
-  [[nodiscard]] AppState& State() const { return state_; }
+  // Null without a database.
+  [[nodiscard]] ConfigStore* Store() const { return ws_.store; }
 
  signals:
   // A title-list load has finished (after the main window was unlocked).
@@ -116,6 +114,9 @@ class ConfigUi : public QObject {
   void saveFinished(bool ok);
   // A save under a new name succeeded; `to` is now the current configuration.
   void savedAs(const QString& from, const QString& to);
+  // A save, load or switch is about to touch the lists: an active publishing run must end now,
+  // with `statusText` (the page wiring connects it to the run, directly).
+  void runStopWanted(const QString& statusText);
   // A save started by the close (or a save-as at closing) has written: the program may end.
   void closingSaveWritten();
   // The title list's count label during and after a load.
@@ -156,10 +157,12 @@ class ConfigUi : public QObject {
     std::optional<DbError> problem;  // the first read that failed
   };
   [[nodiscard]] DbResult<ComponentTexts> ReadComponentTexts(const std::string& name);
+  // The status line's "当前配置：" text for `name` ("" = none).
+  [[nodiscard]] static QString ConfigStatusText(const std::string& name);
   void ApplyComponents(const ComponentTexts& texts);
 
   Shell& shell_;
-  AppState& state_;
+  const ConfigWorkspace ws_;
   const WindowControls controls_;
   UnsavedChanges changes_;
   mutable std::mutex mutex_;

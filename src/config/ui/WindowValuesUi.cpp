@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
-#include "shell/AppState.h"
+#include "content/ContentState.h"
 #include "content/ui/ContentPanel.h"
 #include "content/ui/EditorText.h"
 #include "content/ui/LabelEditor.h"
@@ -88,10 +88,11 @@ void ApplyIntervalValue(const WindowControls& controls, const IntervalValue& val
   if (value.to) controls.intervalTo->setText(QString::fromStdString(*value.to));
 }
 
-void ApplySourcesValue(const WindowControls& controls, AppState& state, const SourcesValue& value) {
-  std::string sentences = value.sentences ? value.sentences->text : state.content.sentences.Text();
+void ApplySourcesValue(const WindowControls& controls, const ContentState& content,
+                       const SourcesValue& value) {
+  std::string sentences = value.sentences ? value.sentences->text : content.sentences.Text();
   std::string paragraphs =
-      value.paragraphs ? value.paragraphs->text : state.content.paragraphs.Text();
+      value.paragraphs ? value.paragraphs->text : content.paragraphs.Text();
   SourcesPanel& panel = *controls.sources;
   panel.SetPoolTexts(sentences, paragraphs);
   if (value.sentences) panel.SetSentencesTitle(QString::fromStdString(value.sentences->title));

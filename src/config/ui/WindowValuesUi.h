@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace orvanta {
-struct AppState;
+class ContentState;
 }
 
 namespace orvanta::ui {
@@ -45,7 +45,9 @@ struct WindowControls {
 // Each applies one component's loaded value (the load's order and rules).
 void ApplyContentValue(const WindowControls& controls, const ContentValue& value);
 void ApplyIntervalValue(const WindowControls& controls, const IntervalValue& value);
-void ApplySourcesValue(const WindowControls& controls, AppState& state, const SourcesValue& value);
+// `content`: the pools a value without a text keeps as they are.
+void ApplySourcesValue(const WindowControls& controls, const ContentState& content,
+                       const SourcesValue& value);
 void ApplyInputControls(const WindowControls& controls, const std::vector<InputControl>& inputs);
 void ApplyGeneratorValue(const WindowControls& controls, const GeneratorValue& value);
 void ApplyLabelsValue(const WindowControls& controls,

@@ -15,13 +15,13 @@
 #include <QVBoxLayout>
 
 #include "shell/NamedWidgets.h"
-#include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/EditHelpers.h"
 #include "shell/OpenAddress.h"
 #include "shell/Shell.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
+#include "platform/Endpoints.h"
 
 namespace orvanta::ui {
 namespace {
@@ -34,8 +34,9 @@ int ItemId(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ContentPanel::ContentPanel(Shell& shell, AppState& state, QWidget* parent)
-    : QWidget(parent), shell_(shell), state_(state), content_(state.content) {
+ContentPanel::ContentPanel(Shell& shell, ContentState& content, const Endpoints& endpoints,
+                           QWidget* parent)
+    : QWidget(parent), shell_(shell), content_(content), endpoints_(endpoints) {
   BuildWidgets();
   ResetLibrary();
 }
@@ -289,7 +290,7 @@ void ContentPanel::InsertChosenLabel() {
 }
 
 void ContentPanel::OpenOnlineEditor() {
-  const std::string& url = state_.endpoints.OnlineEditorUrl;
+  const std::string& url = endpoints_.OnlineEditorUrl;
   if (url.empty()) {
     shell_.ShowStatus(QStringLiteral("未设置网页编辑器地址"));
     return;
@@ -298,11 +299,11 @@ void ContentPanel::OpenOnlineEditor() {
                          QUrl(QString::fromStdString(url)));
 }
 
-ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
-                               QGroupBox& publishControls) {
+ContentPanel* BuildContentPage(Shell& shell, ContentState& content, const Endpoints& endpoints,
+                               QWidget& page, QGroupBox& publishControls) {
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new ContentPanel(shell, state, &page);
+  auto* panel = new ContentPanel(shell, content, endpoints, &page);
   panel->setObjectName(QStringLiteral("内容管理_面板"));
   layout->addWidget(panel);
 

@@ -26,21 +26,23 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace orvanta {
-struct AppState;
 class ContentState;
+struct Endpoints;
 }  // namespace orvanta
 
 namespace orvanta::ui {
 
 class ContentPanel;
 class Shell;
-ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
-                               QGroupBox& publishControls);
+ContentPanel* BuildContentPage(Shell& shell, ContentState& content, const Endpoints& endpoints,
+                               QWidget& page, QGroupBox& publishControls);
 
 class ContentPanel : public QWidget {
   Q_OBJECT
  public:
-  ContentPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+  // `endpoints`: where `网页编辑器` opens.
+  ContentPanel(Shell& shell, ContentState& content, const Endpoints& endpoints,
+               QWidget* parent = nullptr);
 
   // Empties the tree (root only), the library and the editor; CurrentContentId = 0.
   void ResetLibrary();
@@ -69,7 +71,8 @@ class ContentPanel : public QWidget {
   void OpenOnlineEditor();
 
  private:
-  friend ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
+  friend ContentPanel* BuildContentPage(Shell& shell, ContentState& content,
+                                        const Endpoints& endpoints, QWidget& page,
                                         QGroupBox& publishControls);
   void BuildWidgets();
   void NewContent(const char* model, const char* name, const char* text);
@@ -81,8 +84,8 @@ class ContentPanel : public QWidget {
   void SetBold(QTreeWidgetItem* item, bool bold);
 
   Shell& shell_;
-  AppState& state_;
   ContentState& content_;
+  const Endpoints& endpoints_;
   QTreeWidget* tree_ = nullptr;
   QTreeWidgetItem* root_ = nullptr;
   QPlainTextEdit* editor_ = nullptr;
@@ -97,7 +100,7 @@ class ContentPanel : public QWidget {
 // Builds the content page into `page` and the choice box into `publishControls` (the publishing
 // page's `发布控制_分组框`), and hooks the header so leaving the page keeps the edited
 // description.
-ContentPanel* BuildContentPage(Shell& shell, AppState& state, QWidget& page,
-                               QGroupBox& publishControls);
+ContentPanel* BuildContentPage(Shell& shell, ContentState& content, const Endpoints& endpoints,
+                               QWidget& page, QGroupBox& publishControls);
 
 }  // namespace orvanta::ui

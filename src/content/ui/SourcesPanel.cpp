@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "shell/AppState.h"
 #include "content/ContentState.h"
 #include "content/ui/EditorText.h"
 #include "content/ui/LabelEditor.h"
@@ -25,8 +24,8 @@ QPlainTextEdit* PoolEdit(const char* name, TextPool& pool, QWidget* parent) {
 
 }  // namespace
 
-SourcesPanel::SourcesPanel(Shell& shell, AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+SourcesPanel::SourcesPanel(Shell& shell, ContentState& content, QWidget* parent)
+    : QWidget(parent), content_(content) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
 
@@ -49,12 +48,12 @@ SourcesPanel::SourcesPanel(Shell& shell, AppState& state, QWidget* parent)
   explanation_->setObjectName(QStringLiteral("标签10"));
   column->addWidget(explanation_);
 
-  sentenceEdit_ = PoolEdit("tab4_1_edit", state_.content.sentences, this);
-  paragraphEdit_ = PoolEdit("tab4_2_edit", state_.content.paragraphs, this);
+  sentenceEdit_ = PoolEdit("tab4_1_edit", content_.sentences, this);
+  paragraphEdit_ = PoolEdit("tab4_2_edit", content_.paragraphs, this);
   column->addWidget(sentenceEdit_, 1);
   column->addWidget(paragraphEdit_, 1);
 
-  labels_ = new LabelEditor(shell, state_.content.labels, this);
+  labels_ = new LabelEditor(shell, content_.labels, this);
   column->addWidget(labels_, 1);
 
   ShowSourcePage(1);
@@ -96,8 +95,8 @@ void SourcesPanel::SetPoolTexts(const std::string& sentences, const std::string&
   sentenceEdit_->setPlainText(ToEditorText(sentences));
   paragraphEdit_->setPlainText(ToEditorText(paragraphs));
   // setPlainText normalises line breaks; the stored texts are what the pools should hold.
-  state_.content.sentences.SetText(sentences);
-  state_.content.paragraphs.SetText(paragraphs);
+  content_.sentences.SetText(sentences);
+  content_.paragraphs.SetText(paragraphs);
 }
 
 void SourcesPanel::SetSentencesTitle(const QString& title) {
@@ -108,10 +107,10 @@ void SourcesPanel::SetParagraphsTitle(const QString& title) {
   tabs_[1]->setText(title);
 }
 
-SourcesPanel* BuildSourcesPage(Shell& shell, AppState& state, QWidget& page) {
+SourcesPanel* BuildSourcesPage(Shell& shell, ContentState& content, QWidget& page) {
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* panel = new SourcesPanel(shell, state, &page);
+  auto* panel = new SourcesPanel(shell, content, &page);
   panel->setObjectName(QStringLiteral("段落设置_面板"));
   layout->addWidget(panel);
   return panel;

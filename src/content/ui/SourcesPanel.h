@@ -14,7 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 
 namespace orvanta {
-struct AppState;
+class ContentState;
 }
 
 namespace orvanta::ui {
@@ -25,7 +25,7 @@ class Shell;
 class SourcesPanel : public QWidget {
   Q_OBJECT
  public:
-  SourcesPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+  SourcesPanel(Shell& shell, ContentState& content, QWidget* parent = nullptr);
 
   // Shows sub-page n (1 句子, 2 段落, 3 附加标签) and remembers it; other numbers are ignored.
   void ShowSourcePage(int n);
@@ -42,7 +42,7 @@ class SourcesPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  AppState& state_;
+  ContentState& content_;
   QLabel* tabs_[3] = {};
   QPlainTextEdit* sentenceEdit_ = nullptr;
   QPlainTextEdit* paragraphEdit_ = nullptr;
@@ -52,6 +52,6 @@ class SourcesPanel : public QWidget {
 };
 
 // Builds the "段落设置" page into `page`.
-SourcesPanel* BuildSourcesPage(Shell& shell, AppState& state, QWidget& page);
+SourcesPanel* BuildSourcesPage(Shell& shell, ContentState& content, QWidget& page);
 
 }  // namespace orvanta::ui

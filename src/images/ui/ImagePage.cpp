@@ -20,15 +20,17 @@
 #include <memory>
 #include <system_error>
 
-#include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/Shell.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
 #include "images/AlbumSync.h"
+#include "images/ImageLibrary.h"
 #include "images/PictureAddress.h"
 #include "images/ui/PicturePage.h"
 #include "market/ui/Browser.h"
+#include "platform/Cookies.h"
+#include "platform/Endpoints.h"
 #include "platform/HttpClient.h"
 #include "platform/TextUtil.h"
 
@@ -48,8 +50,14 @@ int ItemId(const QTreeWidgetItem* item) {
 
 }  // namespace
 
-ImagePage::ImagePage(Shell& window, AppState& state, Browser& browser, QWidget* parent)
-    : QWidget(parent), window_(window), state_(state), library_(state.imageLibrary) {
+ImagePage::ImagePage(Shell& window, ImageLibrary& library, const Endpoints& endpoints,
+                     SessionCookie& session, const std::string& programDirectory,
+                     Browser& browser, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      library_(library),
+      endpoints_(endpoints),
+      session_(session) {
   setObjectName(QStringLiteral("图片设置页"));
   pictures_ = new PicturePage(browser, library_, this);
   BuildWidgets(browser);
@@ -68,7 +76,7 @@ ImagePage::ImagePage(Shell& window, AppState& state, Browser& browser, QWidget* 
   });
   RebuildTree();
   const QString page =
-      QString::fromStdString(state.ProgramDirectory) + QStringLiteral("/system/temp/Pic_List.html");
+      QString::fromStdString(programDirectory) + QStringLiteral("/system/temp/Pic_List.html");
   if (QFileInfo::exists(page)) {
     pictures_->Load(page);
   } else {
@@ -154,7 +162,7 @@ void ImagePage::BuildWidgets(Browser& browser) {
   balloon_ = new QLabel(&window_.Frame(), Qt::ToolTip | Qt::FramelessWindowHint);
   balloon_->setObjectName(QStringLiteral("气球提示框1"));
   balloon_->setText(QStringLiteral("图片格式范例如：\nhttp://") +
-                    QString::fromStdString(state_.endpoints.MarketplaceAlbumHost) +
+                    QString::fromStdString(endpoints_.MarketplaceAlbumHost) +
                     QString::fromLatin1(kExamplePath));
   balloon_->setStyleSheet(QStringLiteral(
       "#气球提示框1 { background: #ffffe1; color: #333; border: 1px solid #888; padding: 6px; }"));
@@ -402,7 +410,7 @@ void ImagePage::SyncAlbum() {
   auto listing = std::make_shared<AlbumListing>();
   try {
     workers_.Start(
-        [listing, endpoints = state_.endpoints, &session = state_.sessionCookie,
+        [listing, endpoints = endpoints_, &session = session_,
          albumNumber](std::stop_token stop) {
           HttpClient client(endpoints, session);
           *listing = ListAlbumImages(client, endpoints.MarketplaceAlbumHost, albumNumber, stop);
@@ -437,10 +445,12 @@ void ImagePage::FinishAlbumSync(int group, int albumNumber, const AlbumListing& 
   emit albumSyncFinished();
 }
 
-ImagePage* BuildImagePage(Shell& shell, AppState& state, Browser& browser, QWidget& page) {
+ImagePage* BuildImagePage(Shell& shell, ImageLibrary& library, const Endpoints& endpoints,
+                          SessionCookie& session, const std::string& programDirectory,
+                          Browser& browser, QWidget& page) {
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* panel = new ImagePage(shell, state, browser, &page);
+  auto* panel = new ImagePage(shell, library, endpoints, session, programDirectory, browser, &page);
   layout->addWidget(panel);
   return panel;
 }

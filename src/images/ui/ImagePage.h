@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "platform/ObserverList.h"
 #include "shell/WorkerThreads.h"
@@ -32,8 +33,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace orvanta {
-struct AppState;
+struct Endpoints;
 class ImageLibrary;
+class SessionCookie;
 struct AlbumListing;
 struct ImageLibrarySettings;
 }  // namespace orvanta
@@ -47,7 +49,11 @@ class Shell;
 class ImagePage : public QWidget {
   Q_OBJECT
  public:
-  ImagePage(Shell& window, AppState& state, Browser& browser, QWidget* parent = nullptr);
+  // `endpoints` and `session`: the marketplace the album synchronisation asks; `programDirectory`
+  // holds system/temp/Pic_List.html, the picture page `browser` shows.
+  ImagePage(Shell& window, ImageLibrary& library, const Endpoints& endpoints,
+            SessionCookie& session, const std::string& programDirectory, Browser& browser,
+            QWidget* parent = nullptr);
   ~ImagePage() override;
 
   [[nodiscard]] PicturePage& Pictures() const { return *pictures_; }
@@ -87,8 +93,9 @@ class ImagePage : public QWidget {
   void ShowPictureCounts(const ImageLibrarySettings& settings);
 
   Shell& window_;
-  AppState& state_;
   ImageLibrary& library_;
+  const Endpoints& endpoints_;
+  SessionCookie& session_;
   PicturePage* pictures_ = nullptr;
   QTreeWidget* tree_ = nullptr;
   QTreeWidgetItem* root_ = nullptr;
@@ -105,6 +112,8 @@ class ImagePage : public QWidget {
 };
 
 // Builds the picture page into `page`; `browser` is `互联网浏览器1` of the marketplace access.
-ImagePage* BuildImagePage(Shell& shell, AppState& state, Browser& browser, QWidget& page);
+ImagePage* BuildImagePage(Shell& shell, ImageLibrary& library, const Endpoints& endpoints,
+                          SessionCookie& session, const std::string& programDirectory,
+                          Browser& browser, QWidget& page);
 
 }  // namespace orvanta::ui

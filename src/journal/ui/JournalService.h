@@ -5,7 +5,7 @@
 //
 // One per main window, a child of the shell's frame, built where the pages are wired, after the
 // PublishRun: children go in the order they came, so the run's workers, which feed the sink, are
-// joined before this object and its writer go away. The store (AppState::journal) outlives it.
+// joined before this object and its writer go away. The store outlives it.
 // The writer's last drain runs while the window is being destroyed, when the shell can no longer
 // be called: FinishBeforeWindowGoes, run by the window's teardown, drains before that.
 //
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "journal/JournalWriter.h"
+#include "publish/RunJournalSink.h"
 #include "shell/WorkerThreads.h"
 
 namespace orvanta {
@@ -34,7 +35,7 @@ class Shell;
 // "发布记录写入失败：<reason>（N 条未能写入）": entries that could not be written at exit.
 [[nodiscard]] QString JournalLostAtExitText(const QString& reason, size_t lost);
 
-class JournalService final : public QObject {
+class JournalService final : public QObject, public RunJournalSink {
   Q_OBJECT
  public:
   JournalService(Shell& shell, JournalStore& store);
@@ -42,7 +43,7 @@ class JournalService final : public QObject {
 
   [[nodiscard]] JournalStore& Store() { return store_; }
   // For PublishContext::journal; valid while this object lives.
-  [[nodiscard]] std::function<void(const JournalEntry&)> Sink();
+  [[nodiscard]] std::function<void(const JournalEntry&)> Sink() override;
   // Writes what is queued on a worker (the run's end); `entriesWritten` follows.
   void FlushInBackground();
   // Entries queued and not yet written.

@@ -7,14 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "market/LoginState.h"
 #include "market/ui/MarketUi.h"
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 #include "shell/PostToUi.h"
 #include "shell/Shell.h"
 #include "tools/OfferActions.h"
 #include "tools/OfferList.h"
-#include "tools/ui/PortalSettingsPrompt.h"  // CurrentEndpoints
 
 namespace orvanta::ui {
 namespace {
@@ -111,14 +109,14 @@ CheckOutcome RunCheck(const ToolsContext& ctx, JournalStore& journal, const Jour
 
 }  // namespace
 
-LiveCheckRun::LiveCheckRun(Shell& shell, AppState& state, JournalStore& journal, MarketUi& market,
-                           QObject* parent)
+LiveCheckRun::LiveCheckRun(Shell& shell, MarketSession& session, JournalStore& journal,
+                           MarketUi& market, QObject* parent)
     : QObject(parent),
       shell_(shell),
-      state_(state),
+      session_(session),
       journal_(journal),
       market_(market),
-      client_(state.endpoints, state.sessionCookie),
+      client_(session.Client()),
       clock_(&RealClock()) {}
 
 LiveCheckRun::~LiveCheckRun() {
@@ -134,8 +132,8 @@ void LiveCheckRun::Start(const JournalFilter& period, Done done, Status status) 
     return;
   }
   status_ = std::move(status);
-  const std::string account = state_.market.login.Account();
-  if (!IsLoggedIn(state_.market.login, state_.sessionCookie)) {
+  const std::string account = session_.Login().Account();
+  if (!session_.LoggedIn()) {
     Say(QStringLiteral("无法核对上线：请先登录阿里巴巴账号，登录后再点一次"));
     market_.OpenLoginWindow(true);
     return;
@@ -145,7 +143,7 @@ void LiveCheckRun::Start(const JournalFilter& period, Done done, Status status) 
   running_ = run;
   done_ = std::move(done);
   Say(QStringLiteral("正在核对上线..."));
-  ToolsContext ctx{client_, CurrentEndpoints(state_), *clock_,
+  ToolsContext ctx{client_, session_.CurrentEndpoints(), *clock_,
                    [this, run](const std::string& text) { ShowStatusOf(run, text); }};
   // The list dates offers in the marketplace's local time, which is the seller's.
   const int offset = QDateTime::currentDateTime().offsetFromUtc();

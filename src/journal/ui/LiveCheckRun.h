@@ -35,7 +35,7 @@
 #include "shell/WorkerThreads.h"
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -52,8 +52,9 @@ class LiveCheckRun : public QObject {
   // Runs on the GUI thread with each status text of the check the call started.
   using Status = std::function<void(const QString& text)>;
 
-  // `journal`, `shell` and `market` outlive this object (it is a child of the main window).
-  LiveCheckRun(Shell& shell, AppState& state, JournalStore& journal, MarketUi& market,
+  // `shell`, `session`, `journal` and `market` outlive this object (it is a child of the main
+  // window).
+  LiveCheckRun(Shell& shell, MarketSession& session, JournalStore& journal, MarketUi& market,
                QObject* parent = nullptr);
   ~LiveCheckRun() override;
 
@@ -73,7 +74,7 @@ class LiveCheckRun : public QObject {
   void Finish(int run, const std::string& status, std::optional<LiveCheckResult> result);
 
   Shell& shell_;
-  AppState& state_;
+  MarketSession& session_;
   JournalStore& journal_;
   MarketUi& market_;
   HttpClient client_;

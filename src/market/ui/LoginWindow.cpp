@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "shell/NamedWidgets.h"
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 #include "shell/Shell.h"
 #include "shell/PostToUi.h"
 #include "market/ui/Browser.h"
@@ -107,26 +107,26 @@ LoginWindow::LoginWindow(MarketUi& market, std::shared_ptr<PasswordVault> vault,
   }
 
   // Window created.
-  AppState& state = market_.State();
-  if (IsLoggedIn(state.market.login, state.sessionCookie)) {
+  MarketSession& session = market_.Session();
+  if (session.LoggedIn()) {
     login_->setText(QStringLiteral("已经登录"));
     login_->setEnabled(false);
     return;
   }
-  market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceMemberHost);
+  market_.Profile().ExpireBrowserCookies(session.StartEndpoints().MarketplaceMemberHost);
   if (Browser* browser = market_.OfferBrowser()) {
     NavigateBrowser(
-        *browser,
-        QString::fromStdString("http://" + state.endpoints.MarketplaceLoginHost + kLoginPagePath));
+        *browser, QString::fromStdString("http://" + session.StartEndpoints().MarketplaceLoginHost +
+                                         kLoginPagePath));
   }
 }
 
 LoginWindow::~LoginWindow() {
-  AppState& state = market_.State();
-  state.market.login.SetAccountCredentials(
+  MarketSession& session = market_.Session();
+  session.Login().SetAccountCredentials(
       (account_->text() + QLatin1Char(',') + password_->text()).toStdString());
   if (detection_) detection_->request_stop();
-  state.market.login.SetLoginInProgress(false);
+  session.Login().SetLoginInProgress(false);
 }
 
 QString LoginWindow::StatusText() const {
@@ -155,7 +155,7 @@ void LoginWindow::KeepClearOfLoginFrame() {
   // Other pages have frames too (the offer form's editor); only the login page's matters.
   const QUrl shown = browser->url();
   const QUrl loginHost(
-      QString::fromStdString("http://" + market_.State().endpoints.MarketplaceLoginHost));
+      QString::fromStdString("http://" + market_.Session().StartEndpoints().MarketplaceLoginHost));
   if (shown.host() != loginHost.host() || shown.path() != QLatin1String(kLoginPagePath)) return;
   QPointer<LoginWindow> self(this);
   ReadLoginFrameAreas(*browser, [self](const LoginFrameAreas& areas) {
@@ -186,12 +186,12 @@ void LoginWindow::FirstActivated() {
 // worker before its end is posted to this thread, so a load that has not set it yet is still to
 // announce its end here.
 void LoginWindow::WaitForConfigurationLoad() {
-  if (!market_.State().load.ConfigLoadFinished.load()) {
+  if (!market_.ConfigurationLoaded()) {
     connect(&market_, &MarketUi::configurationLoaded, this,
             &LoginWindow::WaitForConfigurationLoad, Qt::SingleShotConnection);
     return;
   }
-  bool loggedIn = IsLoggedIn(market_.State().market.login, market_.State().sessionCookie);
+  bool loggedIn = market_.Session().LoggedIn();
   for (QWidget* w : {static_cast<QWidget*>(captcha_), static_cast<QWidget*>(password_),
                      static_cast<QWidget*>(account_)}) {
     w->setEnabled(true);
@@ -201,9 +201,9 @@ void LoginWindow::WaitForConfigurationLoad() {
 }
 
 void LoginWindow::FillRemembered() {
-  AppState& state = market_.State();
+  MarketSession& session = market_.Session();
   bool readable = true;
-  std::string account = market_.RememberedAccount(state.CurrentConfigName(), &readable);
+  std::string account = market_.RememberedAccount(market_.ConfigurationName(), &readable);
   if (!readable) {
     SetStatus(QStringLiteral("配置读取失败,联系技术解决问题!"));
     return;
@@ -211,7 +211,7 @@ void LoginWindow::FillRemembered() {
   // Without a remembered account, the pair typed last in this session (kept in memory only).
   std::string password;
   if (account.empty()) {
-    std::string typed = state.market.login.AccountCredentials();
+    std::string typed = session.Login().AccountCredentials();
     size_t comma = typed.find(',');
     if (comma != std::string::npos) {
       account = typed.substr(0, comma);
@@ -228,7 +228,7 @@ void LoginWindow::FillRemembered() {
     return;
   }
   QPointer<LoginWindow> self(this);
-  QString key = PasswordKey(QString::fromStdString(state.CurrentConfigName()),
+  QString key = PasswordKey(QString::fromStdString(market_.ConfigurationName()),
                             QString::fromStdString(account));
   vault_->Read(key, [self, account](VaultRead result, const QString& password) {
     if (!self || self->account_->text().toStdString() != account) return;
@@ -348,7 +348,7 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void LoginWindow::closeEvent(QCloseEvent* e) {
-  if (market_.State().market.login.LoginInProgress()) {
+  if (market_.Session().Login().LoginInProgress()) {
     SetStatus(QStringLiteral("稍等，正在处理登录..."));
     e->ignore();
     return;
@@ -364,8 +364,8 @@ void LoginWindow::LoginFailedToStart(const QString& message) {
 }
 
 void LoginWindow::OnLoginClicked() {
-  AppState& state = market_.State();
-  if (IsLoggedIn(state.market.login, state.sessionCookie)) {
+  MarketSession& session = market_.Session();
+  if (session.LoggedIn()) {
     SetStatus(QStringLiteral("已经登录了！"));
     return;
   }
@@ -418,7 +418,7 @@ void LoginWindow::FillLoginFrame() {
           ElementById(frame, QStringLiteral("J_SubmitStatic"), [=](const ElementHandle& b) {
             ClickElement(b, [self, account, password](bool) {
               if (!self) return;
-              self->market_.State().market.login.SetAccountCredentials(
+              self->market_.Session().Login().SetAccountCredentials(
                   (account + QLatin1Char(',') + password).toStdString());
               self->StartDetectLogin();
             });
@@ -437,11 +437,12 @@ void LoginWindow::FillLoginFrame() {
 }
 
 void LoginWindow::StartDetectLogin() {
-  AppState& state = market_.State();
-  state.market.login.SetLoginInProgress(true);
+  MarketSession& session = market_.Session();
+  session.Login().SetLoginInProgress(true);
   Browser* browser = market_.OfferBrowser();
   const QString address = browser ? CurrentAddress(*browser) : QString();
-  const bool inDomain = address.contains(QString::fromStdString(state.endpoints.MarketplaceDomain));
+  const bool inDomain =
+      address.contains(QString::fromStdString(session.StartEndpoints().MarketplaceDomain));
   if (inDomain && browser && browser->Loading()) {
     market_.Window().ShowStatus(QStringLiteral("稍等，正在处理网页..."));
   }
@@ -455,22 +456,23 @@ void LoginWindow::StartDetectLogin() {
   auto confirmed = std::make_shared<std::atomic<int>>(-1);
   try {
     market_.StartWorker(
-        [&state, &clock, profile, stop, inDomain, interval, confirmed](std::stop_token owner) {
+        [&session, &clock, profile, stop, inDomain, interval, confirmed](std::stop_token owner) {
           std::stop_callback abandon(owner, [stop] { stop->request_stop(); });
           // `DetectLogin`: collect the cookies the marketplace sets during the seconds after the
           // click (the browser's win over older values), then ask the marketplace.
           if (inDomain) {
             for (int i = 0; i < 8; ++i) {
               if (!clock.SleepUnlessStopped(interval, stop->get_token())) return;
-              std::string old = state.sessionCookie.Text();
-              std::string fresh = profile->ReadBrowserCookies(state.endpoints.MarketplaceHomeHost);
+              std::string old = session.Cookie().Text();
+              std::string fresh =
+                  profile->ReadBrowserCookies(session.StartEndpoints().MarketplaceHomeHost);
               MergeCookies(old, fresh);
-              state.sessionCookie.Set(old);
+              session.Cookie().Set(old);
             }
           }
           if (stop->stop_requested()) return;
           const bool ok =
-              !state.sessionCookie.Empty() && ConfirmLogin(state.endpoints, state.sessionCookie);
+              !session.Cookie().Empty() && ConfirmLogin(session.StartEndpoints(), session.Cookie());
           if (!stop->stop_requested()) *confirmed = ok ? 1 : 0;
         },
         [self, confirmed] {
@@ -478,18 +480,18 @@ void LoginWindow::StartDetectLogin() {
         });
   } catch (const std::system_error&) {
     detection_.reset();
-    state.market.login.SetLoginInProgress(false);
+    session.Login().SetLoginInProgress(false);
     LoginFailedToStart(QStringLiteral("登录检测无法启动，请重试"));
   }
 }
 
 void LoginWindow::DetectFinished(bool confirmed) {
-  AppState& state = market_.State();
+  MarketSession& session = market_.Session();
   if (!confirmed) {
     login_->setText(QStringLiteral("登录"));
     login_->setEnabled(true);
     SetStatus(kMaybeFailed);
-    state.market.login.SetLoginInProgress(false);
+    session.Login().SetLoginInProgress(false);
     if (automaticRunning_) AutomaticLoginFailed(QStringLiteral("登录未成功，可能需要输入验证码"));
     // The page's own reason ("wrong password", "enter the code") says more than a guess; the
     // captcha picture it may now show comes into this window.
@@ -505,14 +507,14 @@ void LoginWindow::DetectFinished(bool confirmed) {
     FollowCaptchaPicture(false);
     return;
   }
-  state.market.login.SetLoginConfirmed(true);
+  session.Login().SetLoginConfirmed(true);
   automaticRunning_ = false;
   emit market_.loginConfirmed();
-  QString account = QString::fromStdString(state.market.login.Account());
+  QString account = QString::fromStdString(session.Login().Account());
   market_.Window().SetUserStatus(QStringLiteral("当前登录用户：") + account);
   // Remember the password in the keyring only.
   vault_->Write(
-      PasswordKey(QString::fromStdString(state.CurrentConfigName()), account), password_->text(),
+      PasswordKey(QString::fromStdString(market_.ConfigurationName()), account), password_->text(),
       [market = QPointer<MarketUi>(&market_)](bool ok) {
         if (!ok && market) {
           market->Window().ShowStatus(QStringLiteral("系统没有可用的密码保管库，密码不会被记住"));
@@ -524,10 +526,10 @@ void LoginWindow::DetectFinished(bool confirmed) {
     QPointer<MarketUi> market(&market_);
     WaitPageComplete(*browser, [target, market] {
       if (target && market) NavigateBrowser(*target, market->PublishPageAddress());
-      if (market) market->State().market.login.SetLoginInProgress(false);
+      if (market) market->Session().Login().SetLoginInProgress(false);
     });
   } else {
-    state.market.login.SetLoginInProgress(false);
+    session.Login().SetLoginInProgress(false);
   }
   detection_.reset();
   // Closed from the event loop, never from inside the worker's notification.
@@ -535,16 +537,16 @@ void LoginWindow::DetectFinished(bool confirmed) {
 }
 
 void LoginWindow::OnLogoutClicked() {
-  AppState& state = market_.State();
+  MarketSession& session = market_.Session();
   login_->setEnabled(true);
-  market_.Profile().ExpireBrowserCookies(state.endpoints.MarketplaceHomeHost);
-  state.sessionCookie.Clear();
-  state.market.login.SetLoginConfirmed(false);
+  market_.Profile().ExpireBrowserCookies(session.StartEndpoints().MarketplaceHomeHost);
+  session.Cookie().Clear();
+  session.Login().SetLoginConfirmed(false);
   market_.Window().SetUserStatus(QStringLiteral("当前用户：未登录"));
   if (Browser* browser = market_.OfferBrowser()) {
-    NavigateBrowser(*browser,
-                    QString::fromStdString("https://" + state.endpoints.MarketplaceLoginHost +
-                                           "/member/signout.htm"));
+    NavigateBrowser(*browser, QString::fromStdString("https://" +
+                                                     session.StartEndpoints().MarketplaceLoginHost +
+                                                     "/member/signout.htm"));
   }
   deleteLater();
 }

@@ -1,6 +1,6 @@
 #include "market/ui/MarketUi.h"
 
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 #include "shell/Shell.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
@@ -9,25 +9,25 @@
 #include "market/ui/LoginWindow.h"
 #include "market/ui/PasswordVault.h"
 #include "market/ui/ToolsBrowserWindow.h"
-#include "config/ComponentValues.h"
-#include "config/ConfigStore.h"
 
 namespace orvanta::ui {
 
-MarketUi::MarketUi(Shell& shell, AppState& state, const QString& storagePath)
-    : QObject(&shell.Frame()), shell_(shell), state_(state) {
+MarketUi::MarketUi(Shell& shell, MarketSession& session, MarketUiSetup setup,
+                   const QString& storagePath)
+    : QObject(&shell.Frame()), shell_(shell), session_(session), setup_(std::move(setup)) {
   setObjectName(QStringLiteral("MarketUi"));
   // The demo maps the marketplace's real host names to itself: its cookies must never land in
   // the seller's real profile, nor the real ones reach the demo.
   QString folder = storagePath;
   if (folder.isEmpty())
-    folder = state.demoMode ? DemoBrowserStoragePath(state) : BrowserProfile::DefaultStoragePath();
+    folder = setup_.demoMode ? DemoBrowserStoragePath(setup_.demoDirectory)
+                             : BrowserProfile::DefaultStoragePath();
   profile_ = std::make_unique<BrowserProfile>(
-      state.market, folder, nullptr,
-      state.demoMode ? QStringLiteral("orvanta-demo") : QStringLiteral("orvanta"));
+      session.Market(), folder, nullptr,
+      setup_.demoMode ? QStringLiteral("orvanta-demo") : QStringLiteral("orvanta"));
   offerBrowser_ = new Browser(*profile_, QStringLiteral("互联网浏览器2"));
-  offerBrowser_->SetOfferCapture(state.endpoints.OfferFormAddress(),
-                                 &state.market.capturedOfferPost);
+  offerBrowser_->SetOfferCapture(session.StartEndpoints().OfferFormAddress(),
+                                 &session.Market().capturedOfferPost);
   imageBrowser_ = new Browser(*profile_, QStringLiteral("互联网浏览器1"));
   for (Browser* browser : {offerBrowser_.data(), imageBrowser_.data()}) {
     connect(browser, &Browser::renderProcessLost, this,
@@ -56,21 +56,18 @@ ToolsBrowserWindow& MarketUi::ToolsBrowser() {
 std::shared_ptr<PasswordVault> MarketUi::Vault() {
   if (!vault_) {
     vault_ = std::make_shared<KeychainVault>(
-        state_.demoMode ? QString::fromLatin1(kDemoKeyringService) : QStringLiteral("Orvanta"));
+        setup_.demoMode ? QString::fromLatin1(kDemoKeyringService) : QStringLiteral("Orvanta"));
   }
   return vault_;
 }
 
 std::string MarketUi::RememberedAccount(const std::string& configName, bool* readable) const {
   if (readable) *readable = true;
-  if (!state_.configStore) return std::string();
-  DbResult<std::string> panel = state_.configStore->EffectiveValue(configName, "登录面板参数");
-  // A failed read is no "no remembered account": the caller says the configuration is unreadable.
-  if (panel.IsFailed()) {
-    if (readable) *readable = false;
-    return std::string();
-  }
-  return ReadLoginAccount(panel.ValueOr(std::string()), readable);
+  if (!setup_.rememberedAccount) return std::string();
+  bool ok = true;
+  std::string account = setup_.rememberedAccount(configName, &ok);
+  if (readable) *readable = ok;
+  return account;
 }
 
 void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString& toConfig) {
@@ -82,6 +79,10 @@ void MarketUi::CarryRememberedPassword(const QString& fromConfig, const QString&
                                                     VaultRead result, const QString& password) {
     if (result == VaultRead::Found) vault->Write(key, password, [](bool) {});
   });
+}
+
+LoginWindow* MarketUi::CurrentLoginWindow() const {
+  return login_;
 }
 
 LoginWindow* MarketUi::OpenLoginWindow(bool modal) {
@@ -105,7 +106,7 @@ QString MarketUi::PublishPageAddress() const {
     QString address = publishPage_();
     if (!address.isEmpty()) return address;
   }
-  return QString::fromStdString(state_.endpoints.OfferFormAddress());
+  return QString::fromStdString(session_.StartEndpoints().OfferFormAddress());
 }
 
 void MarketUi::StartWorker(std::function<void(std::stop_token)> work, std::function<void()> done) {

@@ -18,14 +18,13 @@
 #include <vector>
 
 #include "market/ui/Browser.h"
-#include "market/ui/LoginWindow.h"
 #include "platform/Clock.h"
 #include "shell/WorkerThreads.h"
 
 class QWidget;
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -37,15 +36,38 @@ class PasswordVault;
 class Shell;
 class ToolsBrowserWindow;
 
+// What the marketplace access needs to know of the program beyond the session.
+struct MarketUiSetup {
+  // --demo: the browsers keep a profile of their own under `demoDirectory` (empty: the default
+  // demo folder), and the passwords a keyring entry of their own.
+  bool demoMode = false;
+  std::string demoDirectory;
+  // The current configuration's name (its login panel holds the remembered account).
+  std::function<std::string()> configurationName;
+  // True once the first configuration load has finished.
+  std::function<bool()> configurationLoaded;
+  // Reads the account remembered in a configuration's login panel; `readable` (never null) is
+  // set false when the panel cannot be read. The configuration side owns that panel.
+  std::function<std::string(const std::string& configName, bool* readable)> rememberedAccount;
+};
+
 class MarketUi : public QObject {
   Q_OBJECT
  public:
   // `storagePath`: the browser profile's folder (empty: BrowserProfile::DefaultStoragePath()).
-  MarketUi(Shell& shell, AppState& state, const QString& storagePath = QString());
+  // `session` must outlive this object.
+  MarketUi(Shell& shell, MarketSession& session, MarketUiSetup setup,
+           const QString& storagePath = QString());
   ~MarketUi() override;
 
   [[nodiscard]] Shell& Window() const { return shell_; }
-  [[nodiscard]] AppState& State() const { return state_; }
+  [[nodiscard]] MarketSession& Session() const { return session_; }
+  [[nodiscard]] std::string ConfigurationName() const {
+    return setup_.configurationName ? setup_.configurationName() : std::string();
+  }
+  [[nodiscard]] bool ConfigurationLoaded() const {
+    return !setup_.configurationLoaded || setup_.configurationLoaded();
+  }
   [[nodiscard]] BrowserProfile& Profile() const { return *profile_; }
   // `互联网浏览器2` (marketplace pages, login, offer form capture).
   [[nodiscard]] Browser* OfferBrowser() const { return offerBrowser_; }
@@ -59,7 +81,7 @@ class MarketUi : public QObject {
   // Opens the login window, or raises the one already open. Modal callers get an application-
   // modal window (shown, not run in a nested loop; watch its destroyed signal).
   LoginWindow* OpenLoginWindow(bool modal);
-  [[nodiscard]] LoginWindow* CurrentLoginWindow() const { return login_; }
+  [[nodiscard]] LoginWindow* CurrentLoginWindow() const;
 
   // The publish page shown after a login: the current publish type's page address. Until one is
   // set, the offer form.
@@ -70,7 +92,8 @@ class MarketUi : public QObject {
   void SetPasswordVault(std::shared_ptr<PasswordVault> vault) { vault_ = std::move(vault); }
   [[nodiscard]] std::shared_ptr<PasswordVault> Vault();
   // The account remembered in a configuration's login panel (its "username"), read leniently;
-  // empty when there is none. `readable` (optional) is false when the panel does not parse.
+  // empty when there is none (or no reader was set up). `readable` (optional) is false when
+  // the panel does not parse.
   [[nodiscard]] std::string RememberedAccount(const std::string& configName,
                                               bool* readable = nullptr) const;
   // After the configuration was saved under a new name: the remembered password of its account
@@ -103,7 +126,8 @@ class MarketUi : public QObject {
 
  private:
   Shell& shell_;
-  AppState& state_;
+  MarketSession& session_;
+  MarketUiSetup setup_;
   std::unique_ptr<BrowserProfile> profile_;
   QPointer<Browser> offerBrowser_;
   QPointer<Browser> imageBrowser_;

@@ -11,7 +11,6 @@
 
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
-#include "publish/RunPause.h"
 #include "shell/NamedWidgets.h"
 
 namespace orvanta::ui {
@@ -38,7 +37,7 @@ QWidget* NotifySettingsPages::BuildPublishTab() {
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
   coolDown_ = Named<QSpinBox>("冷却时间_编辑框", page);
-  coolDown_->setRange(1, static_cast<int>(kMaxCoolDown.count()));
+  coolDown_->setRange(1, kMaxCoolDownMinutes);
   coolDown_->setSuffix(QStringLiteral(" 分钟"));
   form->addRow(QStringLiteral("平台要求验证后暂停："), coolDown_);
   auto* note = new QLabel(QStringLiteral("平台要求验证（滑块、验证码、访问受限）时发布暂停，冷却后试发一条；"

@@ -6,13 +6,18 @@
 
 #include "notify/ui/NotifySettingsStore.h"
 #include "platform/HttpClient.h"
-#include "shell/AppState.h"
+#include "market/LoginState.h"
 #include "shell/Shell.h"
 
 namespace orvanta::ui {
 
-RunNotifier::RunNotifier(Shell& shell, AppState& state)
-    : QObject(&shell.Frame()), shell_(shell), state_(state) {
+RunNotifier::RunNotifier(Shell& shell, const LoginState& login,
+                         std::function<std::string()> configurationName, std::string caFile)
+    : QObject(&shell.Frame()),
+      shell_(shell),
+      login_(login),
+      configurationName_(std::move(configurationName)),
+      caFile_(std::move(caFile)) {
   setObjectName(QStringLiteral("RunNotifier"));
 }
 
@@ -24,8 +29,8 @@ RunNotice RunNotifier::Compose(NoticeKind kind, const std::string& status) const
   NoticeFacts facts;
   facts.kind = kind;
   facts.status = status;
-  facts.configuration = state_.CurrentConfigName();
-  facts.account = state_.market.login.Account();
+  if (configurationName_) facts.configuration = configurationName_();
+  facts.account = login_.Account();
   facts.localTime =
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
   return ComposeNotice(facts);
@@ -55,7 +60,7 @@ void RunNotifier::SendToChannels(const NoticeChannels& channels, const RunNotice
   // No marketplace cookie ever goes to a robot: a session of its own, empty; and no connect-to
   // override, so a robot is reached at its own address (the demo's mapping is for the market).
   Endpoints endpoints;
-  endpoints.CaFile = state_.endpoints.CaFile;
+  endpoints.CaFile = caFile_;
   const std::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
   const int timeout = timeoutSeconds_;
   auto outcomes = std::make_shared<std::vector<ChannelOutcome>>();

@@ -17,7 +17,7 @@
 #include "shell/WorkerThreads.h"
 
 namespace orvanta {
-struct AppState;
+class LoginState;
 }
 
 namespace orvanta::ui {
@@ -28,7 +28,11 @@ class Shell;
 class RunNotifier final : public QObject {
   Q_OBJECT
  public:
-  RunNotifier(Shell& shell, AppState& state);
+  // A notice names the configuration (`configurationName`, read when it is composed) and the
+  // account of `login`; the robots' connections verify against `caFile` (empty: the system's).
+  // `login` must outlive the notifier.
+  RunNotifier(Shell& shell, const LoginState& login, std::function<std::string()> configurationName,
+              std::string caFile);
   ~RunNotifier() override;
 
   // `status` is the text the status bar shows for the change.
@@ -54,7 +58,9 @@ class RunNotifier final : public QObject {
 
  private:
   Shell& shell_;
-  AppState& state_;
+  const LoginState& login_;
+  std::function<std::string()> configurationName_;
+  std::string caFile_;
   const NotifySettingsStore* settings_ = nullptr;
   int timeoutSeconds_ = kNoticeTimeoutSeconds;
   WorkerThreads workers_;  // last: joined before the members above go away

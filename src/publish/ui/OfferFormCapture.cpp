@@ -8,7 +8,7 @@
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/MarketUi.h"
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 
 namespace orvanta::ui {
 namespace {
@@ -26,8 +26,8 @@ std::optional<QString> Read(const QVariant& answer) {
 
 }  // namespace
 
-OfferFormCapture::OfferFormCapture(AppState& state, MarketUi& market, QObject* parent)
-    : QObject(parent), state_(state), market_(market), wait_(new QTimer(this)) {
+OfferFormCapture::OfferFormCapture(MarketUi& market, QObject* parent)
+    : QObject(parent), session_(market.Session()), market_(market), wait_(new QTimer(this)) {
   wait_->setInterval(kWaitStepMs);
   connect(wait_, &QTimer::timeout, this, &OfferFormCapture::WaitStep);
   if (Browser* browser = market_.OfferBrowser()) {
@@ -41,16 +41,16 @@ OfferFormCapture::OfferFormCapture(AppState& state, MarketUi& market, QObject* p
 }
 
 void OfferFormCapture::Drop() {
-  state_.market.capturedOfferPost.Set(std::string());
+  session_.Market().capturedOfferPost.Set(std::string());
 }
 
 bool OfferFormCapture::Prime() {
   Browser* browser = market_.OfferBrowser();
-  if (!browser ||
-      CurrentAddress(*browser) != QString::fromStdString(state_.endpoints.OfferFormAddress())) {
+  if (!browser || CurrentAddress(*browser) !=
+                      QString::fromStdString(session_.StartEndpoints().OfferFormAddress())) {
     return false;
   }
-  if (!state_.market.capturedOfferPost.Empty()) return true;
+  if (!session_.Market().capturedOfferPost.Empty()) return true;
   QPointer<Browser> target(browser);
   QPointer<OfferFormCapture> self(this);
   // Markers in, then the click; a later step of the same wait writes them again (the page may
@@ -60,7 +60,7 @@ bool OfferFormCapture::Prime() {
   // A priming of a document the browser has left meanwhile ends there.
   auto stillWanted = [target, self, document = document_] {
     return target && self && self->document_ == document &&
-           self->state_.market.capturedOfferPost.Empty();
+           self->session_.Market().capturedOfferPost.Empty();
   };
   auto markAndClick = [target, stillWanted] {
     if (!stillWanted()) return;

@@ -25,7 +25,7 @@
 class QTimer;
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -40,7 +40,8 @@ class OfferFormCapture final : public QObject {
   static constexpr int kWaitSteps = 20;
   static constexpr int kWaitStepMs = 500;
 
-  OfferFormCapture(AppState& state, MarketUi& market, QObject* parent);
+  // Captures in `market`'s offer browser into its session's captured body.
+  OfferFormCapture(MarketUi& market, QObject* parent);
 
   // Forgets the capture held: the next priming takes the form as it is now.
   void Drop();
@@ -57,7 +58,7 @@ class OfferFormCapture final : public QObject {
   void WaitStep();
   void Finish(bool captured);
 
-  AppState& state_;
+  MarketSession& session_;
   MarketUi& market_;
   // The seller's texts of the document being primed, to put back after its capture.
   bool priming_ = false;

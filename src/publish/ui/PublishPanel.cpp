@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "shell/AppState.h"
+#include "publish/PublishTypes.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
@@ -23,7 +23,6 @@
 #include "platform/Encoding.h"
 #include "platform/ObserverList.h"
 #include "platform/TextUtil.h"
-#include "journal/RecentPublications.h"
 
 namespace orvanta::ui {
 namespace {
@@ -66,8 +65,9 @@ class RaiseOnFocusOut final : public QObject {
 // The radio buttons follow the publish types (a configuration load replaces them wholesale).
 class TypeButtons final : public QObject {
  public:
-  TypeButtons(AppState& state, std::function<void(int)> chosen, QWidget* parent, QHBoxLayout* row)
-      : QObject(parent), state_(state), group_(new QButtonGroup(this)) {
+  TypeButtons(PublishTypeList& types, std::function<void(int)> chosen, QWidget* parent,
+              QHBoxLayout* row)
+      : QObject(parent), types_(types), group_(new QButtonGroup(this)) {
     for (int i = 1; i <= 4; ++i) {
       auto* b = new QRadioButton(QStringLiteral("-"), parent);
       b->setObjectName(QStringLiteral("fabuleixing%1").arg(i));
@@ -76,14 +76,14 @@ class TypeButtons final : public QObject {
       row->addWidget(b);
       connect(b, &QAbstractButton::clicked, this, [chosen, i] { chosen(i); });
     }
-    observer_ = state_.publishTypes.AddObserver([this] { PostToUi(this, [this] { Refresh(); }); });
+    observer_ = types_.AddObserver([this] { PostToUi(this, [this] { Refresh(); }); });
     Refresh();
   }
   ~TypeButtons() override { observer_.Reset(); }
 
   void Refresh() {
-    const auto types = state_.publishTypes.Snapshot();
-    const int current = state_.publishTypes.Current();
+    const auto types = types_.Snapshot();
+    const int current = types_.Current();
     group_->setExclusive(false);
     for (int i = 1; i <= 4; ++i) {
       QAbstractButton* b = group_->button(i);
@@ -97,21 +97,22 @@ class TypeButtons final : public QObject {
   }
 
  private:
-  AppState& state_;
+  PublishTypeList& types_;
   QButtonGroup* group_;
   ObserverHandle observer_;
 };
 
 }  // namespace
 
-PublishPanel::PublishPanel(Shell& shell, AppState& state, QWidget* parent) : QWidget(parent) {
+PublishPanel::PublishPanel(Shell& shell, PublishTypeList& types, QWidget* parent)
+    : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(BuildControlGroup(shell, state));
+  column->addWidget(BuildControlGroup(shell, types));
   column->addWidget(BuildAuxiliaryGroup());
 }
 
-QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
+QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, PublishTypeList& publishTypes) {
   auto* group = controlGroup_ = Named<QGroupBox>("发布控制_分组框", "发布控制：", this);
   auto* column = new QVBoxLayout(group);
 
@@ -141,7 +142,7 @@ QGroupBox* PublishPanel::BuildControlGroup(Shell& shell, AppState& state) {
   auto* types = new QHBoxLayout;
   types->addWidget(Named<QLabel>("标签34", "发布类型：", group));
   new TypeButtons(
-      state, [this](int i) { emit typeChosen(i); }, group, types);
+      publishTypes, [this](int i) { emit typeChosen(i); }, group, types);
   types->addStretch(1);
   column->addLayout(types);
 

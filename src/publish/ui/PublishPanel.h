@@ -20,7 +20,7 @@ class QSpinBox;
 class QTimeEdit;
 
 namespace orvanta {
-struct AppState;
+class PublishTypeList;
 }
 
 namespace orvanta::ui {
@@ -30,7 +30,8 @@ class Shell;
 class PublishPanel final : public QWidget, public RunControls {
   Q_OBJECT
  public:
-  PublishPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+  // The radio buttons `fabuleixing1`..4 follow `types` (which must outlive the panel).
+  PublishPanel(Shell& shell, PublishTypeList& types, QWidget* parent = nullptr);
 
   // RunControls
   [[nodiscard]] RunSettings Settings() const override;
@@ -73,7 +74,7 @@ class PublishPanel final : public QWidget, public RunControls {
   void typeChosen(int index);
 
  private:
-  QGroupBox* BuildControlGroup(Shell& shell, AppState& state);
+  QGroupBox* BuildControlGroup(Shell& shell, PublishTypeList& types);
   QGroupBox* BuildAuxiliaryGroup();
 
   QGroupBox* controlGroup_ = nullptr;

@@ -1,24 +1,28 @@
 #include "publish/ui/PublishRun.h"
 
-#include <QDateTime>
 #include <QTimer>
 
-#include "shell/AppState.h"
+#include "content/ContentState.h"
+#include "images/ImageLibrary.h"
+#include "market/MarketSession.h"
+#include "publish/PublicationsInFlight.h"
+#include "publish/PublishTypes.h"
+#include "titles/TitleList.h"
 #include "shell/PostToUi.h"
 #include "shell/Shell.h"
 #include "market/CapturedOfferPost.h"
 #include "market/LoginState.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
+#include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "platform/HttpClient.h"
 #include "platform/Random.h"
 #include "publish/OfferListLookup.h"
 #include "tools/OfferActions.h"
 #include "publish/PowerControl.h"
+#include "publish/RunJournalSink.h"
 #include "publish/ui/OfferFormCapture.h"
-#include "journal/RecentPublications.h"
-#include "journal/ui/JournalService.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
 
@@ -29,39 +33,34 @@ constexpr char kStatusPoweringOff[] = "正在关闭计算机...";
 
 }  // namespace
 
-PublishRun::PublishRun(Shell& shell, AppState& state, RunControls& controls, MarketUi& market)
+PublishRun::PublishRun(Shell& shell, RunModels models, RunControls& controls, MarketUi& market)
     : QObject(&shell.Frame()),
       shell_(shell),
-      state_(state),
+      models_(std::move(models)),
       controls_(controls),
       market_(market),
       timer_(new QTimer(this)),
-      scheduler_(state.titleList, state.publishTypes, state.market.capturedOfferPost, *this, *this,
-                 RealClock()),
-      capture_(new OfferFormCapture(state, market, this)) {
+      scheduler_(models_.titles, models_.types, market.Session().Market().capturedOfferPost, *this,
+                 *this, RealClock()),
+      capture_(new OfferFormCapture(market, this)) {
   setObjectName(QStringLiteral("PublishRun"));
   timer_->setObjectName(QStringLiteral("时钟1"));
   connect(timer_, &QTimer::timeout, this, [this] { scheduler_.Tick(); });
-  chooseImages_ = [&state] { return state.imageLibrary.ChooseOfferImages(); };
-  pictureShortage_ = [&state] { return state.imageLibrary.OfferPictureShortage(); };
-  state_.seams.StopRun = [this](const std::string& text) {
-    if (scheduler_.Running()) scheduler_.StopRun(text);
-  };
+  chooseImages_ = [images = &models_.images] { return images->ChooseOfferImages(); };
+  pictureShortage_ = [images = &models_.images] { return images->OfferPictureShortage(); };
   // A run paused on a lost login goes on by itself once the login window has logged in again.
   connect(&market_, &MarketUi::loginConfirmed, this, [this] {
     if (scheduler_.Paused() == PauseReason::kSignIn) scheduler_.Resume();
   });
   // After a login the browser opens the current publish type's page.
-  market_.SetPublishPageAddressProvider([state = &state_] {
-    return QString::fromStdString(
-        state->publishTypes.Field(state->publishTypes.Current(), "发布web引用页面"));
+  market_.SetPublishPageAddressProvider([types = &models_.types] {
+    return QString::fromStdString(types->Field(types->Current(), "发布web引用页面"));
   });
 }
 
 PublishRun::~PublishRun() {
   timer_->stop();
-  state_.seams.StopRun = nullptr;
-  state_.PublishRunActive = false;
+  models_.runActive = false;
   workers_.StopAll();  // joins: a worker still writes its row
 }
 
@@ -74,7 +73,7 @@ RunSettings PublishRun::Settings() {
 }
 
 bool PublishRun::IsLoggedIn() {
-  return orvanta::IsLoggedIn(state_.market.login, state_.sessionCookie);
+  return market_.Session().LoggedIn();
 }
 
 void PublishRun::ShowStatus(const std::string& text) {
@@ -87,10 +86,8 @@ void PublishRun::ShowStatus(const std::string& text) {
 }
 
 void PublishRun::RunStateChanged(bool running) {
-  state_.PublishRunActive = running;
+  models_.runActive = running;
   if (!running) rangeNote_.clear();
-  // Workers still in flight add theirs later; their own drains write them.
-  if (!running && journal_) journal_->FlushInBackground();
   controls_.ShowRunning(running);
   emit runningChanged(running);
 }
@@ -125,31 +122,26 @@ bool PublishRun::StartWorker(const PublishJob& taken) {
   if (const auto seed = previewSeed_.Take(job.row, job.title, job.typeIndex)) {
     job.compositionSeed = seed;
   }
-  auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
+  auto http = market_.Session().SharedClient();
   std::shared_ptr<const OfferLookup> lookup =
       lookup_ ? lookup_
-              : std::make_shared<OfferListLookup>(*http, OfferManageAddress(state_.endpoints, 1),
+              : std::make_shared<OfferListLookup>(*http, OfferManageAddress(market_.Session().StartEndpoints(), 1),
                                                   submitTimeout_);
-  auto captured = CaptureSnapshot(state_.market.capturedOfferPost);
+  auto captured = CaptureSnapshot(market_.Session().Market().capturedOfferPost);
   PublishContext context{
-      state_.titleList, state_.publishTypes, state_.content, *captured, *http,
+      models_.titles, models_.types, models_.content, *captured, *http,
       chooseImages_,    lookup.get(),        submitTimeout_};
   context.pictureShortage = pictureShortage_;
   if (journal_) {
     context.journal = journal_->Sink();
-    context.configurationName = state_.CurrentConfigName();
-    context.account = state_.market.login.Account();
+    context.configurationName = models_.configurationName();
+    context.account = market_.Session().Login().Account();
   }
-  if (const int days = controls_.RecentSkipDays(); recent_ && days > 0) {
-    context.recentSkip = [recent = recent_, account = state_.market.login.Account(), days,
-                          offset = QDateTime::currentDateTime().offsetFromUtc()](
-                             std::string_view title) {
-      const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-          RealClock().WallNow().time_since_epoch());
-      return RecentSkipFor(*recent, account, title, days, now.count(), offset);
-    };
+  if (const int days = controls_.RecentSkipDays(); recentCheck_ && days > 0) {
+    context.recentSkip = [check = recentCheck_, account = market_.Session().Login().Account(),
+                          days](std::string_view title) { return check(account, title, days); };
   }
-  PublicationsInFlight* inFlight = &state_.publicationsInFlight;
+  PublicationsInFlight* inFlight = &models_.inFlight;
   inFlight->Begin();
   auto outcome = std::make_shared<PublishOutcome>(PublishOutcome::kFailed);
   try {
@@ -173,7 +165,7 @@ bool PublishRun::StartWorker(const PublishJob& taken) {
 void PublishRun::PreviewNextOffer(bool freshForm, std::function<void(OfferPreview)> done) {
   // Nothing to capture for: the composition says why at once.
   const bool composable =
-      state_.publishTypes.Current() != 0 && state_.titleList.RowCount() > 0;
+      models_.types.Current() != 0 && models_.titles.RowCount() > 0;
   if (!freshForm || scheduler_.Running() || !composable) {
     ComposePreview(std::move(done));
     return;
@@ -189,13 +181,13 @@ void PublishRun::ComposePreview(std::function<void(OfferPreview)> done) {
   // The run's own choice, read here on the GUI thread where the scheduler lives; the seed is
   // taken as a publication takes it, and kept for the publication it shows.
   const std::optional<NextRow> next = scheduler_.PeekNext(controls_.Settings());
-  const int type = state_.publishTypes.Current();
+  const int type = models_.types.Current();
   const uint64_t seed = NextCompositionSeed();
   // The composition posts nothing; the context still wants a transport.
-  auto http = std::make_shared<HttpClient>(state_.endpoints, state_.sessionCookie);
-  auto captured = CaptureSnapshot(state_.market.capturedOfferPost);
+  auto http = market_.Session().SharedClient();
+  auto captured = CaptureSnapshot(market_.Session().Market().capturedOfferPost);
   PublishContext context{
-      state_.titleList, state_.publishTypes, state_.content, *captured, *http, chooseImages_};
+      models_.titles, models_.types, models_.content, *captured, *http, chooseImages_};
   context.pictureShortage = pictureShortage_;
   auto preview = std::make_shared<OfferPreview>();
   QPointer<PublishRun> self(this);
@@ -225,9 +217,9 @@ void PublishRun::ComposePreview(std::function<void(OfferPreview)> done) {
 void PublishRun::ShutDownMachine() {
   // The configuration is saved first, and only a save that wrote its values lets the machine go
   // down: a failed one would lose the run's results.
-  if (!state_.CurrentConfigName().empty() && saving_) {
+  if (!models_.configurationName().empty() && saving_) {
     QPointer<PublishRun> self(this);
-    if (state_.SaveInProgress.load()) {
+    if (models_.saveInProgress.load()) {
       // Another save is writing and would refuse ours: ours follows its end, so what is written
       // last holds the run's results.
       saving_->AfterRunningSave([self] {
@@ -249,14 +241,14 @@ void PublishRun::ShutDownMachine() {
 }
 
 void PublishRun::PowerOff() {
-  if (state_.demoMode) {
+  if (models_.demoMode) {
     ShowStatus(kStatusDemoPowerOff);
     return;
   }
-  if (!state_.powerControl) return;
+  if (!models_.powerControl) return;
   ShowStatus(kStatusPoweringOff);
   QPointer<PublishRun> self(this);
-  state_.powerControl->PowerOff([self](bool accepted) {
+  models_.powerControl->PowerOff([self](bool accepted) {
     if (self && !accepted) self->ShowStatus(kStatusPowerOffRefused);
   });
 }
@@ -269,7 +261,7 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
   if (reason != PauseReason::kSignIn) return;
   // The marketplace ended the session: the program's login must say so, or 继续发布 would post
   // to the dead session again. One automatic try per pause, through the window's own steps.
-  state_.market.login.SetLoginConfirmed(false);
+  market_.Session().Login().SetLoginConfirmed(false);
   shell_.SetUserStatus(QStringLiteral("当前用户：登录已失效"));
   if (LoginWindow* login = market_.OpenLoginWindow(false)) login->TryAutomaticLogin();
 }
@@ -298,7 +290,7 @@ void PublishRun::RefreshPage() {
 }
 
 void PublishRun::ChooseType(int index) {
-  state_.publishTypes.Select(index);
+  models_.types.Select(index);
   shell_.ShowPage(Page::k参数设置);  // the page of `互联网浏览器2`
   if (scheduler_.Running()) scheduler_.EndRun(kStatusRunEnded);
   // The form captured under the type before is not this type's form.
@@ -310,7 +302,7 @@ void PublishRun::ChooseType(int index) {
     market_.OpenLoginWindow(false);
     return;
   }
-  const std::string page = state_.publishTypes.Field(index, "发布web引用页面");
+  const std::string page = models_.types.Field(index, "发布web引用页面");
   if (!page.empty() && market_.OfferBrowser()) {
     NavigateBrowser(*market_.OfferBrowser(), QString::fromStdString(page));
   }
@@ -326,7 +318,7 @@ void PublishRun::StartRun() {
     ShowStatus(refusal);
     return;
   }
-  const auto ranges = state_.titleList.SelectedRanges();
+  const auto ranges = models_.titles.SelectedRanges();
   const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
   // The seller may have changed the form since the last capture: a start takes it afresh (not
   // while running: the press stops the run, and its workers still compose from the capture).
@@ -341,7 +333,7 @@ void PublishRun::StartRun() {
 
 std::string PublishRun::StartRefusal() const {
   // Every row would fail for want of pictures, each retried in vain.
-  if (const auto group = state_.imageLibrary.EmptyCurrentGroupName()) {
+  if (const auto group = models_.images.EmptyCurrentGroupName()) {
     return "打勾的图片分组“" + *group + "”中没有图片";
   }
   return {};

@@ -7,8 +7,8 @@
 // One PublishRun per main window (a child of the shell's frame), built where the pages are wired:
 // it reads its settings from and switches its buttons through RunControls (the publishing panel),
 // reaches the browsers and the login window through the MarketUi, and saves before a shut-down
-// through RunConfigSaving. The title list's part of a run's state goes out as signals. It sets
-// `AppState::seams.StopRun`.
+// through RunConfigSaving. The title list's part of a run's state goes out as signals; the page
+// wiring connects the other parts' wish to end a run to StopForOther.
 //
 // Thread-safety: GUI thread only, except the workers, which touch only thread-safe state (the
 // title list, the content, the captured body, the scheduler's ReportResult). The destructor
@@ -17,9 +17,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/WorkerThreads.h"
@@ -30,14 +33,18 @@
 class QTimer;
 
 namespace orvanta {
-struct AppState;
+class ContentState;
+class ImageLibrary;
+class PowerControl;
+class PublicationsInFlight;
+class PublishTypeList;
+class TitleList;
 class OfferLookup;
-class RecentPublications;
+class RunJournalSink;
 }  // namespace orvanta
 
 namespace orvanta::ui {
 
-class JournalService;
 class MarketUi;
 class OfferFormCapture;
 class NotifySettingsStore;
@@ -95,6 +102,26 @@ inline constexpr char kStatusPowerOffRefused[] = "关机失败：系统拒绝了
 inline constexpr char kStatusDemoPowerOff[] =
     "演示模式：发布结束，此时将关闭计算机（演示中不会关机）";
 
+// What a run reads and changes of the program's state besides the marketplace session (which
+// comes with the MarketUi). Every reference outlives the run.
+struct RunModels {
+  TitleList& titles;
+  PublishTypeList& types;
+  ContentState& content;
+  ImageLibrary& images;
+  PublicationsInFlight& inFlight;
+  // Set while a run is active (the title list refuses deletions then).
+  std::atomic<bool>& runActive;
+  // A configuration save is writing: a shut-down's own save follows its end.
+  const std::atomic<bool>& saveInProgress;
+  // The current configuration's name (empty: none; the shut-down then saves nothing).
+  std::function<std::string()> configurationName;
+  // Powers the machine off after a run's shut-down; null: nothing is powered off.
+  const std::shared_ptr<PowerControl>& powerControl;
+  // --demo: a shut-down only says what it would do.
+  const bool& demoMode;
+};
+
 class PublishRun final : public QObject,
                          public PublishRunHost,
                          public PeriodicTimer,
@@ -102,7 +129,7 @@ class PublishRun final : public QObject,
   Q_OBJECT
  public:
   // `controls` and `market` must outlive the run (the page wiring makes them first).
-  PublishRun(Shell& shell, AppState& state, RunControls& controls, MarketUi& market);
+  PublishRun(Shell& shell, RunModels models, RunControls& controls, MarketUi& market);
   ~PublishRun() override;
 
   // Where the shut-down saves first (unset: the machine goes down without a save). `saving` must
@@ -115,6 +142,11 @@ class PublishRun final : public QObject,
   // The buttons. A start takes the offer form afresh: the seller may have changed it.
   void StartRun();
   void StopRun(const std::string& text = kStatusRunEnded) { scheduler_.EndRun(text); }
+  // Another part of the program (a save, a load, the program's end) needs the run ended before
+  // it goes on: ends an active run with `statusText`; nothing when none runs.
+  void StopForOther(const QString& statusText) {
+    if (scheduler_.Running()) scheduler_.StopRun(statusText.toStdString());
+  }
   void RefreshPage();
   // A press on the radio button `fabuleixing`index.
   void ChooseType(int index);
@@ -126,24 +158,25 @@ class PublishRun final : public QObject,
   void SetSubmitTimeoutSeconds(int seconds) { submitTimeout_ = seconds; }
   // The clock of the run's cool-downs (tests pass a fake one; default the real clock).
   void SetClock(Clock& clock) { scheduler_.SetClock(clock); }
-  // Where `ChooseOfferImages` comes from (default: the image library of the app state).
+  // Where `ChooseOfferImages` comes from (default: the run's image library).
   void SetImageChooser(std::function<std::vector<std::string>()> chooser) {
     chooseImages_ = std::move(chooser);
   }
   void SetOfferLookup(std::shared_ptr<const OfferLookup> lookup) { lookup_ = std::move(lookup); }
   // Where each submission's journal entry goes (unset: no journal). `journal` must outlive the
   // run's workers (the page wiring builds it after the run).
-  void SetJournal(JournalService* journal) { journal_ = journal; }
+  void SetJournal(RunJournalSink* journal) { journal_ = journal; }
   // Who tells the seller of pauses and ends (unset: nobody). Must outlive the run.
   void SetNotifier(RunNotifier* notifier) { notifier_ = notifier; }
   // Where the cool-down after a verification comes from (unset: the default). Must outlive the
   // run.
   void SetNotifySettings(const NotifySettingsStore* settings) { notifySettings_ = settings; }
-  // Where a worker asks whether its title was published lately (unset: nothing is skipped for
-  // that). Read on the workers, from its own connection.
-  void SetRecentPublications(std::shared_ptr<RecentPublications> recent) {
-    recent_ = std::move(recent);
-  }
+  // Whether `account` published `title` in the last `days` days: the row's skip status, "" to
+  // post it, or a failure (journal/RecentPublications.h, RecentSkipFor). Called on the workers.
+  using RecentCheck = std::function<DbResult<std::string>(const std::string& account,
+                                                          std::string_view title, int days)>;
+  // Unset: no title is skipped for having been published lately.
+  void SetRecentCheck(RecentCheck check) { recentCheck_ = std::move(check); }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -187,7 +220,7 @@ class PublishRun final : public QObject,
   [[nodiscard]] std::string StartRangeNote(bool singleRowSelected, bool brief) const;
 
   Shell& shell_;
-  AppState& state_;
+  RunModels models_;
   RunControls& controls_;
   MarketUi& market_;
   RunConfigSaving* saving_ = nullptr;
@@ -200,12 +233,12 @@ class PublishRun final : public QObject,
   std::function<std::vector<std::string>()> chooseImages_;
   std::function<std::string()> pictureShortage_;  // the image library's, whatever the chooser
   std::shared_ptr<const OfferLookup> lookup_;
-  JournalService* journal_ = nullptr;
+  RunJournalSink* journal_ = nullptr;
   // The running run's brief range note, kept after its countdown texts.
   std::string rangeNote_;
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
-  std::shared_ptr<RecentPublications> recent_;
+  RecentCheck recentCheck_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

@@ -5,17 +5,23 @@
 #include <QToolButton>
 
 #include "settings/ui/SettingsWindow.h"
-#include "shell/AppState.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Shell.h"
 
 namespace orvanta::ui {
 
-SettingsEntry::SettingsEntry(Shell& shell, AppState& state)
-    : QObject(&shell.Frame()), shell_(shell), state_(state) {}
+SettingsEntry::SettingsEntry(Shell& shell, EndpointSettings& settings, std::string programDirectory,
+                             bool demoMode)
+    : QObject(&shell.Frame()),
+      shell_(shell),
+      settings_(settings),
+      programDirectory_(std::move(programDirectory)),
+      demoMode_(demoMode) {}
 
-SettingsEntry* SettingsEntry::Install(Shell& shell, QStatusBar& statusBar, AppState& state) {
-  auto* entry = new SettingsEntry(shell, state);
+SettingsEntry* SettingsEntry::Install(Shell& shell, QStatusBar& statusBar,
+                                      EndpointSettings& settings, std::string programDirectory,
+                                      bool demoMode) {
+  auto* entry = new SettingsEntry(shell, settings, std::move(programDirectory), demoMode);
   auto* button = Named<QToolButton>("设置_按钮", &statusBar);
   button->setText(QStringLiteral("设置"));
   button->setToolTip(QStringLiteral("门户网站、百度和阿里巴巴的网址，软件更新地址"));
@@ -25,16 +31,12 @@ SettingsEntry* SettingsEntry::Install(Shell& shell, QStatusBar& statusBar, AppSt
   button->setCursor(Qt::PointingHandCursor);
   statusBar.addPermanentWidget(button);
   connect(button, &QToolButton::clicked, entry, [entry] { entry->Open(); });
-  QPointer<SettingsEntry> alive(entry);
-  state.seams.OpenSettings = [alive] {
-    if (alive) alive->Open();
-  };
   return entry;
 }
 
 SettingsWindow* SettingsEntry::Open() {
   if (!window_) {
-    window_ = new SettingsWindow(state_, &shell_.Frame());
+    window_ = new SettingsWindow(settings_, programDirectory_, demoMode_, &shell_.Frame());
     if (notifyStore_ && notifier_) window_->AddNotifyPages(*notifyStore_, *notifier_);
     connect(window_, &SettingsWindow::saved, this,
             [this](const QString& message) { shell_.ShowStatus(message); });

@@ -18,7 +18,6 @@
 #include "platform/EndpointSettings.h"
 #include "platform/EndpointsFile.h"
 #include "settings/ui/EndpointInput.h"
-#include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
 
@@ -37,23 +36,24 @@ QString Label(const std::string& name) {
   return QString::fromStdString(EndpointLabel(name));
 }
 
-std::string DefaultPath(const AppState& state) {
-  const std::string configured = state.endpointSettings.GetSources().filePath;
+std::string DefaultPath(const EndpointSettings& settings, const std::string& programDirectory) {
+  const std::string configured = settings.GetSources().filePath;
   if (!configured.empty()) return configured;
-  const std::string dir = state.ProgramDirectory.empty() ? "." : state.ProgramDirectory;
+  const std::string dir = programDirectory.empty() ? "." : programDirectory;
   return dir + "/" + kEndpointsFileName;
 }
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(AppState& state, QWidget* parent)
-    : QDialog(parent), state_(state), path_(DefaultPath(state)) {
+SettingsWindow::SettingsWindow(EndpointSettings& settings, const std::string& programDirectory,
+                               bool demoMode, QWidget* parent)
+    : QDialog(parent), settings_(settings), path_(DefaultPath(settings, programDirectory)) {
   setObjectName(QStringLiteral("设置_窗口"));
-  setWindowTitle(state.demoMode ? QStringLiteral("设置（演示模式）") : QStringLiteral("设置"));
+  setWindowTitle(demoMode ? QStringLiteral("设置（演示模式）") : QStringLiteral("设置"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
 
-  const EndpointSettings::Sources sources = state.endpointSettings.GetSources();
+  const EndpointSettings::Sources sources = settings.GetSources();
   const std::map<std::string, std::string> inFile = ReadEndpointsFileValues(path_);
   const QString portalEmpty = QStringLiteral("未设置：信息管理的删除、更新、推送和收录查询不能使用");
   for (const char* name :
@@ -73,7 +73,7 @@ SettingsWindow::SettingsWindow(AppState& state, QWidget* parent)
     field.note = Named<QLabel>((EndpointLabel(name) + "_提示").c_str(), this);
     field.note->setWordWrap(true);
     std::string value;
-    if (state.endpointSettings.CommandLineHolds(name, &value)) {
+    if (settings.CommandLineHolds(name, &value)) {
       field.heldByCommandLine = true;
       field.edit->setReadOnly(true);
     } else if (auto it = inFile.find(name); it != inFile.end()) {
@@ -100,7 +100,7 @@ SettingsWindow::SettingsWindow(AppState& state, QWidget* parent)
   for (Field& field : fields_) (void)Check(field);
 
   auto* layout = new QVBoxLayout(this);
-  if (state.demoMode) {
+  if (demoMode) {
     auto* demo = Named<QLabel>(
         "设置演示模式_标签", "演示模式：这里的设置只用于演示，保存在演示文件夹中，不影响正式使用。",
         this);
@@ -262,7 +262,7 @@ void SettingsWindow::Save() {
   save_->setEnabled(false);
   cancel_->setEnabled(false);
   auto error = std::make_shared<std::string>();
-  const Endpoints defaults = state_.endpointSettings.GetSources().defaults;
+  const Endpoints defaults = settings_.GetSources().defaults;
   try {
     // An fsync can take far longer than the GUI thread may stall on a slow disk.
     workers_.Start(
@@ -296,7 +296,7 @@ void SettingsWindow::SaveFinished(const std::string& error,
                     QStringLiteral("\n\n填写的内容仍在窗口中，可以稍后再保存。"));
     return;
   }
-  state_.endpointSettings.RecordSaved(values);
+  settings_.RecordSaved(values);
   QStringList later;
   for (const auto& [name, value] : values) {
     if (TakesEffectAtOnce(name)) continue;

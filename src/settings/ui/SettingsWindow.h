@@ -32,7 +32,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace orvanta {
-struct AppState;
+class EndpointSettings;
 }
 
 namespace orvanta::ui {
@@ -44,7 +44,11 @@ class RunNotifier;
 class SettingsWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit SettingsWindow(AppState& state, QWidget* parent = nullptr);
+  // `settings` (which must outlive the window) are shown and recorded on a save; the file lies
+  // in `programDirectory` unless the settings came from another one; `demoMode` says so in the
+  // title.
+  SettingsWindow(EndpointSettings& settings, const std::string& programDirectory, bool demoMode,
+                 QWidget* parent = nullptr);
 
   // The file the window reads and writes.
   [[nodiscard]] const std::string& FilePath() const { return path_; }
@@ -79,7 +83,7 @@ class SettingsWindow : public QDialog {
   void SaveFinished(const std::string& error,
                     const std::vector<std::pair<std::string, std::string>>& values);
 
-  AppState& state_;
+  EndpointSettings& settings_;
   std::string path_;
   std::vector<Field> fields_;
   QPushButton* save_ = nullptr;

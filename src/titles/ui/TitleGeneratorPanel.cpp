@@ -12,7 +12,6 @@
 #include <memory>
 #include <system_error>
 
-#include "shell/AppState.h"
 #include "shell/EditHelpers.h"
 #include "shell/Shell.h"
 #include "shell/PostToUi.h"
@@ -48,9 +47,9 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 }  // namespace
 
-TitleGeneratorPanel::TitleGeneratorPanel(Shell& window, AppState& state, TitleListPanel& titles,
+TitleGeneratorPanel::TitleGeneratorPanel(Shell& window, TitleList& list, TitleListPanel& titles,
                                          QWidget* parent)
-    : QWidget(parent), window_(window), state_(state), titles_(titles) {
+    : QWidget(parent), window_(window), list_(list), titles_(titles) {
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
@@ -111,7 +110,7 @@ void TitleGeneratorPanel::StartGeneration() {
   input.words2 = SplitWordList(Utf8(words_[1]->toPlainText()));
   input.words3 = SplitWordList(Utf8(words_[2]->toPlainText()));
 
-  TitleList& list = state_.titleList;
+  TitleList& list = list_;
   struct Outcome {
     size_t added = 0;
     size_t marked = 0;
@@ -141,7 +140,7 @@ void TitleGeneratorPanel::StartGeneration() {
 }
 
 void TitleGeneratorPanel::GenerationFinished(size_t added, size_t marked) {
-  const size_t rows = state_.titleList.RowCount();
+  const size_t rows = list_.RowCount();
   generating_ = false;
   generate_->setText(QStringLiteral("加入标题"));
   generate_->setEnabled(true);

@@ -16,7 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace orvanta {
-struct AppState;
+class TitleList;
 }
 
 namespace orvanta::ui {
@@ -28,7 +28,7 @@ class TitleGeneratorPanel : public QWidget {
   Q_OBJECT
  public:
   // `titles`: the list the generated titles go to, whose count label shows the progress.
-  TitleGeneratorPanel(Shell& window, AppState& state, TitleListPanel& titles,
+  TitleGeneratorPanel(Shell& window, TitleList& list, TitleListPanel& titles,
                       QWidget* parent = nullptr);
 
   // `加入标题列表_按钮`: starts the generation (ignored while one runs).
@@ -45,7 +45,7 @@ class TitleGeneratorPanel : public QWidget {
   void GenerationFinished(size_t added, size_t marked);
 
   Shell& window_;
-  AppState& state_;
+  TitleList& list_;
   TitleListPanel& titles_;
   QLineEdit* pattern_ = nullptr;
   QPlainTextEdit* words_[3] = {};

@@ -19,7 +19,6 @@
 #include <system_error>
 
 #include "shell/NamedWidgets.h"
-#include "shell/AppState.h"
 #include "shell/Dialogs.h"
 #include "shell/EditHelpers.h"
 #include "shell/PostToUi.h"
@@ -38,8 +37,12 @@ std::string Utf8(const QString& s) {
 
 }  // namespace
 
-TitleListPanel::TitleListPanel(Shell& window, AppState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral("标题列表"), parent), window_(window), state_(state) {
+TitleListPanel::TitleListPanel(Shell& window, TitleList& list, const std::atomic<bool>& runActive,
+                               QWidget* parent)
+    : QGroupBox(QStringLiteral("标题列表"), parent),
+      window_(window),
+      list_(list),
+      runActive_(runActive) {
   setObjectName(QStringLiteral("标题列表_分组框"));
   auto* layout = new QVBoxLayout(this);
 
@@ -72,7 +75,7 @@ TitleListPanel::TitleListPanel(Shell& window, AppState& state, QWidget* parent)
   connect(otherButton_, &QPushButton::clicked, this, [this] { otherMenu_->popup(QCursor::pos()); });
   connect(deleteButton_, &QPushButton::clicked, this, &TitleListPanel::DeleteSelected);
 
-  model_ = new TitleTableModel(state_.titleList, this);
+  model_ = new TitleTableModel(list_, this);
   view_ = new QTableView(this);
   view_->setObjectName(QStringLiteral("标题列表框"));
   view_->setModel(model_);
@@ -160,7 +163,7 @@ void TitleListPanel::BuildManualPanel() {
 
 void TitleListPanel::UpdateTitleCount() {
   PostToUi(this, [this] {
-    SetCountCaption(QStringLiteral("共：%1 条").arg(qulonglong(state_.titleList.RowCount())));
+    SetCountCaption(QStringLiteral("共：%1 条").arg(qulonglong(list_.RowCount())));
   });
 }
 
@@ -189,7 +192,7 @@ void TitleListPanel::ImportFromFile() {
   }
   importing_ = true;
   window_.ShowStatus(QStringLiteral("正在导入标题..."));
-  TitleList& list = state_.titleList;
+  TitleList& list = list_;
   std::string file = Utf8(path);
   struct Outcome {
     TitleFileResult result;
@@ -234,8 +237,8 @@ void TitleListPanel::ShowManualEntry() {
 void TitleListPanel::AddManualTitles() {
   // The same line rules as a file: a blank line typed between titles would only become a row
   // that fails at publishing.
-  const size_t markedBefore = state_.titleList.TitlesLackingGbk();
-  const size_t added = ImportTitleText(Utf8(manualEdit_->toPlainText()), state_.titleList);
+  const size_t markedBefore = list_.TitlesLackingGbk();
+  const size_t added = ImportTitleText(Utf8(manualEdit_->toPlainText()), list_);
   model_->Flush();
   UpdateTitleCount();
   if (added == 0) {
@@ -244,36 +247,36 @@ void TitleListPanel::AddManualTitles() {
   }
   // Added: a second press must not add the same titles again.
   manualEdit_->clear();
-  const size_t markedNow = state_.titleList.TitlesLackingGbk();
+  const size_t markedNow = list_.TitlesLackingGbk();
   window_.ShowStatus(QStringLiteral("已添加%1条标题").arg(qulonglong(added)) +
                      TitleTableModel::LacksGbkNote(markedNow - std::min(markedBefore, markedNow)));
 }
 
 void TitleListPanel::DeleteSelected() {
-  if (state_.PublishRunActive.load()) {
+  if (runActive_.load()) {
     ShowMessage(this, QStringLiteral("提示："), QStringLiteral("请先停止发布，再进行删除操作！"));
     return;
   }
-  state_.titleList.DeleteSelected();
+  list_.DeleteSelected();
   model_->Flush();
   UpdateTitleCount();
 }
 
 void TitleListPanel::ClearList() {
   // A whole list, often hundreds of thousands of imported titles, is not lost to one stray click.
-  const size_t rows = state_.titleList.RowCount();
+  const size_t rows = list_.RowCount();
   if (rows > 0 &&
       AskQuestion(this, QStringLiteral("提示："),
                   QStringLiteral("确定要清空全部 %1 条标题吗？").arg(qulonglong(rows))) !=
           QMessageBox::Yes)
     return;
-  state_.titleList.Clear();
+  list_.Clear();
   model_->Flush();
   UpdateTitleCount();
 }
 
 void TitleListPanel::StripCharsLackingGbk() {
-  const TitleList::GbkStrip result = state_.titleList.StripCharsLackingGbk();
+  const TitleList::GbkStrip result = list_.StripCharsLackingGbk();
   model_->Flush();
   QString text = result.changed == 0 && result.unchanged == 0
                      ? QStringLiteral("没有含GBK无法表示的字符的标题")
@@ -286,7 +289,7 @@ void TitleListPanel::StripCharsLackingGbk() {
 }
 
 void TitleListPanel::ClearStatus() {
-  state_.titleList.ClearStatuses();
+  list_.ClearStatuses();
   model_->Flush();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <atomic>
 
 #include "shell/WorkerThreads.h"
 
@@ -19,7 +20,7 @@ class QPushButton;
 class QTableView;
 
 namespace orvanta {
-struct AppState;
+class TitleList;
 struct TitleFileResult;
 }  // namespace orvanta
 
@@ -31,7 +32,9 @@ class TitleTableModel;
 class TitleListPanel : public QGroupBox {
   Q_OBJECT
  public:
-  TitleListPanel(Shell& window, AppState& state, QWidget* parent = nullptr);
+  // `runActive`: true while a publishing run is active; the list's rows are not deleted then.
+  TitleListPanel(Shell& window, TitleList& list, const std::atomic<bool>& runActive,
+                 QWidget* parent = nullptr);
   ~TitleListPanel() override;
 
   // "共：" + row count + " 条". Any thread.
@@ -69,7 +72,8 @@ class TitleListPanel : public QGroupBox {
   void FitColumns();
 
   Shell& window_;
-  AppState& state_;
+  TitleList& list_;
+  const std::atomic<bool>& runActive_;
   TitleTableModel* model_ = nullptr;
   QPushButton* importButton_ = nullptr;
   QPushButton* deleteButton_ = nullptr;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
 #include "shell/OpenAddress.h"
@@ -31,11 +31,11 @@ constexpr int kKeywordColumn = 1;
 
 }  // namespace
 
-InclusionPanel::InclusionPanel(Shell& shell, AppState& state, QWidget* parent)
+InclusionPanel::InclusionPanel(Shell& shell, MarketSession& session, QWidget* parent)
     : QWidget(parent),
       shell_(shell),
-      state_(state),
-      client_(state.endpoints, state.sessionCookie),
+      session_(session),
+      client_(session.Client()),
       clock_(&RealClock()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -98,7 +98,8 @@ bool InclusionPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void InclusionPanel::StartInclusionQuery() {
   // Without the portal's domain the search would count the whole web's pages as the portal's.
-  if (const QString refusal = RefuseWithoutPortalSettings(this, state_, PortalTool::kInclusion);
+  if (const QString refusal = RefuseWithoutPortalSettings(this, session_, PortalTool::kInclusion,
+                                                          [this] { emit settingsWanted(); });
       !refusal.isEmpty()) {
     shell_.ShowStatus(refusal);
     return;
@@ -112,7 +113,7 @@ void InclusionPanel::StartInclusionQuery() {
   }
   query_->setEnabled(false);
   const std::string keyword = typed.toStdString();
-  ToolsContext ctx{client_, CurrentEndpoints(state_), *clock_, [](const std::string&) {}};
+  ToolsContext ctx{client_, session_.CurrentEndpoints(), *clock_, [](const std::string&) {}};
   const std::string site = ctx.endpoints.PortalDomain;
   workers_.Start([this, ctx, keyword, site](std::stop_token stop) {
     const std::time_t now = std::time(nullptr);
@@ -145,12 +146,13 @@ void InclusionPanel::OpenInclusionSearch(int row) {
     ShowMessage(&shell_.Frame(), QStringLiteral("提示："), QStringLiteral("请输入要查询的关键词！"));
     return;
   }
-  if (const QString refusal = RefuseWithoutPortalSettings(this, state_, PortalTool::kInclusion);
+  if (const QString refusal = RefuseWithoutPortalSettings(this, session_, PortalTool::kInclusion,
+                                                          [this] { emit settingsWanted(); });
       !refusal.isEmpty()) {
     shell_.ShowStatus(refusal);
     return;
   }
-  const Endpoints endpoints = CurrentEndpoints(state_);
+  const Endpoints endpoints = session_.CurrentEndpoints();
   const std::string address =
       InclusionSearchAddress(endpoints, EncodeSearchKeyword(keyword.toStdString()),
                              endpoints.PortalDomain, std::to_string(period_->currentData().toInt()));

@@ -24,7 +24,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -34,7 +34,8 @@ class Shell;
 class InclusionPanel : public QWidget {
   Q_OBJECT
  public:
-  InclusionPanel(Shell& shell, AppState& state, QWidget* parent = nullptr);
+  // `session` must outlive the panel.
+  InclusionPanel(Shell& shell, MarketSession& session, QWidget* parent = nullptr);
 
   void StartInclusionQuery();
   // `row`: the clicked result row, or -1.
@@ -50,11 +51,15 @@ class InclusionPanel : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ signals:
+  // The seller asked for the window "设置" (a portal setting is missing).
+  void settingsWanted();
+
  private:
   void QueryDone(const QStringList& cells);
 
   Shell& shell_;
-  AppState& state_;
+  MarketSession& session_;
   HttpClient client_;
   Clock* clock_;
   QLineEdit* keyword_ = nullptr;

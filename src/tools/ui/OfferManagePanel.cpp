@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "shell/AppState.h"
+#include "market/MarketSession.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
 #include "shell/PostToUi.h"
@@ -41,13 +41,13 @@ void FitIdColumn(QTableView& view) {
 
 }  // namespace
 
-OfferManagePanel::OfferManagePanel(Shell& shell, AppState& state, MarketUi& market,
+OfferManagePanel::OfferManagePanel(Shell& shell, MarketSession& session, MarketUi& market,
                                    QWidget* parent)
     : QWidget(parent),
       shell_(shell),
-      state_(state),
+      session_(session),
       market_(market),
-      client_(state.endpoints, state.sessionCookie),
+      client_(session.Client()),
       clock_(&RealClock()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -133,7 +133,7 @@ ToolsContext OfferManagePanel::Context() {
   // Status texts go through the panel: a worker still finishing while the window closes must not
   // touch a window that is going away.
   return ToolsContext{
-      client_, CurrentEndpoints(state_), *clock_, [this](const std::string& text) {
+      client_, session_.CurrentEndpoints(), *clock_, [this](const std::string& text) {
         PostToUi(this, [this, text] { shell_.ShowStatus(QString::fromStdString(text)); });
       }};
 }
@@ -146,7 +146,7 @@ void OfferManagePanel::SetCollecting(bool collecting) {
 }
 
 void OfferManagePanel::StartCollection() {
-  if (!IsLoggedIn(state_.market.login, state_.sessionCookie)) {
+  if (!session_.LoggedIn()) {
     market_.OpenLoginWindow(true);
     return;
   }
@@ -187,19 +187,19 @@ void OfferManagePanel::ClearOfferList() {
 }
 
 bool OfferManagePanel::RefuseWithoutSettings(PortalTool tool) {
-  const QString refusal = RefuseWithoutPortalSettings(this, state_, tool);
+  const QString refusal =
+      RefuseWithoutPortalSettings(this, session_, tool, [this] { emit settingsWanted(); });
   if (refusal.isEmpty()) return false;
   shell_.ShowStatus(refusal);
   return true;
 }
 
 std::string OfferManagePanel::PortalCookies() {
-  const Endpoints endpoints = CurrentEndpoints(state_);
+  const Endpoints endpoints = session_.CurrentEndpoints();
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  std::string cookies =
-      state_.market.browserCookies.ReadBrowserCookies(endpoints.PortalHost, now);
+  std::string cookies = session_.BrowserCookies().ReadBrowserCookies(endpoints.PortalHost, now);
   if (!cookies.empty() || endpoints.PortalHost.empty()) return cookies;
   const std::vector<OfferRow> rows = list_.Rows();
   if (std::none_of(rows.begin(), rows.end(), [](const OfferRow& r) { return r.ticked; })) {

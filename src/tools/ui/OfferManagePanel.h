@@ -29,7 +29,7 @@ class QPushButton;
 class QTableView;
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -42,7 +42,8 @@ class OfferManagePanel : public QWidget {
   Q_OBJECT
  public:
   // `market`: the embedded browser and login window the collection and portal login use.
-  OfferManagePanel(Shell& shell, AppState& state, MarketUi& market, QWidget* parent = nullptr);
+  OfferManagePanel(Shell& shell, MarketSession& session, MarketUi& market,
+                   QWidget* parent = nullptr);
   ~OfferManagePanel() override;
 
   void StartCollection();
@@ -65,6 +66,10 @@ class OfferManagePanel : public QWidget {
   // The clock the workers pause with (tests pass a fake one). GUI thread, before any work runs.
   void SetClock(Clock& clock) { clock_ = &clock; }
 
+ signals:
+  // The seller asked for the window "设置" (a portal setting is missing).
+  void settingsWanted();
+
  private:
   ToolsContext Context();
   // True when `tool` lacks a portal setting: the seller was told and offered the settings window,
@@ -77,7 +82,7 @@ class OfferManagePanel : public QWidget {
   std::string PortalCookies();
 
   Shell& shell_;
-  AppState& state_;
+  MarketSession& session_;
   MarketUi& market_;
   OfferList list_;
   HttpClient client_;

@@ -5,7 +5,7 @@
 class QWidget;
 
 namespace orvanta {
-struct AppState;
+class MarketSession;
 }
 
 namespace orvanta::ui {
@@ -22,6 +22,6 @@ struct ToolsPanels {
 };
 
 // Builds the page into `page`; `market` gives the offer tools the embedded browser and login.
-ToolsPanels BuildToolsPage(Shell& shell, AppState& state, MarketUi& market, QWidget& page);
+ToolsPanels BuildToolsPage(Shell& shell, MarketSession& session, MarketUi& market, QWidget& page);
 
 }  // namespace orvanta::ui

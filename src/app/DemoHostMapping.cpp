@@ -1,4 +1,4 @@
-#include "market/ui/DemoHostMapping.h"
+#include "app/DemoHostMapping.h"
 
 #include <QByteArray>
 #include <QtGlobal>

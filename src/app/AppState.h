@@ -1,21 +1,20 @@
 // Process-wide state: one object created at start-up and handed to whoever needs it (no global
 // singletons). It lives until the process ends.
 //
-// Thread-safety: each member guards itself (atomics, or the model's own lock); the config name
-// is read and written through the accessors, which take a short lock.
+// Thread-safety: each member guards itself (atomics, or the model's own lock).
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "config/ConfigStore.h"
+#include "config/CurrentConfigName.h"
 #include "config/LoadProgress.h"
 #include "content/ContentState.h"
 #include "images/ImageLibrary.h"
 #include "journal/JournalStore.h"
+#include "market/MarketSession.h"
 #include "market/MarketState.h"
 #include "platform/Cookies.h"
 #include "platform/EndpointSettings.h"
@@ -23,6 +22,7 @@
 #include "publish/PowerControl.h"
 #include "publish/PublicationsInFlight.h"
 #include "publish/PublishTypes.h"
+#include "shell/MainWindow.h"
 #include "titles/TitleList.h"
 
 namespace orvanta {
@@ -72,18 +72,6 @@ struct AppState {
   // Powers the machine off after a run's shut-down; null (tests): nothing is powered off.
   std::shared_ptr<PowerControl> powerControl;
 
-  // Seams between subsystems whose windows are built independently. Each is set once, on the
-  // GUI thread, by the subsystem that owns the operation, and called on the GUI thread only.
-  // Until its owner sets it a seam is empty: callers check before calling.
-  struct Seams {
-    // Ends an active publishing run with `statusText` (no-op when none runs). Set by publishing;
-    // called by saves, loads and configuration switches before they touch the lists.
-    std::function<void(const std::string& statusText)> StopRun;
-    // Opens the window "设置" (or brings it forward). Set by the settings window's entry; called
-    // by panels that find an endpoint setting missing.
-    std::function<void()> OpenSettings;
-  } seams;
-
   // Descriptions, labels, sentence and paragraph pools, and the titles the expansion sees.
   ContentState content;
 
@@ -94,19 +82,27 @@ struct AppState {
   SessionCookie sessionCookie;
   // Captured offer body, login flags, mirror of the embedded browser's cookies.
   MarketState market;
+  // What the panels that talk to the marketplace are handed (a view onto the members above).
+  MarketSession marketSession{endpoints, endpointSettings, sessionCookie, market};
 
-  [[nodiscard]] std::string CurrentConfigName() const {
-    std::lock_guard lock(nameMutex_);
-    return currentConfigName_;
-  }
-  void SetCurrentConfigName(std::string name) {
-    std::lock_guard lock(nameMutex_);
-    currentConfigName_ = std::move(name);
-  }
-
- private:
-  mutable std::mutex nameMutex_;
-  std::string currentConfigName_;
+  // The configuration the window holds; guards itself.
+  orvanta::CurrentConfigName currentConfig;
+  [[nodiscard]] std::string CurrentConfigName() const { return currentConfig.Get(); }
+  void SetCurrentConfigName(std::string name) { currentConfig.Set(std::move(name)); }
 };
+
+// What the main window reads of the state.
+[[nodiscard]] inline ui::MainWindowFacts WindowFactsOf(AppState& state) {
+  return {.programDirectory = state.ProgramDirectory,
+          .demoMode = state.demoMode,
+          .demoDirectory = state.demoDirectory,
+          .saveInProgress = [&state] { return state.SaveInProgress.load(); },
+          .configName = [&state] { return state.CurrentConfigName(); },
+          .publicationsInFlight = [&state] { return state.publicationsInFlight.Count(); },
+          .waitForPublications =
+              [&state](std::chrono::seconds limit, std::stop_token stop) {
+                (void)state.publicationsInFlight.WaitIdle(limit, stop);
+              }};
+}
 
 }  // namespace orvanta

@@ -10,6 +10,7 @@
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
 #include "market/FormEncoding.h"
+#include "platform/TextUtil.h"
 
 namespace orvanta::demo {
 
@@ -21,18 +22,7 @@ constexpr const char* kExpired = "Thu, 01 Jan 1970 00:00:00 GMT";
 
 // Cookie values must stay plain: keep letters and digits, percent-encode the rest.
 std::string CookieSafe(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return PercentEncode(text, "-_.");
 }
 
 // Session cookies: the session itself HttpOnly, all of them for the marketplace domain when the

@@ -12,6 +12,7 @@
 #include "demo_market/DemoState.h"
 #include "demo_market/DemoText.h"
 #include "market/FormEncoding.h"
+#include "platform/TextUtil.h"
 #include "platform/ThreadAnnotations.h"
 
 namespace orvanta::demo {
@@ -22,18 +23,12 @@ namespace {
 constexpr auto kStallLimit = std::chrono::minutes(10);
 constexpr size_t kRequestLogLimit = 20000;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::string HostWithoutPort(const std::string& header) {
   if (!header.empty() && header.front() == '[') {  // [::1]:port
     size_t close = header.find(']');
-    return Lower(header.substr(0, close == std::string::npos ? header.size() : close + 1));
+    return LowerAscii(header.substr(0, close == std::string::npos ? header.size() : close + 1));
   }
-  return Lower(header.substr(0, header.find(':')));
+  return LowerAscii(header.substr(0, header.find(':')));
 }
 
 Endpoints WithDemoDefaults(Endpoints hosts) {
@@ -81,7 +76,7 @@ std::vector<Site> DemoMarket::Impl::SitesFor(const std::string& host) const {
   std::vector<Site> sites;
   for (Site site : {Site::Home, Site::Login, Site::Member, Site::Offer, Site::Album, Site::Portal,
                     Site::Ping, Site::Search}) {
-    std::string own = Lower(state.HostOf(site));
+    std::string own = LowerAscii(state.HostOf(site));
     if (!own.empty() && own == host) sites.push_back(site);
   }
   return sites;

@@ -2,7 +2,6 @@
 // SIGTERM, printing its base address and how to point the program at it.
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "demo_market/DemoMarket.h"

@@ -1,5 +1,7 @@
 #include "config/ConfigSave.h"
 
+#include <string_view>
+
 #include "config/LibraryValues.h"
 #include "config/TitleListValue.h"
 #include "content/ContentState.h"
@@ -8,38 +10,78 @@
 namespace orvanta {
 namespace {
 
+// How one component's value is built. `given` tells whether the save was handed what the
+// writer reads; when it was not, the component keeps what the configuration has.
+struct ComponentWriter {
+  std::string_view component;
+  bool (*given)(const SaveSources&);
+  DbResult<std::string> (*write)(ConfigStore&, const SaveSources&);
+};
+
+bool Always(const SaveSources&) {
+  return true;
+}
+
+// Built on what the current configuration stored (not on the template).
+DbResult<std::string> LoginPanelValue(ConfigStore& store, const SaveSources& s) {
+  std::string stored;
+  if (!s.currentConfigName.empty()) {
+    auto read = store.ReadComponentValue(s.currentConfigName, "登录面板参数");
+    if (read.IsFailed()) return DbResult<std::string>::Failure(read.Error());
+    if (read.HasValue()) stored = std::move(read->组件对应值);
+  }
+  return WriteLoginPanelValue(stored, s.accountCredentials);
+}
+
+constexpr ComponentWriter kWriters[] = {
+    {"标题列表框", [](const SaveSources& s) { return s.titles != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteTitleListValue(*s.titles, s.titleFieldName);
+     }},
+    {"内容编辑框", [](const SaveSources& s) { return s.content != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteContentValue(s.content->library.Items(), s.window.contentTreeIndex,
+                                s.content->library.ChoiceMode());
+     }},
+    {"发布间隔编辑框组", Always,
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteIntervalValue(s.window.intervalFrom, s.window.intervalTo);
+     }},
+    {"发布单选框组", [](const SaveSources& s) { return s.publishTypes != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WritePublishTypesValue(s.publishTypes->Snapshot());
+     }},
+    {"图片设置选项卡", [](const SaveSources& s) { return s.images != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteImageLibraryValue(s.images->Snapshot());
+     }},
+    {"段落设置选项卡", [](const SaveSources& s) { return s.content != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteSourcesValue(s.content->sentences.Text(), s.content->paragraphs.Text(),
+                                s.window.sourcePage);
+     }},
+    {"参数设置选项卡", Always,
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteInputControlsValue(s.window.inputs);
+     }},
+    {"标题设置选项卡", Always,
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteGeneratorValue(s.window.titlePattern, s.window.words);
+     }},
+    {"附加标签", [](const SaveSources& s) { return s.content != nullptr; },
+     [](ConfigStore&, const SaveSources& s) -> DbResult<std::string> {
+       return WriteLabelsValue(s.content->labels.Labels());
+     }},
+    {"优化排名选项卡", Always,
+     [](ConfigStore&, const SaveSources&) -> DbResult<std::string> { return std::string(); }},
+    {"登录面板参数", Always, LoginPanelValue},
+};
+
 DbResult<std::string> ValueFor(ConfigStore& store, const std::string& component,
                                const SaveSources& s) {
-  const WindowValues& w = s.window;
-  if (component == "标题列表框" && s.titles)
-    return WriteTitleListValue(*s.titles, s.titleFieldName);
-  if (component == "内容编辑框" && s.content)
-    return WriteContentValue(s.content->library.Items(), w.contentTreeIndex,
-                             s.content->library.ChoiceMode());
-  if (component == "发布间隔编辑框组") return WriteIntervalValue(w.intervalFrom, w.intervalTo);
-  if (component == "发布单选框组" && s.publishTypes)
-    return WritePublishTypesValue(s.publishTypes->Snapshot());
-  if (component == "图片设置选项卡" && s.images)
-    return WriteImageLibraryValue(s.images->Snapshot());
-  if (component == "段落设置选项卡" && s.content)
-    return WriteSourcesValue(s.content->sentences.Text(), s.content->paragraphs.Text(),
-                             w.sourcePage);
-  if (component == "参数设置选项卡") return WriteInputControlsValue(w.inputs);
-  if (component == "标题设置选项卡") return WriteGeneratorValue(w.titlePattern, w.words);
-  if (component == "附加标签" && s.content) return WriteLabelsValue(s.content->labels.Labels());
-  if (component == "优化排名选项卡") return std::string();
-  if (component == "登录面板参数") {
-    // Built on what the current configuration stored (not on the template).
-    std::string stored;
-    if (!s.currentConfigName.empty()) {
-      auto read = store.ReadComponentValue(s.currentConfigName, component);
-      if (read.IsFailed()) return DbResult<std::string>::Failure(read.Error());
-      if (read.HasValue()) stored = std::move(read->组件对应值);
-    }
-    return WriteLoginPanelValue(stored, s.accountCredentials);
+  for (const ComponentWriter& w : kWriters) {
+    if (w.component == component && w.given(s)) return w.write(store, s);
   }
-  for (const auto& [name, writer] : s.extraWriters)
-    if (name == component && writer) return writer();
   // A component this save cannot build: keep what the configuration has.
   DbResult<std::string> kept = store.EffectiveValue(s.currentConfigName, component);
   return kept.IsMissing() ? DbResult<std::string>(std::string()) : kept;
@@ -97,7 +139,7 @@ DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
                                  const SaveSources& sources) {
   // Refused before anything is built: building reads a long title list for nothing otherwise.
   if (std::string refusal = store.WriteRefusal(); !refusal.empty())
-    return DbStatus::Failure({DbError::kRefused, std::move(refusal)});
+    return DbStatus::Failure(DbError::Refused(std::move(refusal)));
   DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
   if (!values.HasValue()) return DbStatus::FailureOf(values);
   return store.UpdateConfigValues(name, *values, sources.extras);
@@ -106,7 +148,7 @@ DbStatus SaveConfigurationValues(ConfigStore& store, const std::string& name,
 DbResult<int> SaveConfigurationValuesAs(ConfigStore& store, const std::string& name,
                                         const SaveSources& sources) {
   if (std::string refusal = store.WriteRefusal(); !refusal.empty())
-    return DbResult<int>::Failure({DbError::kRefused, std::move(refusal)});
+    return DbResult<int>::Failure(DbError::Refused(std::move(refusal)));
   DbResult<std::vector<ComponentValue>> values = BuildComponentValues(store, sources);
   if (!values.HasValue()) return DbResult<int>::Failure(values.Error());
   return store.InsertConfig(name, *values, /*makeCurrent=*/true, sources.extras);

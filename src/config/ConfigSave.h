@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,6 @@ struct SaveSources {
   std::string accountCredentials;  // account + "," + password, from the login window
   std::string currentConfigName;   // the configuration current before the save
   ExtraValues extras;              // 配置附加值表's rows, written with the component values
-  // Value texts of components whose writers live elsewhere, by component name (the image
-  // library, the publish types); called on the saving thread.
-  std::vector<std::pair<std::string, std::function<std::string()>>> extraWriters;
 };
 
 // One value per row of 组件配置表; a failure when a row or a kept value could not be read (a

@@ -14,10 +14,6 @@ constexpr char kNewerFileRefusal[] =
     "配置数据库来自较新版本的程序，本次以只读方式打开，不能保存或删除配置。"
     "请使用较新版本的程序修改配置。";
 
-DbError Refused(std::string message) {
-  return {DbError::kRefused, std::move(message)};
-}
-
 ComponentRow ReadComponentRow(const DbRow& row) {
   return {static_cast<int>(row.Int("组件id")), row.Text("组件名称"), row.Text("组件模板")};
 }
@@ -64,22 +60,12 @@ DbStatus WriteExtrasIn(Database& db, std::int64_t configId, const ExtraValues& e
   if (table.IsFailed()) return DbStatus::FailureOf(table);
   if (!*table) return DbStatus::Ok();
   for (const auto& [name, value] : extras) {
-    DbStatus written = db.Execute(
-        "insert or replace into 配置附加值表 (配置_fk_id, 名称, 值) values (?, ?, ?)",
-        {configId, std::string_view(name), std::string_view(value)});
+    DbStatus written =
+        db.Execute("insert or replace into 配置附加值表 (配置_fk_id, 名称, 值) values (?, ?, ?)",
+                   {configId, std::string_view(name), std::string_view(value)});
     if (!written) return written;
   }
   return DbStatus::Ok();
-}
-
-// Runs `work()` in one write transaction on `db` and commits when it returns Ok; anything else
-// rolls the whole of it back.
-template <class Work>
-DbStatus InTransaction(Database& db, Work work) {
-  DbResult<Transaction> begun = db.Begin();
-  if (!begun.HasValue()) return DbStatus::FailureOf(begun);
-  if (DbStatus done = work(); !done) return done;
-  return begun->Commit();
 }
 
 DbStatus MarkCurrentIn(Database& db, std::int64_t id) {
@@ -103,7 +89,7 @@ DbResult<Database> ConfigStore::Connect() {
 }
 
 DbResult<Database> ConfigStore::ConnectForWrite() {
-  if (readOnly_) return DbResult<Database>::Failure(Refused(kNewerFileRefusal));
+  if (readOnly_) return DbResult<Database>::Failure(DbError::Refused(kNewerFileRefusal));
   return Connect();
 }
 
@@ -273,7 +259,7 @@ DbStatus ConfigStore::MarkCurrentConfig(int id) {
   MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
-  return InTransaction(*db, [&] { return MarkCurrentIn(*db, id); });
+  return db->InTransaction([&] { return MarkCurrentIn(*db, id); });
 }
 
 DbStatus ConfigStore::UpdateConfigValues(std::string_view name,
@@ -282,11 +268,12 @@ DbStatus ConfigStore::UpdateConfigValues(std::string_view name,
   MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
-  return InTransaction(*db, [&] {
+  return db->InTransaction([&] {
     DbResult<int> cfg = ConfigIdIn(*db, name);
     if (cfg.IsFailed()) return DbStatus::FailureOf(cfg);
     if (cfg.IsMissing()) {
-      return DbStatus::Failure(Refused("配置“" + std::string(name) + "”已不存在，没有保存。"));
+      return DbStatus::Failure(
+          DbError::Refused("配置“" + std::string(name) + "”已不存在，没有保存。"));
     }
     for (const ComponentValue& v : values) {
       DbStatus updated = db->Execute(
@@ -305,11 +292,12 @@ DbResult<int> ConfigStore::InsertConfig(std::string_view name,
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbResult<int>::Failure(db.Error());
   int newId = 0;
-  DbStatus inserted = InTransaction(*db, [&] {
+  DbStatus inserted = db->InTransaction([&] {
     DbResult<int> existing = ConfigIdIn(*db, name);
     if (existing.IsFailed()) return DbStatus::FailureOf(existing);
     if (existing.HasValue()) {
-      return DbStatus::Failure(Refused("配置名“" + std::string(name) + "”已存在，请换一个名称。"));
+      return DbStatus::Failure(
+          DbError::Refused("配置名“" + std::string(name) + "”已存在，请换一个名称。"));
     }
     if (DbStatus row = db->Execute("insert into 配置名称表 (配置名称) values (?)", {name}); !row)
       return row;
@@ -331,13 +319,13 @@ DbStatus ConfigStore::DeleteConfig(int id) {
   MutexLock lock(mutex_);
   DbResult<Database> db = ConnectForWrite();
   if (!db.HasValue()) return DbStatus::FailureOf(db);
-  return InTransaction(*db, [&] {
+  return db->InTransaction([&] {
     DbResult<std::int64_t> current =
         db->First("select 是否当前配置 from 配置名称表 where id=?", {std::int64_t{id}},
                   [](const DbRow& row) { return row.Int(0); });
     if (current.IsFailed()) return DbStatus::FailureOf(current);
     if (current.ValueOr(0) == 1) {
-      return DbStatus::Failure(Refused("当前正在使用的配置不能删除。"));
+      return DbStatus::Failure(DbError::Refused("当前正在使用的配置不能删除。"));
     }
     // Its extras go with the row, by the trigger of 配置附加值表, which also serves a program
     // that predates the table.

@@ -135,10 +135,6 @@ namespace {
 
 constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Bytes of 0x80 and above are parts of UTF-8 (or GBK) characters: names may hold them.
 bool IsNameStart(char c) {
   auto u = static_cast<unsigned char>(c);

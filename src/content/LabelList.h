@@ -8,7 +8,6 @@
 // read it without holding the lock.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,7 +1,5 @@
 #include "images/PictureAddress.h"
 
-#include <cctype>
-
 #include "platform/TextUtil.h"
 
 namespace orvanta {
@@ -27,8 +25,7 @@ size_t SchemeLength(std::string_view text) {
   for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
     if (text.size() < scheme.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < scheme.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(text[i])) == scheme[i];
+    for (size_t i = 0; i < scheme.size() && same; ++i) same = LowerAscii(text[i]) == scheme[i];
     if (same) return scheme.size();
   }
   return 0;

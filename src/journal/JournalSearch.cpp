@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "journal/JournalStore.h"
+#include "journal/JournalTypes.h"
 
 namespace orvanta {
 namespace {

@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Database.h"
+#include "platform/DbResult.h"
 #include "publish/JournalEntry.h"
 
 namespace orvanta {

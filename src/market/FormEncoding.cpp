@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/Encoding.h"
+#include "platform/TextUtil.h"
 
 namespace orvanta {
 namespace {
@@ -82,7 +83,6 @@ FormCharset FormCharsetFromLabel(std::string_view label) {
 }
 
 std::string FormUrlEncode(std::string_view utf8, FormCharset charset) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string normalized = NormalizeLineBreaks(utf8);
   std::string bytes = charset == FormCharset::Gbk ? ToGbkWithReferences(normalized) : normalized;
   std::string out;
@@ -93,9 +93,7 @@ std::string FormUrlEncode(std::string_view utf8, FormCharset charset) {
     } else if (c == ' ') {
       out += '+';
     } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendPercentByte(out, c);
     }
   }
   return out;

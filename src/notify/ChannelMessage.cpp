@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/TextUtil.h"
+
 namespace orvanta {
 namespace {
 
@@ -13,22 +15,6 @@ struct JsonDeleter {
   void operator()(json_object* o) const { json_object_put(o); }
 };
 using Json = std::unique_ptr<json_object, JsonDeleter>;
-
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 json_object* Text(const std::string& text) {
   return json_object_new_string_len(text.data(), static_cast<int>(text.size()));
@@ -68,7 +54,8 @@ std::string HmacSha256Base64(std::string_view key, std::string_view message) {
 }
 
 std::string DingTalkSign(std::int64_t timestampMs, const std::string& secret) {
-  return PercentEncode(HmacSha256Base64(secret, std::to_string(timestampMs) + "\n" + secret));
+  return PercentEncode(HmacSha256Base64(secret, std::to_string(timestampMs) + "\n" + secret),
+                       "-_.~");
 }
 
 std::string FeishuSign(std::int64_t timestampSeconds, const std::string& secret) {

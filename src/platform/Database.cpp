@@ -11,10 +11,6 @@ namespace orvanta {
 
 namespace {
 
-// Long enough to outlast another process's save of a large title list, short enough that a
-// stuck lock does not freeze a save for good.
-constexpr int kBusyTimeoutMs = 10000;
-
 DbError ErrorOf(sqlite3* db, int rc) {
   const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return {db ? sqlite3_extended_errcode(db) : rc, text ? text : ""};
@@ -158,7 +154,7 @@ DbStatus Transaction::Commit() {
 
 // ---- Database ----
 
-DbResult<Database> Database::Open(const std::string& path, Access access) {
+DbResult<Database> Database::Open(const std::string& path, Access access, int busyTimeoutMs) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec) && !ec) return DbResult<Database>::Missing();
   sqlite3* raw = nullptr;
@@ -170,7 +166,7 @@ DbResult<Database> Database::Open(const std::string& path, Access access) {
     if (!std::filesystem::exists(path, ec) && !ec) return DbResult<Database>::Missing();
     return DbResult<Database>::Failure(ErrorOf(raw, rc));
   }
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, busyTimeoutMs);
   // SQLite opens any file lazily; a file that is not a database only fails on its first read,
   // so read once here. This also rolls back a write that a killed process left behind.
   if (DbStatus read = RunFixed(raw, "SELECT count(*) FROM sqlite_master"); !read) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/TextUtil.h"
+
 namespace orvanta {
 namespace {
 
@@ -82,16 +84,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
-}
-
 // An absolute http(s) address without blanks or control characters (which would otherwise end up
 // in the Referer header).
 bool AcceptableUrl(std::string_view url) {
@@ -134,8 +126,8 @@ ListPtr HeaderBlock(const std::string& url, const std::string& cookies,
   add("Accept: text/html, application/xhtml+xml, */*");
   add("Accept-Language: zh-cn");
   add(std::string("User-Agent: ") + DefaultUserAgent);
-  add("Content-Type: " +
-      (contentType.empty() ? std::string("application/x-www-form-urlencoded") : HeaderSafe(contentType)));
+  add("Content-Type: " + (contentType.empty() ? std::string("application/x-www-form-urlencoded")
+                                              : HeaderSafe(contentType)));
   if (!cookies.empty()) add("Cookie: " + HeaderSafe(cookies));
   add("Expect:");  // no "100-continue" round trip on larger POST bodies
   return ListPtr(list);

@@ -1,6 +1,5 @@
 #include "platform/Ini.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -11,13 +10,6 @@ namespace orvanta {
 namespace {
 
 constexpr std::streamoff kMaxIniBytes = 1 << 20;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return out;
-}
 
 std::string ReadSmallFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,15 +27,15 @@ std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::strin
                                                                 const std::string& section) {
   std::vector<std::pair<std::string, std::string>> out;
   const std::string text = DecodeTextFile(ReadSmallFile(path));
-  const std::string wanted = Lower(TrimBlanks(section));
+  const std::string wanted = LowerAscii(TrimBlanks(section));
   bool inSection = false;
   for (std::string_view raw : SplitTextViews(text, "\n")) {
     std::string_view line = TrimBlanks(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       size_t close = line.find(']');
-      inSection =
-          close != std::string_view::npos && Lower(TrimBlanks(line.substr(1, close - 1))) == wanted;
+      inSection = close != std::string_view::npos &&
+                  LowerAscii(TrimBlanks(line.substr(1, close - 1))) == wanted;
       continue;
     }
     if (!inSection) continue;
@@ -60,9 +52,9 @@ std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::strin
 
 std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key) {
-  const std::string wanted = Lower(TrimBlanks(key));
+  const std::string wanted = LowerAscii(TrimBlanks(key));
   for (const auto& [name, value] : ReadIniSection(path, section)) {
-    if (Lower(name) == wanted) return value;
+    if (LowerAscii(name) == wanted) return value;
   }
   return {};
 }

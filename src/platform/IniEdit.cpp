@@ -8,13 +8,6 @@
 namespace orvanta {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return out;
-}
-
 std::string OneLine(std::string_view value) {
   std::string out;
   for (char c : value) {
@@ -38,7 +31,8 @@ std::vector<Line> Lines(std::string_view text, bool utf8, std::string_view wante
   for (;;) {
     const size_t nl = text.find('\n', start);
     Line line;
-    line.raw = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    line.raw =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     // The reader drops a byte order mark before it decodes, GBK files included.
     const std::string_view bytes = lines.empty() ? StripUtf8Bom(line.raw) : line.raw;
     const std::string decoded = utf8 ? std::string(bytes) : GbkToUtf8(bytes);
@@ -46,7 +40,7 @@ std::vector<Line> Lines(std::string_view text, bool utf8, std::string_view wante
     if (!view.empty() && view.front() == '[') {
       const size_t close = view.find(']');
       inSection = close != std::string_view::npos &&
-                  Lower(TrimBlanks(view.substr(1, close - 1))) == wanted;
+                  LowerAscii(TrimBlanks(view.substr(1, close - 1))) == wanted;
       line.kind = Line::kSection;
       line.inSection = inSection;
     } else if (!view.empty() && view.front() != ';' && view.front() != '#') {
@@ -54,7 +48,7 @@ std::vector<Line> Lines(std::string_view text, bool utf8, std::string_view wante
       if (eq != std::string_view::npos) {
         line.kind = Line::kKey;
         line.inSection = inSection;
-        line.key = Lower(TrimBlanks(view.substr(0, eq)));
+        line.key = LowerAscii(TrimBlanks(view.substr(0, eq)));
       }
     }
     lines.push_back(std::move(line));
@@ -70,7 +64,8 @@ std::string Rewritten(std::string_view raw, std::string_view value) {
   if (cr) raw.remove_suffix(1);
   const size_t eq = raw.find('=');
   size_t valueStart = eq + 1;
-  while (valueStart < raw.size() && (raw[valueStart] == ' ' || raw[valueStart] == '\t')) ++valueStart;
+  while (valueStart < raw.size() && (raw[valueStart] == ' ' || raw[valueStart] == '\t'))
+    ++valueStart;
   const std::string_view old = TrimBlanks(raw.substr(valueStart));
   const bool quoted = old.size() >= 2 && old.front() == '"' && old.back() == '"';
   std::string out(raw.substr(0, valueStart));
@@ -84,12 +79,13 @@ std::string Rewritten(std::string_view raw, std::string_view value) {
 std::string EditIniText(std::string_view text, std::string_view section,
                         const std::vector<IniEdit>& edits) {
   const bool utf8 = IsValidUtf8(text);
-  const std::string wanted = Lower(TrimBlanks(section));
+  const std::string wanted = LowerAscii(TrimBlanks(section));
   std::vector<Line> lines = Lines(text, utf8, wanted);
   const size_t firstBreak = text.find('\n');
   const std::string eol =
-      firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n"
-                                                                                             : "\n";
+      firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r'
+          ? "\r\n"
+          : "\n";
   auto encode = [&](std::string_view value) {
     const std::string line = OneLine(value);
     return utf8 ? line : Utf8ToGbk(line);
@@ -99,7 +95,7 @@ std::string EditIniText(std::string_view text, std::string_view section,
   std::vector<bool> changed(lines.size(), false);
   std::vector<std::string> missing;
   for (const IniEdit& edit : edits) {
-    const std::string key = Lower(TrimBlanks(edit.key));
+    const std::string key = LowerAscii(TrimBlanks(edit.key));
     bool found = false;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].kind != Line::kKey || !lines[i].inSection || lines[i].key != key) continue;
@@ -146,8 +142,9 @@ std::string EditIniText(std::string_view text, std::string_view section,
   // UTF-8, and its other GBK text would change meaning: it is written as the UTF-8 text the
   // reader saw instead.
   const std::string_view body = StripUtf8Bom(out);
-  if (!utf8 && IsValidUtf8(body) &&
-      std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+  if (!utf8 && IsValidUtf8(body) && std::any_of(body.begin(), body.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+      })) {
     return out.substr(0, out.size() - body.size()) + GbkToUtf8(body);
   }
   return out;

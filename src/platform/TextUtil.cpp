@@ -46,6 +46,35 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+void AppendPercentByte(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+std::string PercentEncode(std::string_view text, std::string_view keep) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       keep.find(ch) != std::string_view::npos;
+    if (plain) {
+      out += ch;
+    } else {
+      AppendPercentByte(out, c);
+    }
+  }
+  return out;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
   size_t b = text.find_first_not_of(kBlanks);
@@ -58,7 +87,7 @@ bool IsBlankText(std::string_view text, std::string_view fullWidth) {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    if (IsBlank(c)) {
       ++i;
     } else if (!fullWidth.empty() && text.substr(i, fullWidth.size()) == fullWidth) {
       i += fullWidth.size();

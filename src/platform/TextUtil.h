@@ -19,6 +19,27 @@ namespace orvanta {
 [[nodiscard]] std::string ReplaceAll(std::string_view text, std::string_view from,
                                      std::string_view to);
 
+// A blank: space, tab, CR or LF (what TrimBlanks removes).
+[[nodiscard]] constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+// HTML's white space: a blank or a form feed.
+[[nodiscard]] constexpr bool IsHtmlSpace(char c) {
+  return IsBlank(c) || c == '\f';
+}
+
+// ASCII letters to lower case; every other byte (UTF-8 and GBK included) stays. Independent of
+// the process locale, which Qt sets from the environment.
+[[nodiscard]] constexpr char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+[[nodiscard]] std::string LowerAscii(std::string_view text);
+
+// Appends `byte` as "%XX" (upper-case hex digits).
+void AppendPercentByte(std::string& out, unsigned char byte);
+// Percent-encodes every byte but ASCII letters, digits and the characters of `keep`.
+[[nodiscard]] std::string PercentEncode(std::string_view text, std::string_view keep);
+
 // Removes blanks, tabs, CR and LF from both ends.
 [[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 

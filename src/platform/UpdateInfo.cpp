@@ -5,6 +5,8 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/TextUtil.h"
+
 namespace orvanta {
 namespace {
 
@@ -23,7 +25,7 @@ std::string TextMember(json_object* obj, const char* name) {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    if (LowerAscii(text[i]) != prefix[i]) return false;
   }
   return true;
 }

@@ -20,13 +20,6 @@ constexpr std::size_t kMaxXmlBytes = 64u << 20;
 constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) |
                                    pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return out;
-}
-
 bool IsGbkName(const std::string& encoding) {
   return encoding == "gbk" || encoding == "gb2312" || encoding == "gb18030" ||
          encoding == "cp936" || encoding == "x-gbk";
@@ -194,7 +187,7 @@ bool XmlDoc::导出到文件(const std::string& path, std::string* message) cons
   std::string bytes = Serialize(*shared_->doc);
   pugi::xml_node decl = shared_->doc->first_child();
   if (decl.type() == pugi::node_declaration &&
-      IsGbkName(Lower(decl.attribute("encoding").value()))) {
+      IsGbkName(LowerAscii(decl.attribute("encoding").value()))) {
     bytes = Utf8ToGbk(bytes);
   }
   // Written beside the target and renamed over it, so a failed write never leaves half a file.

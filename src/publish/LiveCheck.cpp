@@ -9,10 +9,6 @@
 namespace orvanta {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // A page shows runs of blanks as one, and the marketplace may keep a title's entities as typed:
 // both sides are read the way the seller sees them.
 std::string ComparableTitle(std::string_view title) {

@@ -1,9 +1,9 @@
 #include "publish/OfferComposer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "market/FormEncoding.h"
+#include "platform/TextUtil.h"
 
 namespace orvanta {
 namespace {
@@ -11,8 +11,7 @@ namespace {
 bool StartsWithIgnoreCase(std::string_view text, size_t at, std::string_view prefix) {
   if (text.size() - at < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+    if (LowerAscii(text[at + i]) != LowerAscii(prefix[i])) {
       return false;
     }
   }

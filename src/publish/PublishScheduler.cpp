@@ -10,10 +10,6 @@
 namespace orvanta {
 namespace {
 
-constexpr int kStartPeriodMs = 30;
-constexpr int kCountPeriodMs = 1000;
-constexpr int kSkipPeriodMs = 100;
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -165,57 +161,6 @@ void PublishScheduler::StartRun() {
   SetPeriod(kStartPeriodMs);
 }
 
-void PublishScheduler::Resume() {
-  if (!running_ || paused_ == PauseReason::kNone) return;
-  if (paused_ == PauseReason::kSignIn && !host_.IsLoggedIn()) {
-    // Nothing goes to a dead session: the login comes first, and the run stays paused.
-    host_.ShowStatus(kStatusPausedSignIn);
-    host_.OpenLoginWindow();
-    return;
-  }
-  EndPause(false);
-}
-
-void PublishScheduler::EnterPause(PauseReason reason, const RunSettings& settings) {
-  paused_ = reason;
-  std::chrono::seconds coolDown{0};
-  if (reason == PauseReason::kVerification) {
-    {
-      MutexLock lock(mutex_);
-      coolDown = backoff_.OnVerification(settings.coolDown);
-    }
-    coolDownEnd_ = clock_->Now() + coolDown;
-  }
-  host_.ShowStatus(reason == PauseReason::kSignIn ? kStatusPausedSignIn
-                                                  : VerificationPauseText(coolDown));
-  host_.RunPaused(reason, coolDown);
-}
-
-int PublishScheduler::PausedTick() {
-  if (paused_ == PauseReason::kSignIn) {
-    // The pause's text stays (with what the automatic login added to it) until the login.
-    SetPeriod(0);
-    return 0;
-  }
-  const auto left = std::chrono::ceil<std::chrono::seconds>(coolDownEnd_ - clock_->Now());
-  if (left.count() <= 0) {
-    EndPause(true);
-    return period_;
-  }
-  host_.ShowStatus(VerificationPauseText(left));
-  SetPeriod(kCountPeriodMs);
-  return period_;
-}
-
-void PublishScheduler::EndPause(bool afterCoolDown) {
-  paused_ = PauseReason::kNone;
-  // The paused row goes out on the next tick; the interval starts again after it.
-  elapsedTicks_ = intervalSeconds_ + 1;
-  host_.ShowStatus(afterCoolDown ? kStatusTrialOffer : std::string(kCountdownPrefix) + "0");
-  host_.RunResumed(afterCoolDown);
-  SetPeriod(kStartPeriodMs);
-}
-
 bool PublishScheduler::HasRetryCandidate(const RunSettings& settings) const {
   MutexLock lock(mutex_);
   if (!resumeRows_.empty()) return true;
@@ -328,131 +273,150 @@ bool PublishScheduler::IsUncertain(size_t row, const std::string& title) const {
   return uncertain_.count(UncertainKey(row, title)) > 0;
 }
 
+// A tick, in the order its steps may end it: a pause asked for by an answer, the run's end, the
+// countdown (or the publish hours' wait), the publication that is due, the count limit and the
+// timed shut-down.
 int PublishScheduler::Tick() {
   if (!running_) {
     SetPeriod(0);
     return 0;
   }
   const RunSettings settings = host_.Settings();
-  if (const int request = pauseRequest_.exchange(0);
-      request != 0 && paused_ == PauseReason::kNone) {
-    EnterPause(static_cast<PauseReason>(request), settings);
-  }
+  TakePauseRequest(settings);
   if (paused_ != PauseReason::kNone) return PausedTick();
-
-  // The range is done: what remains are retries, answers still awaited (they may call for a
-  // retry, and the end counts them) and the failure pass.
-  if (currentRow_ > endRow_) {
-    const bool awaitingAnswers = inFlight_ > 0;
-    if (!awaitingAnswers && !HasRetryCandidate(settings)) {
-      if (settings.failureLoop && !passBuilt_) {
-        pass_ = FailedRowsOfRange();
-        passNext_ = 0;
-        passBuilt_ = true;
-      }
-      if (!settings.failureLoop || passNext_ >= pass_.size()) {
-        Complete(settings);
-        return 0;
-      }
-    }
+  if (RunDone(settings)) {
+    Complete(settings);
+    return 0;
   }
-
-  const std::string hoursWait = HoursWait(settings);
-  if (!hoursWait.empty()) {
-    host_.ShowStatus(hoursWait);
-    SetPeriod(kCountPeriodMs);
-    // Held at "due" so a run that resumes after hours of waiting shows -1, not -30000.
-    elapsedTicks_ = std::min(elapsedTicks_, intervalSeconds_);
-  } else {
-    host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
-  }
-  if (hoursWait.empty() && elapsedTicks_ > intervalSeconds_) {
-    const bool formShown = host_.PrimeOfferForm();
-    if (captured_.Empty()) {
-      // The form was just asked to submit itself, or the browser is still on its way to it (a
-      // start right after the login): its body is the template of every offer, so the first
-      // offer waits for it. Nothing after the bounded wait: there is nothing to post.
-      if (captureWaits_ >= kCaptureWaitTicks) {
-        StopRun(kStatusNoOfferForm);
-        return 0;
-      }
-      ++captureWaits_;
-      host_.ShowStatus(std::string(kCountdownPrefix) +
-                       (formShown ? "正在获取发布表单..." : "等待浏览器打开发布表单..."));
-      SetPeriod(kCaptureWaitPeriodMs);
-      return period_;
-    }
-    if (narrowSelection_) {
-      narrowSelection_ = false;
-      titles_.DeselectAllTitles();
-      titles_.SetSelected(static_cast<size_t>(startRow_), true);
-      titles_.SetSelected(static_cast<size_t>(endRow_), true);
-    }
-    elapsedTicks_ = 0;
-    SetPeriod(0);
-    host_.ShowStatus(std::string(kCountdownPrefix) + "正在发布...");
-    host_.FocusTitleList();
-    const int type = types_.Current();
-    if (type == 0) {
-      StopRun(kStatusNoPublishType);
-      return 0;
-    }
-    size_t row = 0;
-    const Pick pick = PickNext(settings, row);
-    if (pick == Pick::kNothingYet) {
-      // Nothing to take until the workers' answers are in.
-      host_.ShowStatus(std::string(kCountdownPrefix) + "等待发布结果...");
-      elapsedTicks_ = intervalSeconds_ + 1;
-      SetPeriod(kCountPeriodMs);
-      return period_;
-    }
-    if (lastTakenRow_ >= 0) titles_.SetSelected(static_cast<size_t>(lastTakenRow_), false);
-    titles_.SetSelected(row, true);
-    lastTakenRow_ = static_cast<long>(row);
-    titles_.SetPublishType(row, types_.Field(type, "发布类型标题"));
-    const std::optional<TitleRow> taken = titles_.Row(row);
-    const std::string status = taken ? taken->status : std::string();
-    if (!taken || status == kStatusSuccess || status == kStatusPublishing) {
-      if (taken && pick != Pick::kRetry) ++skipped_;
-      host_.ShowStatus(std::string(kCountdownPrefix) + "已发成功...");
-      elapsedTicks_ = intervalSeconds_ + 1;
-      SetPeriod(kSkipPeriodMs);
-      ReleaseRetry(row, status == kStatusSuccess);
-    } else if (const std::string skip = TitleSkipStatus(taken->title); !skip.empty()) {
-      titles_.SetStatus(row, skip);
-      if (pick != Pick::kRetry) ++skipped_;
-      host_.ShowStatus(skip);
-      elapsedTicks_ = intervalSeconds_ + 1;
-      SetPeriod(kSkipPeriodMs);
-      ReleaseRetry(row, true);  // nothing to retry: the title itself is at fault
-    } else {
-      PublishJob job;
-      job.typeIndex = type;
-      job.row = row;
-      job.title = taken->title;
-      job.checkOfferListFirst = IsUncertain(row, job.title);
-      job.generation = generation_;
-      job.compositionSeed = NextCompositionSeed();
-      ++inFlight_;
-      if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
-        --inFlight_;
-        ReleaseRetry(row, false);
-      }
-      intervalSeconds_ = DrawIntervalSeconds(settings);
-      SetPeriod(kCountPeriodMs);
-    }
+  if (ShowCountdown(settings) && elapsedTicks_ > intervalSeconds_) {
+    if (const std::optional<int> period = PublishDue(settings)) return *period;
   }
   ++elapsedTicks_;
+  return LimitsReached(settings) ? 0 : period_;
+}
 
+bool PublishScheduler::RunDone(const RunSettings& settings) {
+  // The range is done: what remains are retries, answers still awaited (they may call for a
+  // retry, and the end counts them) and the failure pass.
+  if (currentRow_ <= endRow_ || inFlight_ > 0 || HasRetryCandidate(settings)) return false;
+  if (settings.failureLoop && !passBuilt_) {
+    pass_ = FailedRowsOfRange();
+    passNext_ = 0;
+    passBuilt_ = true;
+  }
+  return !settings.failureLoop || passNext_ >= pass_.size();
+}
+
+bool PublishScheduler::ShowCountdown(const RunSettings& settings) {
+  const std::string hoursWait = HoursWait(settings);
+  if (hoursWait.empty()) {
+    host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
+    return true;
+  }
+  host_.ShowStatus(hoursWait);
+  SetPeriod(kCountPeriodMs);
+  // Held at "due" so a run that resumes after hours of waiting shows -1, not -30000.
+  elapsedTicks_ = std::min(elapsedTicks_, intervalSeconds_);
+  return false;
+}
+
+std::optional<int> PublishScheduler::AwaitOfferForm() {
+  const bool formShown = host_.PrimeOfferForm();
+  if (!captured_.Empty()) return std::nullopt;
+  // The form was just asked to submit itself, or the browser is still on its way to it (a start
+  // right after the login): its body is the template of every offer, so the first offer waits
+  // for it. Nothing after the bounded wait: there is nothing to post.
+  if (captureWaits_ >= kCaptureWaitTicks) {
+    StopRun(kStatusNoOfferForm);
+    return 0;
+  }
+  ++captureWaits_;
+  host_.ShowStatus(std::string(kCountdownPrefix) +
+                   (formShown ? "正在获取发布表单..." : "等待浏览器打开发布表单..."));
+  SetPeriod(kCaptureWaitPeriodMs);
+  return period_;
+}
+
+std::optional<int> PublishScheduler::PublishDue(const RunSettings& settings) {
+  if (const std::optional<int> waiting = AwaitOfferForm()) return waiting;
+  if (narrowSelection_) {
+    narrowSelection_ = false;
+    titles_.DeselectAllTitles();
+    titles_.SetSelected(static_cast<size_t>(startRow_), true);
+    titles_.SetSelected(static_cast<size_t>(endRow_), true);
+  }
+  elapsedTicks_ = 0;
+  SetPeriod(0);
+  host_.ShowStatus(std::string(kCountdownPrefix) + "正在发布...");
+  host_.FocusTitleList();
+  const int type = types_.Current();
+  if (type == 0) {
+    StopRun(kStatusNoPublishType);
+    return 0;
+  }
+  size_t row = 0;
+  const Pick pick = PickNext(settings, row);
+  if (pick == Pick::kNothingYet) {
+    // Nothing to take until the workers' answers are in.
+    host_.ShowStatus(std::string(kCountdownPrefix) + "等待发布结果...");
+    elapsedTicks_ = intervalSeconds_ + 1;
+    SetPeriod(kCountPeriodMs);
+    return period_;
+  }
+  TakeRow(settings, type, row, pick);
+  return std::nullopt;
+}
+
+void PublishScheduler::TakeRow(const RunSettings& settings, int type, size_t row, Pick pick) {
+  if (lastTakenRow_ >= 0) titles_.SetSelected(static_cast<size_t>(lastTakenRow_), false);
+  titles_.SetSelected(row, true);
+  lastTakenRow_ = static_cast<long>(row);
+  titles_.SetPublishType(row, types_.Field(type, "发布类型标题"));
+  const std::optional<TitleRow> taken = titles_.Row(row);
+  const std::string status = taken ? taken->status : std::string();
+  if (!taken || status == kStatusSuccess || status == kStatusPublishing) {
+    if (taken && pick != Pick::kRetry) ++skipped_;
+    host_.ShowStatus(std::string(kCountdownPrefix) + "已发成功...");
+    elapsedTicks_ = intervalSeconds_ + 1;
+    SetPeriod(kSkipPeriodMs);
+    ReleaseRetry(row, status == kStatusSuccess);
+    return;
+  }
+  if (const std::string skip = TitleSkipStatus(taken->title); !skip.empty()) {
+    titles_.SetStatus(row, skip);
+    if (pick != Pick::kRetry) ++skipped_;
+    host_.ShowStatus(skip);
+    elapsedTicks_ = intervalSeconds_ + 1;
+    SetPeriod(kSkipPeriodMs);
+    ReleaseRetry(row, true);  // nothing to retry: the title itself is at fault
+    return;
+  }
+  PublishJob job;
+  job.typeIndex = type;
+  job.row = row;
+  job.title = taken->title;
+  job.checkOfferListFirst = IsUncertain(row, job.title);
+  job.generation = generation_;
+  job.compositionSeed = NextCompositionSeed();
+  ++inFlight_;
+  if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
+    --inFlight_;
+    ReleaseRetry(row, false);
+  }
+  intervalSeconds_ = DrawIntervalSeconds(settings);
+  SetPeriod(kCountPeriodMs);
+}
+
+bool PublishScheduler::LimitsReached(const RunSettings& settings) {
   if (settings.countLimitOn && successCount_ >= settings.countLimit) {
     EndRun(kStatusRunEnded);
-    return 0;
+    return true;
   }
   if (settings.timedShutDownOn && TimedShutDownDue(settings)) {
     RunShutDown();
-    return 0;
+    return true;
   }
-  return period_;
+  return false;
 }
 
 void PublishScheduler::ReleaseRetry(size_t row, bool published) {

@@ -66,33 +66,16 @@
 #include "platform/Clock.h"
 #include "platform/ThreadAnnotations.h"
 #include "publish/PublishHours.h"
-#include "publish/RunPause.h"
 #include "publish/PublishWorker.h"
+#include "publish/RunPause.h"
+#include "publish/RunSettings.h"
+#include "publish/RunStatusTexts.h"
 
 namespace orvanta {
 
 class CapturedOfferPost;
 class PublishTypeList;
 class TitleList;
-
-// The controls' values, read by the tick.
-struct RunSettings {
-  int intervalFrom = 8;                // `发布间隔起始_编辑框`
-  int intervalTo = 20;                 // `发布间隔结束_编辑框`
-  int retriesPerTitle = 0;             // `单个标题失败重发次数_组合框` item value
-  bool failureLoop = false;            // `列表失败循环_选择框`
-  bool countLimitOn = false;           // `发布数量_选择框`
-  int countLimit = 8;                  // `发布数量_编辑框`
-  bool shutDownWhenDone = false;       // `发布完成后关机_选择框`
-  bool timedShutDownOn = false;        // `定时关机_选择框`
-  std::string shutDownTime = "23:00";  // `时间_组合框`
-  // Publish hours (see PublishHours): off by default; "HH:MM" of the local wall clock.
-  bool hoursOn = false;
-  std::string hoursFrom = "08:00";
-  std::string hoursTo = "22:00";
-  // The first cool-down after a verification (设置 → 发布).
-  std::chrono::minutes coolDown = kDefaultCoolDown;
-};
 
 // The timer `时钟1`: SetPeriod(0) stops it.
 class PeriodicTimer {
@@ -130,27 +113,6 @@ class PublishRunHost {
   virtual void RunEnded(const std::string& /*statusText*/) {}
 };
 
-// The run never waits less than these between two publications, whatever the interval boxes
-// held when it started (a configuration may hold lower values; the shipped one holds 8-20). The
-// boxes raise themselves to the same values when they lose the focus.
-inline constexpr int kLeastIntervalFromSeconds = 20;
-inline constexpr int kLeastIntervalToSeconds = 30;
-
-inline constexpr char kStatusRunEnded[] = "发布结束";
-// Every offer is composed from the form's own submission: without it there is nothing to post.
-inline constexpr char kStatusNoOfferForm[] =
-    "发布结束：未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
-// The same advice where nothing ended (a preview without a captured form).
-inline constexpr char kNoOfferFormAdvice[] =
-    "未能获取发布表单，请在“参数设置”页确认发布表单已打开并填写完整后再试";
-static_assert(std::string_view(kStatusNoOfferForm).ends_with(kNoOfferFormAdvice));
-inline constexpr char kStatusNeedLogin[] = "发布信息，需要登录！";
-inline constexpr char kStatusNoPublishType[] = "请先选择发布类型！";
-inline constexpr char kStatusNoTitles[] = "标题列表为空，请先导入或添加标题！";
-inline constexpr char kStatusBadCountLimit[] = "发布数量必须是大于0的整数！";
-inline constexpr char kStatusIntervalReversed[] = "发布间隔的结束值不能小于起始值！";
-inline constexpr char kCountdownPrefix[] = "预计下次发布时间倒计时为：";
-
 // The row the run takes next, as PeekNext sees it: `row`, or, when that row reads "发布成功" or
 // "正在发布" (the run skips such rows), the first row after it up to `lastRow` that does not.
 struct NextRow {
@@ -175,6 +137,10 @@ class PublishScheduler {
   // still nothing captured then, the run stops before it has touched a row.
   static constexpr int kCaptureWaitTicks = 20;
   static constexpr int kCaptureWaitPeriodMs = 500;
+  // The tick's periods: right after a start, while counting down, after a skipped row.
+  static constexpr int kStartPeriodMs = 30;
+  static constexpr int kCountPeriodMs = 1000;
+  static constexpr int kSkipPeriodMs = 100;
 
   PublishScheduler(TitleList& titles, PublishTypeList& types, CapturedOfferPost& captured,
                    PublishRunHost& host, PeriodicTimer& timer, Clock& clock);
@@ -249,6 +215,22 @@ class PublishScheduler {
   void EnterPause(PauseReason reason, const RunSettings& settings);
   // The tick while paused.
   int PausedTick();
+  // The tick's steps (Tick). A pause a worker's answer asked for begins.
+  void TakePauseRequest(const RunSettings& settings);
+  // True when the range, the retries, the answers awaited and the failure pass are all done;
+  // builds the failure pass the first time the rest is.
+  [[nodiscard]] bool RunDone(const RunSettings& settings);
+  // The countdown, or the publish hours' wait; false while the hours hold the run back.
+  bool ShowCountdown(const RunSettings& settings);
+  // The bounded wait for the offer form's capture: the period to return while waiting (0 once
+  // the run stopped for want of it), nullopt once captured.
+  [[nodiscard]] std::optional<int> AwaitOfferForm();
+  // The publication that is due: the period to return when the tick ends here, else nullopt.
+  [[nodiscard]] std::optional<int> PublishDue(const RunSettings& settings);
+  // Takes `row`: skips it (published, being published, a refused title) or starts its worker.
+  void TakeRow(const RunSettings& settings, int type, size_t row, Pick pick);
+  // Ends the run at the count limit or the timed shut-down; true when it did.
+  bool LimitsReached(const RunSettings& settings);
   void EndPause(bool afterCoolDown);
 
   TitleList& titles_;

@@ -6,15 +6,20 @@ std::string NormaliseFlag(std::string_view text) {
   return text == "true" ? "true" : "false";
 }
 
+bool PublishTypeList::AppendLocked(PublishType type) {
+  if (types_.size() >= kMaxTypes) return false;
+  type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
+  type.是否禁用 = NormaliseFlag(type.是否禁用);
+  const bool checked = type.发布类型是否选中 == "true";
+  types_.push_back(std::move(type));
+  if (checked) SelectLocked(static_cast<int>(types_.size()));
+  return true;
+}
+
 bool PublishTypeList::Add(PublishType type) {
   {
     MutexLock lock(mutex_);
-    if (types_.size() >= kMaxTypes) return false;
-    type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
-    type.是否禁用 = NormaliseFlag(type.是否禁用);
-    const bool checked = type.发布类型是否选中 == "true";
-    types_.push_back(std::move(type));
-    if (checked) SelectLocked(static_cast<int>(types_.size()));
+    if (!AppendLocked(std::move(type))) return false;
   }
   observers_.Notify();
   return true;
@@ -35,12 +40,7 @@ void PublishTypeList::ReplaceAll(std::vector<PublishType> types) {
     types_.clear();
     current_ = 0;
     for (PublishType& type : types) {
-      if (types_.size() >= kMaxTypes) break;
-      type.发布类型是否选中 = NormaliseFlag(type.发布类型是否选中);
-      type.是否禁用 = NormaliseFlag(type.是否禁用);
-      const bool checked = type.发布类型是否选中 == "true";
-      types_.push_back(std::move(type));
-      if (checked) SelectLocked(static_cast<int>(types_.size()));
+      if (!AppendLocked(std::move(type))) break;
     }
   }
   observers_.Notify();

@@ -75,6 +75,9 @@ class PublishTypeList {
 
  private:
   void SelectLocked(int index) REQUIRES(mutex_);
+  // Appends one type with its flags normalised (a checked one becomes current); false when the
+  // list is full.
+  bool AppendLocked(PublishType type) REQUIRES(mutex_);
 
   mutable Mutex mutex_;
   std::vector<PublishType> types_ GUARDED_BY(mutex_);

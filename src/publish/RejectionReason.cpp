@@ -19,24 +19,17 @@ constexpr size_t kAlertLiteralBytes = 2 * 1024;
 constexpr std::string_view kEllipsis = "…";
 constexpr size_t npos = std::string_view::npos;
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool IsNameChar(char c) {
   return IsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
 }
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
 // `word` (lower case) at `at`, in any letter case.
 bool HasWordAt(std::string_view text, size_t at, std::string_view word) {
   if (at > text.size() || text.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (Lower(text[at + i]) != word[i]) return false;
+    if (LowerAscii(text[at + i]) != word[i]) return false;
   }
   return true;
 }
@@ -83,11 +76,11 @@ size_t ReadTag(std::string_view html, size_t at, Tag& tag) {
     ++i;
   }
   if (i >= html.size() || !IsLetter(html[i])) return at + 1;
-  while (i < html.size() && IsNameChar(html[i])) tag.name += Lower(html[i++]);
+  while (i < html.size() && IsNameChar(html[i])) tag.name += LowerAscii(html[i++]);
   while (i < html.size()) {
     const char c = html[i];
     if (c == '>') return i + 1;
-    if (IsBlank(c)) {
+    if (IsHtmlSpace(c)) {
       ++i;
       continue;
     }
@@ -97,18 +90,18 @@ size_t ReadTag(std::string_view html, size_t at, Tag& tag) {
       continue;
     }
     const size_t nameStart = i;
-    while (i < html.size() && !IsBlank(html[i]) && html[i] != '=' && html[i] != '>' &&
+    while (i < html.size() && !IsHtmlSpace(html[i]) && html[i] != '=' && html[i] != '>' &&
            html[i] != '/') {
       ++i;
     }
     const std::string_view attribute = html.substr(nameStart, i - nameStart);
-    while (i < html.size() && IsBlank(html[i])) ++i;
+    while (i < html.size() && IsHtmlSpace(html[i])) ++i;
     if (i >= html.size() || html[i] != '=') {
       if (i == nameStart) ++i;  // a stray character: never stand still
       continue;
     }
     ++i;
-    while (i < html.size() && IsBlank(html[i])) ++i;
+    while (i < html.size() && IsHtmlSpace(html[i])) ++i;
     std::string_view value;
     if (i < html.size() && (html[i] == '"' || html[i] == '\'')) {
       const size_t close = html.find(html[i], i + 1);
@@ -117,7 +110,7 @@ size_t ReadTag(std::string_view html, size_t at, Tag& tag) {
       i = close + 1;
     } else {
       const size_t start = i;
-      while (i < html.size() && !IsBlank(html[i]) && html[i] != '>') ++i;
+      while (i < html.size() && !IsHtmlSpace(html[i]) && html[i] != '>') ++i;
       value = html.substr(start, i - start);
     }
     if (attribute.size() == 5 && HasWordAt(attribute, 0, "class")) tag.classes = value;
@@ -146,7 +139,7 @@ bool IsBlockElement(std::string_view name) {
 std::string NameAt(std::string_view html, size_t at) {
   std::string name;
   for (size_t k = at; k < html.size() && IsNameChar(html[k]) && name.size() < 10; ++k) {
-    name += Lower(html[k]);
+    name += LowerAscii(html[k]);
   }
   return name;
 }
@@ -429,10 +422,10 @@ std::string FromAlert(std::string_view text) {
   while ((i = text.find("alert", i)) != npos) {
     i += 5;
     size_t at = i;
-    while (at < text.size() && IsBlank(text[at])) ++at;
+    while (at < text.size() && IsHtmlSpace(text[at])) ++at;
     if (at >= text.size() || text[at] != '(') continue;
     ++at;
-    while (at < text.size() && IsBlank(text[at])) ++at;
+    while (at < text.size() && IsHtmlSpace(text[at])) ++at;
     if (at >= text.size() || (text[at] != '"' && text[at] != '\'' && text[at] != '`')) continue;
     std::string literal;
     size_t end = at;

@@ -18,13 +18,8 @@ constexpr std::string_view kCountEnd = "个";
 }  // namespace
 
 std::string EncodeSearchKeyword(std::string_view utf8Keyword) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char byte : Utf8ToGbk(utf8Keyword)) {
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
-  }
+  for (unsigned char byte : Utf8ToGbk(utf8Keyword)) AppendPercentByte(out, byte);
   return out;
 }
 

@@ -33,10 +33,6 @@ const boost::regex& DatePattern() {
   return re;
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Offset just past the last "</tr>" (any case), or 0 when there is none. A row can only end
 // there, so the row search never looks beyond it: without this bound every unclosed row start
 // would scan to the end of the page and a large broken page would take quadratic time.
@@ -45,7 +41,7 @@ size_t EndOfLastRowClose(std::string_view page) {
   if (page.size() < kClose.size()) return 0;
   for (size_t at = page.size() - kClose.size() + 1; at-- > 0;) {
     bool same = true;
-    for (size_t k = 0; k < kClose.size() && same; ++k) same = Lower(page[at + k]) == kClose[k];
+    for (size_t k = 0; k < kClose.size() && same; ++k) same = LowerAscii(page[at + k]) == kClose[k];
     if (same) return at + kClose.size();
   }
   return 0;
@@ -57,7 +53,7 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
   if (from == std::string_view::npos || needle.size() > text.size()) return std::string_view::npos;
   for (size_t at = from; at + needle.size() <= text.size(); ++at) {
     size_t k = 0;
-    while (k < needle.size() && Lower(text[at + k]) == needle[k]) ++k;
+    while (k < needle.size() && LowerAscii(text[at + k]) == needle[k]) ++k;
     if (k == needle.size()) return at;
   }
   return std::string_view::npos;
@@ -99,17 +95,13 @@ bool FirstMatch(std::string_view row, const boost::regex& re, bool dated,
   }
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
 // The href of the last "<a" tag that opens in `text` (the title link, whose attributes run up to
 // the end of `text`); empty when that tag has none.
 std::string LastLinkHref(std::string_view text) {
   size_t open = std::string_view::npos;
   for (size_t at = text.size(); at-- > 0;) {
-    if (text[at] == '<' && at + 2 < text.size() && Lower(text[at + 1]) == 'a' &&
-        IsBlank(text[at + 2])) {
+    if (text[at] == '<' && at + 2 < text.size() && LowerAscii(text[at + 1]) == 'a' &&
+        IsHtmlSpace(text[at + 2])) {
       open = at + 2;
       break;
     }
@@ -119,12 +111,12 @@ std::string LastLinkHref(std::string_view text) {
   // An attribute name "href" stands after a blank (so "data-href" is not it), then "=".
   for (size_t at = FindNoCase(tag, "href", 0); at != std::string_view::npos;
        at = FindNoCase(tag, "href", at + 1)) {
-    if (at == 0 || !IsBlank(tag[at - 1])) continue;
+    if (at == 0 || !IsHtmlSpace(tag[at - 1])) continue;
     size_t i = at + 4;
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
+    while (i < tag.size() && IsHtmlSpace(tag[i])) ++i;
     if (i >= tag.size() || tag[i] != '=') continue;
     ++i;
-    while (i < tag.size() && IsBlank(tag[i])) ++i;
+    while (i < tag.size() && IsHtmlSpace(tag[i])) ++i;
     if (i >= tag.size()) return {};
     std::string_view value;
     if (tag[i] == '"' || tag[i] == '\'') {
@@ -133,7 +125,7 @@ std::string LastLinkHref(std::string_view text) {
       value = tag.substr(i + 1, close - i - 1);
     } else {
       size_t end = i;
-      while (end < tag.size() && !IsBlank(tag[end]) && tag[end] != '>') ++end;
+      while (end < tag.size() && !IsHtmlSpace(tag[end]) && tag[end] != '>') ++end;
       value = tag.substr(i, end - i);
     }
     return std::string(TrimBlanks(DecodeHtmlText(value)));

@@ -18,13 +18,6 @@ constexpr size_t kExaminedBytes = 256 * 1024;
 // Long enough for a portal's message, short enough for the result column and the status bar.
 constexpr size_t kReasonBytes = 120;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool Contains(std::string_view text, std::string_view needle) {
   return text.find(needle) != std::string_view::npos;
 }
@@ -45,7 +38,7 @@ std::string Shortened(std::string_view text) {
 // The value of the last response's Location header, or empty.
 std::string LocationOf(const std::string& headers) {
   for (std::string_view line : SplitTextViews(headers, "\r\n")) {
-    if (line.size() > 9 && Lower(line.substr(0, 9)) == "location:") {
+    if (line.size() > 9 && LowerAscii(line.substr(0, 9)) == "location:") {
       return std::string(TrimBlanks(line.substr(9)));
     }
   }
@@ -56,7 +49,7 @@ std::string LocationOf(const std::string& headers) {
 // query. The query is looked at by key only, since the offer ID of the request sits there too;
 // the host name not at all, since a portal may well be called www.bloginfo.cn.
 bool IsLoginAddress(std::string_view address) {
-  const std::string lower = Lower(address);
+  const std::string lower = LowerAscii(address);
   const size_t mark = lower.find('?');
   std::string_view path = std::string_view(lower).substr(0, mark);
   if (const size_t scheme = path.find("://"); scheme != std::string_view::npos) {
@@ -171,7 +164,7 @@ PortalVerdict JudgePortalAnswer(const HttpResponse& response) {
                   Shortened(response.error.empty() ? "没有应答" : response.error) + "）");
   }
   const std::string page = ExaminedText(response.body);
-  const std::string lower = Lower(page);
+  const std::string lower = LowerAscii(page);
   const std::vector<std::string> alerts = AlertTexts(page);
 
   const PortalVerdict login{PortalOutcome::kLoginNeeded, kPortalLoginExpired};

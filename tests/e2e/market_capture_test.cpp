@@ -12,6 +12,7 @@
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/BrowserProfile.h"
+#include "support/DemoOffers.h"
 #include "support/TempDir.h"
 
 using namespace orvanta;
@@ -23,9 +24,7 @@ demo::DemoMarket* gMarket = nullptr;
 
 std::vector<std::string> OfferPosts() {
   std::vector<std::string> out;
-  for (const auto& r : gMarket->Requests()) {
-    if (r.method == "POST" && r.path == "/offer/post/fill_product_info.htm") out.push_back(r.body);
-  }
+  for (const auto& r : orvanta::testing::OfferPosts(*gMarket)) out.push_back(r.body);
   return out;
 }
 }  // namespace

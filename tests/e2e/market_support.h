@@ -35,6 +35,7 @@
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "support/ui/UiSupport.h"
 
 namespace orvanta::testing {
 
@@ -172,15 +173,6 @@ std::optional<T> Await(const std::function<void(std::function<void(T)>)>& start,
   start([result](T value) { *result = std::move(value); });
   (void)WaitUntil([&] { return result->has_value(); }, timeoutMs);
   return *result;
-}
-
-// The control named `name` (its documented objectName) under `root`; a missing control ends the
-// test at once, so callers never dereference a null.
-template <class W>
-W* RequireChild(const QObject& root, const char* name) {
-  W* w = root.findChild<W*>(QString::fromUtf8(name));
-  if (!w) qFatal("missing control %s", name);
-  return w;
 }
 
 // The document of the login page's frame in `browser`, once the frame's automation script

@@ -18,16 +18,13 @@
 
 #include "app/Application.h"
 #include "shell/MainWindow.h"
+#include "support/ui/UiSupport.h"
 
 using namespace orvanta::ui;
 
 namespace {
 
-MainWindow* ShownMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible()) return m;
-  return nullptr;
-}
+using orvanta::testing::ShownMainWindow;
 
 // "是(&Y)" reads "是(Y)" and "撤消(&U)\tCtrl+Z" reads "撤消(U)": the mnemonic marker and the
 // shortcut say nothing about the language.

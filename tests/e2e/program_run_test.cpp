@@ -34,6 +34,7 @@
 #include "market/ui/BrowserProfile.h"
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
+#include "support/ui/UiSupport.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -44,11 +45,7 @@ namespace {
 
 const char kRealCookieValue[] = "real-session-of-the-seller";
 
-MainWindow* ShownMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible()) return m;
-  return nullptr;
-}
+using orvanta::testing::ShownMainWindow;
 
 // The real run: stores a persistent marketplace session cookie in its profile. Returns an error
 // text, empty on success.

@@ -34,6 +34,7 @@
 #include "market/ui/LoginWindow.h"
 #include "market/ui/MarketUi.h"
 #include "publish/ui/PublishRun.h"
+#include "support/DemoOffers.h"
 #include "support/TempDir.h"
 
 using namespace orvanta;
@@ -276,10 +277,7 @@ class PublishRunTest : public QObject {
 
     RunToTheEnd(120000, "发布结束：成功 1，失败 0，跳过 0");
     QCOMPARE(state_->titleList.Row(0)->publishType, std::string("产品信息"));
-    std::vector<demo::RecordedRequest> posts;
-    for (const demo::RecordedRequest& r : gMarket->Requests()) {
-      if (r.method == "POST" && r.path == "/offer/post/fill_product_info.htm") posts.push_back(r);
-    }
+    const std::vector<demo::RecordedRequest> posts = orvanta::testing::OfferPosts(*gMarket);
     QCOMPARE(posts.size(), size_t(1));
     QCOMPARE(posts[0].query, std::string("kind=product"));
     QVERIFY2(posts[0].body.find("supplyOnly") == std::string::npos, posts[0].body.c_str());

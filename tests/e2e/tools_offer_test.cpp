@@ -37,6 +37,7 @@
 #include "support/DemoLogin.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "support/ui/UiSupport.h"
 #include "tools/ui/InclusionPanel.h"
 #include "tools/ui/OfferManagePanel.h"
 #include "tools/PortalAnswer.h"
@@ -92,14 +93,7 @@ class GateClock final : public Clock {
   bool open_ = false;  // GUARDED_BY(mutex_)
 };
 
-// Receives the addresses the program asks the system's browser to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
+using orvanta::testing::UrlCatcher;
 
 class ToolsOfferTest : public QObject {
   Q_OBJECT

@@ -105,5 +105,22 @@ TEST(ToIntOrZero, ReadsLikeAnEditBox) {
   EXPECT_EQ(FindText("abc", "x"), -1);
 }
 
+TEST(TextUtil, LowerAsciiAndPercentEncodeLeaveMultibyteTextWhole) {
+  EXPECT_EQ(LowerAscii("Content-TYPE: 中文 ÄZ"), "content-type: 中文 Äz");
+  EXPECT_EQ(LowerAscii('Q'), 'q');
+  EXPECT_EQ(LowerAscii('['), '[');
+  const struct {
+    const char* text;
+    const char* keep;
+    const char* encoded;
+  } cases[] = {
+      {"a-b_c.d~e", "-_.", "a-b_c.d%7Ee"},
+      {"sig+/=", "-_.~", "sig%2B%2F%3D"},
+      {"中 x", "", "%E4%B8%AD%20x"},
+      {"", "-", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text, c.keep), c.encoded) << c.text;
+}
+
 }  // namespace
 }  // namespace orvanta

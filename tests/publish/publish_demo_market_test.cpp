@@ -18,20 +18,12 @@
 #include "publish/PublishWorker.h"
 #include "titles/TitleList.h"
 #include "support/DemoLogin.h"
+#include "support/DemoOffers.h"
 
 namespace orvanta {
 namespace {
 
-size_t OffersTitled(const demo::DemoMarket& market, const std::string& title) {
-  size_t n = 0;
-  for (const demo::RecordedRequest& r : market.Requests()) {
-    if (r.method == "POST" && r.path == "/offer/post/fill_product_info.htm" &&
-        r.body.find("subject=" + FormEncode(title) + "&") != std::string::npos) {
-      ++n;
-    }
-  }
-  return n;
-}
+using testing::OfferPostsTitled;
 
 TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   testing::DemoSession site;
@@ -39,23 +31,11 @@ TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   auto& [market, endpoints, session] = site;
   HttpClient client = site.Client();
 
-  TitleList titles;
+  testing::DemoPublication publication(endpoints);
+  TitleList& titles = publication.titles;
   titles.AppendTitle("不锈钢螺丝 M6*20 & 现货");
-  PublishTypeList types;
-  PublishType type;
-  type.发布类型POST地址 = endpoints.OfferFormAddress();
-  type.发布成功文本 = demo::kDefaultSuccessText;
-  type.发布类型是否选中 = "true";
-  types.Add(type);
-  ContentState content;
-  (void)content.library.AddContent("html", "d", "<p>说明</p>", 1);
-  CapturedOfferPost captured;
-  captured.Set("_widget_data_post_=true&subject=x&details=y&pictureUrl=z&price=10.00&");
   OfferListLookup lookup(client, OfferManageAddress(endpoints, 1));
-  PublishContext context{titles,  types,
-                         content, captured,
-                         client,  [] { return std::vector<std::string>{"http://img/1.jpg"}; },
-                         &lookup, 1};
+  PublishContext context = publication.Context(client, &lookup, 1);
   const PublishJob job{1, 0, titles.Title(0), false, 0};
 
   // The marketplace takes the offer but answers after the client gave up.
@@ -66,19 +46,19 @@ TEST(PublishDemoMarket, AStalledSubmissionThatWasTakenIsNotPostedAgain) {
   for (int i = 0; i < 100 && market.RecordJson().find("\"accepted\":true") == std::string::npos;
        ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(OffersTitled(market, job.title), 1u);
+  ASSERT_EQ(OfferPostsTitled(market, job.title), 1u);
 
   PublishJob retry = job;
   retry.checkOfferListFirst = true;
   EXPECT_EQ(PublishOffer(context, retry), PublishOutcome::kSuccess);
   EXPECT_EQ(titles.Row(0)->status, "发布成功");
-  EXPECT_EQ(OffersTitled(market, job.title), 1u);
+  EXPECT_EQ(OfferPostsTitled(market, job.title), 1u);
 
   // A title the list does not hold is posted.
   titles.AppendTitle("另一个标题");
   const PublishJob other{1, 1, titles.Title(1), true, 0};
   EXPECT_EQ(PublishOffer(context, other), PublishOutcome::kSuccess) << titles.Row(1)->status;
-  EXPECT_EQ(OffersTitled(market, other.title), 1u);
+  EXPECT_EQ(OfferPostsTitled(market, other.title), 1u);
 }
 
 TEST(PublishDemoMarket, TheLiveCheckFindsPublishedOffersAndMissesOneTheMarketplaceDropped) {
@@ -87,25 +67,13 @@ TEST(PublishDemoMarket, TheLiveCheckFindsPublishedOffersAndMissesOneTheMarketpla
   auto& [market, endpoints, session] = site;
   HttpClient client = site.Client();
 
-  TitleList titles;
+  testing::DemoPublication publication(
+      endpoints, "_widget_data_post_=true&subject=x&details=y&pictureUrl=z&", "供应信息");
+  TitleList& titles = publication.titles;
   for (const char* title : {"环氧树脂胶 现货", "聚氨酯密封胶 & 批发", "环氧树脂胶 现货"}) {
     titles.AppendTitle(title);
   }
-  PublishTypeList types;
-  PublishType type;
-  type.发布类型标题 = "供应信息";
-  type.发布类型POST地址 = endpoints.OfferFormAddress();
-  type.发布成功文本 = demo::kDefaultSuccessText;
-  type.发布类型是否选中 = "true";
-  types.Add(type);
-  ContentState content;
-  (void)content.library.AddContent("html", "d", "<p>说明</p>", 1);
-  CapturedOfferPost captured;
-  captured.Set("_widget_data_post_=true&subject=x&details=y&pictureUrl=z&");
-  PublishContext context{titles,  types,
-                         content, captured,
-                         client,  [] { return std::vector<std::string>{"http://img/1.jpg"}; },
-                         nullptr, 0};
+  PublishContext context = publication.Context(client);
   std::vector<JournalEntry> journal;
   context.journal = [&](const JournalEntry& entry) { journal.push_back(entry); };
   for (size_t row = 0; row < titles.RowCount(); ++row) {

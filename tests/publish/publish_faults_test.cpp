@@ -16,23 +16,12 @@
 #include "titles/TitleList.h"
 #include "tools/OfferActions.h"
 #include "support/DemoLogin.h"
+#include "support/DemoOffers.h"
 
 namespace orvanta {
 namespace {
 
-// Offers the demo marketplace took with this title. Its record lists each offer once, with
-// "accepted", then the account, then "subject" (the form's fields follow and repeat it).
-size_t AcceptedOffers(const demo::DemoMarket& market, const std::string& title) {
-  const std::string json = market.RecordJson();
-  const std::string subject =
-      std::string("\"account\":\"") + demo::kDemoAccount + "\",\"subject\":\"" + title + "\"";
-  size_t n = 0;
-  for (size_t at = json.find(subject); at != std::string::npos; at = json.find(subject, at + 1)) {
-    const size_t record = json.rfind("\"accepted\":", at);
-    if (record != std::string::npos && json.compare(record, 15, "\"accepted\":true") == 0) ++n;
-  }
-  return n;
-}
+using testing::AcceptedOffers;
 
 TEST(PublishFaults, EveryFailedSubmissionEndsItsRowAndTheOfferComesOnce) {
   testing::DemoSession site;
@@ -40,23 +29,11 @@ TEST(PublishFaults, EveryFailedSubmissionEndsItsRowAndTheOfferComesOnce) {
   auto& [market, endpoints, session] = site;
   HttpClient client = site.Client();
 
-  PublishTypeList types;
-  PublishType type;
-  type.发布类型POST地址 = endpoints.OfferFormAddress();
-  type.发布成功文本 = demo::kDefaultSuccessText;
-  type.发布类型是否选中 = "true";
-  types.Add(type);
-  ContentState content;
-  (void)content.library.AddContent("html", "d", "<p>说明</p>", 1);
-  CapturedOfferPost captured;
-  captured.Set("_widget_data_post_=true&subject=x&details=y&pictureUrl=z&price=10.00&");
+  testing::DemoPublication publication(endpoints);
+  TitleList& titles = publication.titles;
   OfferListLookup lookup(client, OfferManageAddress(endpoints, 1));
-  TitleList titles;
   constexpr int kTimeOut = 2;
-  PublishContext context{titles,  types,
-                         content, captured,
-                         client,  [] { return std::vector<std::string>{"http://img/1.jpg"}; },
-                         &lookup, kTimeOut};
+  PublishContext context = publication.Context(client, &lookup, kTimeOut);
 
   using F = demo::Fault;
   struct Case {

@@ -28,6 +28,7 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/LabelEditor.h"
 #include "content/ui/SourcesPanel.h"
+#include "support/ui/UiSupport.h"
 
 using orvanta::AppState;
 using orvanta::ContentChoiceMode;
@@ -35,14 +36,7 @@ using namespace orvanta::ui;
 
 namespace {
 
-// Receives the addresses that QDesktopServices would open in the browser.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls << url; }
-};
+using orvanta::testing::UrlCatcher;
 
 }  // namespace
 
@@ -69,11 +63,9 @@ class ContentPageTest : public QObject {
   void editHelpersOnEveryKindOfBox();
 
  private:
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = window->findChild<T*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<T>(*window, name);
   }
   QTreeWidgetItem* Root() { return Find<QTreeWidget>("内容管理_树型框")->topLevelItem(0); }
   void TriggerMenu(const char* menu, int action) {
@@ -340,8 +332,8 @@ void ContentPageTest::onlineEditorOpensTheConfiguredAddress() {
   state->endpoints.OnlineEditorUrl = "http://127.0.0.1:1/edit/";
   Find<QPushButton>("打开网页编辑器_按钮")->click();
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-  QCOMPARE(catcher.urls.size(), 1);
-  QCOMPARE(catcher.urls[0].toString(), QStringLiteral("http://127.0.0.1:1/edit/"));
+  QCOMPARE(catcher.opened.size(), 1);
+  QCOMPARE(catcher.opened[0].toString(), QStringLiteral("http://127.0.0.1:1/edit/"));
 }
 
 void ContentPageTest::sourcePagesSwitch() {

@@ -29,6 +29,7 @@
 #include "journal/ui/LastPublicationTips.h"
 #include "shell/Dialogs.h"
 #include "support/WaitUntil.h"
+#include "support/ui/UiSupport.h"
 #include "titles/TitleList.h"
 #include "ui/program_support.h"
 
@@ -88,9 +89,7 @@ class JournalWindowTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = window_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*window_, name);
   }
   QString CountText() { return Find<QLabel>("发布记录_条数_标签")->text(); }
   // Waits for the count of the filter the controls describe now.

@@ -25,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "support/ui/UiSupport.h"
 
 using namespace orvanta;
 using namespace orvanta::ui;
@@ -73,9 +74,7 @@ class OfferPreviewWindowTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = preview_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*preview_, name);
   }
   QStringList ShownTiles() {
     auto* browser = Find<Browser>("预览图片_浏览框");

@@ -22,6 +22,7 @@
 #include "app/Pages.h"
 #include "demo_market/DemoMarket.h"
 #include "support/FakeClock.h"
+#include "support/ui/UiSupport.h"
 #include "tools/ui/InclusionPanel.h"
 
 using namespace orvanta;
@@ -29,14 +30,7 @@ using namespace orvanta::ui;
 
 namespace {
 
-// Receives the addresses that QDesktopServices would open in the browser.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
+using orvanta::testing::UrlCatcher;
 
 }  // namespace
 
@@ -50,9 +44,7 @@ class OutsideProgramsTest : public QObject {
 
   template <class W>
   W* Find(const char* name) {
-    W* w = window_->findChild<W*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<W>(*window_, name);
   }
   QString EditorAddress() const {
     return QString::fromStdString(market_.BaseUrl()) + QString::fromUtf8(demo::kEditorPath);

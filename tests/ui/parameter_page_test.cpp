@@ -22,16 +22,13 @@
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "config/ComponentValues.h"
+#include "support/ui/UiSupport.h"
 
 using namespace orvanta::ui;
 
 namespace {
 
-MainWindow* ShownMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible()) return m;
-  return nullptr;
-}
+using orvanta::testing::ShownMainWindow;
 
 // `inner`'s rectangle in `outer`'s coordinates lies inside `outer`.
 bool LiesWithin(const QWidget* inner, const QWidget* outer) {

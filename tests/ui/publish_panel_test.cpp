@@ -22,6 +22,7 @@
 #include "app/Pages.h"
 #include "config/ui/ConfigUi.h"
 #include "publish/ui/PublishRun.h"
+#include "support/ui/UiSupport.h"
 
 using orvanta::AppState;
 using orvanta::PublishType;
@@ -41,11 +42,9 @@ class PublishPanelTest : public QObject {
   Q_OBJECT
 
  private:
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = window_->findChild<T*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<T>(*window_, name);
   }
   PublishRun& Run() { return *parts_.run; }
 

@@ -26,6 +26,7 @@
 #include "shell/MainWindow.h"
 #include "app/Pages.h"
 #include "support/TempDir.h"
+#include "support/ui/UiSupport.h"
 #include "titles/TitleList.h"
 #include "titles/ui/TitleListPanel.h"
 #include "titles/ui/TitleTableModel.h"
@@ -52,11 +53,9 @@ class TitlesPageTest : public QObject {
   void placeholderButtonsInsertAtTheCaretWithoutTheClipboard();
 
  private:
-  template <typename T>
+  template <class T>
   T* Find(const char* name) {
-    T* w = window_->findChild<T*>(QString::fromUtf8(name));
-    if (!w) qFatal("missing control %s", name);
-    return w;
+    return orvanta::testing::RequireChild<T>(*window_, name);
   }
   QString CountCaption() { return Find<QLabel>("列表总条数_标签")->text(); }
   TitleListPanel* Panel() { return Find<TitleListPanel>("标题列表_分组框"); }

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <vector>

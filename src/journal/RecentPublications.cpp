@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "journal/JournalStore.h"
+#include "journal/JournalTypes.h"
 #include "platform/TextUtil.h"
 
 namespace orvanta {

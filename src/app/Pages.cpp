@@ -1,5 +1,6 @@
 #include "app/Pages.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,10 +17,13 @@
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
 #include "journal/RecentPublications.h"
+#include "journal/ui/AfterRunLiveCheck.h"
+#include "journal/ui/JournalResend.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
 #include "journal/ui/LiveCheckRun.h"
+#include "journal/ui/RunLogService.h"
 #include "market/ui/MarketUi.h"
 #include "market/ui/PasswordVault.h"
 #include "notify/ui/NotifySettingsStore.h"
@@ -122,18 +126,28 @@ TitleGeneratorPanel* BuildTitleSettingsPage(MainWindow& window, AppState& state,
 // "发布记录" opens the journal's window, built at the first press and kept for the next (its
 // filters stay as the seller left them); new entries show while it is open.
 // "核对上线" in it runs the live check over the window's period and shows the marks it wrote.
+// "重新发布选中" / "重新发布全部失败" in it select the titles for the run's next start.
 void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& publish,
-                       JournalService& journal, LiveCheckRun& liveCheck,
-                       LastPublicationTips* tips) {
+                       JournalService& journal, LiveCheckRun& liveCheck, LastPublicationTips* tips,
+                       TitleList& titleList, MarketSession& session, PublishRun& run,
+                       TitleListPanel& titles, std::shared_ptr<RunLogStore> runLog) {
   auto shown = std::make_shared<QPointer<JournalWindow>>();
   // The title list's tooltips say what the journal holds: a new entry or a clear changes it.
   if (tips)
     QObject::connect(&journal, &JournalService::entriesWritten, tips, [tips] { tips->Forget(); });
   QObject::connect(&publish, &PublishPanel::journalClicked, &window,
-                   [&window, &store, &liveCheck, shown, tips] {
+                   [&window, &store, &liveCheck, shown, tips, &titleList, &session, &run, &titles,
+                    runLog] {
                      if (!*shown) {
                        auto* w = new JournalWindow(store, &window);
                        *shown = w;
+                       w->SetRunLog(runLog);
+                       auto* resend = new JournalResend(
+                           *w, store, titleList, [&session] { return session.Login().Account(); },
+                           [&run] { return run.Scheduler().Running(); });
+                       // Appended titles: the list's caption counts them.
+                       QObject::connect(resend, &JournalResend::finished, &titles,
+                                        [&titles] { titles.UpdateTitleCount(); });
                        if (tips)
                          QObject::connect(w, &JournalWindow::cleared, tips,
                                           [tips] { tips->Forget(); });
@@ -157,8 +171,29 @@ void WireJournalWindow(MainWindow& window, JournalStore& store, PublishPanel& pu
   });
 }
 
+// The log of the runs, beside the journal (none without one). Made before the run and the
+// notifier: they reach it through signals only, so it may go first; its store is shared with
+// the journal window's reader.
+RunLogService* BuildRunLog(MainWindow& window, AppState& state) {
+  if (!state.journal || !state.configStore) return nullptr;
+  return new RunLogService(window,
+                           std::make_shared<RunLogStore>(state.configStore->DatabasePath()));
+}
+
+// The run's events and every notice a channel could not take go into the log of the runs.
+void WireRunLog(RunLogService& log, PublishRun& run, RunNotifier& notifier) {
+  QObject::connect(&run, &PublishRun::runEvent, &log, &RunLogService::Record);
+  QObject::connect(&notifier, &RunNotifier::channelFailed, &log,
+                   [&log](const QString& channel, const QString& problem, int attempts,
+                          const QString& configuration, const QString& account) {
+                     QString text = channel + QStringLiteral("：") + problem;
+                     if (attempts > 1) text += QStringLiteral("（共试 %1 次）").arg(attempts);
+                     log.Record(RunEventKind::kNoticeFailed, text, configuration, account);
+                   });
+}
+
 PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, PublishPage& page,
-                    LiveCheckRun* liveCheck) {
+                    LiveCheckRun* liveCheck, RunLogService* runLog) {
   RunModels models{.titles = state.titleList,
                    .types = state.publishTypes,
                    .content = state.content,
@@ -180,7 +215,16 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
       if (!running) journal->FlushInBackground();
     });
     window.AddTeardownHook([journal] { journal->FinishBeforeWindowGoes(); });
-    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips);
+    WireJournalWindow(window, *state.journal, *page.publish, *journal, *liveCheck, page.tips,
+                      state.titleList, state.marketSession, *run, *page.titles,
+                      runLog ? runLog->Store() : nullptr);
+    auto* afterRun = new AfterRunLiveCheck(
+        window, *journal, *liveCheck,
+        [box = QPointer<QCheckBox>(&page.publish->AutoLiveCheck())] {
+          return box && box->isChecked();
+        },
+        run);
+    QObject::connect(run, &PublishRun::runEnded, afterRun, &AfterRunLiveCheck::RunEnded);
   }
   if (state.journal && state.configStore) {
     // The workers' "published lately?" reads, on a connection of their own.
@@ -352,7 +396,8 @@ bool PageSteps::BuildNext() {
         parts_.liveCheck =
             new LiveCheckRun(window, state.marketSession, *state.journal, *market, &window);
       }
-      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck);
+      RunLogService* runLog = BuildRunLog(window, state);
+      PublishRun* run = WireRun(window, state, *market, p.publishPage, parts_.liveCheck, runLog);
       // Made after the run, so destroyed after it: the run tells them of its end until the last.
       auto* notifySettings = new NotifySettingsStore(
           [market = QPointer<MarketUi>(market)] {
@@ -367,6 +412,7 @@ bool PageSteps::BuildNext() {
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);
       p.settings->SetNotify(*notifySettings, *notifier);
+      if (runLog) WireRunLog(*runLog, *run, *notifier);
       WindowControls controls;
       controls.intervalFrom = &p.publishPage.publish->IntervalFrom();
       controls.intervalTo = &p.publishPage.publish->IntervalTo();
@@ -388,6 +434,7 @@ bool PageSteps::BuildNext() {
                          .hoursTo = &publish.HoursTo(),
                          .recentSkipOn = &publish.RecentSkipOn(),
                          .recentSkipDays = &publish.RecentSkipDaysBox(),
+                         .autoLiveCheck = &publish.AutoLiveCheck(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),
                          .offerType = &p.tools.manage->OfferType(),

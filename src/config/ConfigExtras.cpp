@@ -16,6 +16,7 @@ constexpr std::string_view kTimedShutDownOn = "定时关机_选择框";
 constexpr std::string_view kShutDownTime = "时间_组合框";
 constexpr std::string_view kRetries = "单个标题失败重发次数_组合框";
 constexpr std::string_view kFailureLoop = "列表失败循环_选择框";
+constexpr std::string_view kAutoLiveCheck = "发布结束后自动核对上线_选择框";
 constexpr std::string_view kHoursOn = "发布时段_选择框";
 constexpr std::string_view kHoursFrom = "发布时段起始_时间框";
 constexpr std::string_view kHoursTo = "发布时段结束_时间框";
@@ -80,6 +81,7 @@ ExtraValues ToMap(const ConfigExtras& e) {
   m.emplace(kShutDownTime, e.shutDownTime);
   m.emplace(kRetries, std::to_string(e.retriesPerTitle));
   m.emplace(kFailureLoop, Flag(e.failureLoop));
+  m.emplace(kAutoLiveCheck, Flag(e.autoLiveCheck));
   m.emplace(kHoursOn, Flag(e.hoursOn));
   m.emplace(kHoursFrom, e.hoursFrom);
   m.emplace(kHoursTo, e.hoursTo);
@@ -105,6 +107,7 @@ ConfigExtras ExtrasFromMap(const ExtraValues& values) {
   ReadText(values, kShutDownTime, e.shutDownTime);
   ReadInt(values, kRetries, 0, 2, e.retriesPerTitle);
   ReadFlag(values, kFailureLoop, e.failureLoop);
+  ReadFlag(values, kAutoLiveCheck, e.autoLiveCheck);
   ReadFlag(values, kHoursOn, e.hoursOn);
   ReadTimeOfDay(values, kHoursFrom, e.hoursFrom);
   ReadTimeOfDay(values, kHoursTo, e.hoursTo);

@@ -48,6 +48,12 @@ constexpr std::array kMigrations = {
               " 最晚时间 INTEGER NOT NULL, 最后编号 INTEGER NOT NULL, 键 BLOB NOT NULL,"
               " 文本 BLOB NOT NULL);"
               "CREATE INDEX 发布记录检索表_最晚时间 ON 发布记录检索表 (最晚时间);"},
+    // The log of the publishing runs (journal/RunLog.h): one row per event of a run, read newest
+    // first by id.
+    Migration{"运行日志表",
+              "CREATE TABLE 运行日志表 (id INTEGER PRIMARY KEY, 时间 INTEGER NOT NULL,"
+              " 配置 TEXT NOT NULL DEFAULT '', 账号 TEXT NOT NULL DEFAULT '',"
+              " 事件 TEXT NOT NULL, 内容 TEXT NOT NULL DEFAULT '');"},
     // A run asks before each row whether this account published the title lately
     // (journal/RecentPublications.h): one descent of this index per row. Only successes are
     // indexed, titles as compared (trimmed of blanks and full-width spaces); the query repeats

@@ -7,9 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "config/ConfigSchema.h"
+#include "journal/JournalFile.h"
 #include "journal/JournalQuery.h"
 #include "journal/JournalSearch.h"
+#include "journal/RunLog.h"
 
 namespace orvanta {
 namespace {
@@ -27,18 +28,8 @@ JournalStore::JournalStore(std::string databasePath) : path_(std::move(databaseP
 
 DbResult<Database*> JournalStore::Connection() {
   if (db_) return &*db_;
-  DbResult<Database> db = Database::Open(path_, Database::Access::kReadWrite);
-  // The journal lives in the file that comes with the program: no file is a failure, not an
-  // empty journal.
-  if (db.IsMissing()) return DbResult<Database*>::Failure({SQLITE_CANTOPEN, "no such file"});
-  if (db.IsFailed()) return DbResult<Database*>::Failure(db.Error());
-  DbResult<int> version = db->UserVersion();
-  if (version.IsFailed()) return DbResult<Database*>::Failure(version.Error());
-  if (*version > ConfigSchemaVersion()) {
-    // A newer program's file: read, never changed (as the configuration store treats it).
-    db = Database::Open(path_, Database::Access::kReadOnly);
-    if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
-  }
+  DbResult<Database> db = OpenJournalFile(path_);
+  if (!db.HasValue()) return DbResult<Database*>::Failure(db.Error());
   // No memory-mapped reads, although they would spare a text filter a quarter of its time: the
   // program folder may sit on a removable disk, and a failing read under a mapped page ends the
   // program with a signal instead of an error the seller can read.
@@ -347,6 +338,8 @@ DbStatus JournalStore::Clear() {
     // Without a WHERE SQLite empties a table in one step instead of row by row.
     if (DbStatus done = d.Execute("DELETE FROM 发布记录表"); !done) return done;
     if (DbStatus done = ClearSearchBlocks(d); !done) return done;
+    // The log of the runs goes with the entries it tells about.
+    if (DbStatus done = ClearRunLog(d); !done) return done;
     return d.Execute("DELETE FROM 发布记录回答表");
   });
 }

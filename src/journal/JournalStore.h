@@ -74,6 +74,11 @@ class JournalStore {
   // The newest entry with exactly this title (no answer excerpt); Missing when there is none.
   // One lookup in the title index, whatever the journal's size.
   [[nodiscard]] DbResult<JournalRow> LastOfTitle(std::string_view title);
+  // Where the newest success (成功, 核对后成功) of this account with exactly this title stands in
+  // the order; Missing when there is none. One walk of the title's entries in the title index
+  // (ResendPlan.cpp).
+  [[nodiscard]] DbResult<JournalCursor> LastSuccessOfTitle(std::string_view title,
+                                                           std::string_view account);
 
   // `days` counts, one per local day from `fromDay` on (days without entries count zero).
   [[nodiscard]] DbResult<std::vector<JournalDayCount>> DailyCounts(std::int64_t fromDay, int days,
@@ -90,7 +95,8 @@ class JournalStore {
   // All of a check's marks in one transaction: all of them or, when one entry is gone (or its id
   // now names another entry), none.
   DbStatus MarkLive(std::span<const JournalLiveMark> marks);
-  // Removes every entry (the seller's 清空).
+  // Removes every entry and the log of the runs (journal/RunLog.h) in one transaction (the
+  // seller's 清空).
   DbStatus Clear();
 
  private:

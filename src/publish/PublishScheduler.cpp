@@ -45,6 +45,7 @@ void PublishScheduler::SetPeriod(int ms) {
 
 void PublishScheduler::StopRun(const std::string& statusText) {
   const bool wasRunning = running_;
+  if (wasRunning) lastTally_ = Tally();
   elapsedTicks_ = 0;
   successCount_ = 0;
   SetPeriod(0);
@@ -58,6 +59,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   currentRow_ = 0;
   endRow_ = 0;
   narrowSelection_ = false;
+  onlyRows_.reset();
   skipped_ = 0;
   paused_ = PauseReason::kNone;
   pauseRequest_ = 0;
@@ -136,6 +138,11 @@ void PublishScheduler::StartRun() {
     currentRow_ = static_cast<long>(ranges.front().first);
     endRow_ = rowCount - 1;
   }
+  onlyRows_.reset();
+  if (!ranges.empty() && titles_.IsResendSelection()) {
+    onlyRows_.emplace(ranges);
+    endRow_ = static_cast<long>(ranges.back().second);
+  }
   startRow_ = currentRow_;
   intervalSeconds_ = 0;
   elapsedTicks_ = 0;
@@ -189,6 +196,7 @@ PublishScheduler::Pick PublishScheduler::PickNext(const RunSettings& settings, s
       return Pick::kRetry;
     }
   }
+  if (onlyRows_) currentRow_ = onlyRows_->NextFrom(currentRow_, endRow_ + 1);
   if (currentRow_ <= endRow_) {
     row = static_cast<size_t>(currentRow_++);
     return Pick::kRow;
@@ -220,8 +228,9 @@ std::optional<NextRow> PublishScheduler::PeekNext(const RunSettings& settings) c
       if (!e.inFlight && e.retries < settings.retriesPerTitle) return NextRow{e.row, e.row};
     }
   }
-  if (currentRow_ <= endRow_) {
-    return NextRow{static_cast<size_t>(currentRow_), static_cast<size_t>(endRow_)};
+  const long current = onlyRows_ ? onlyRows_->NextFrom(currentRow_, endRow_ + 1) : currentRow_;
+  if (current <= endRow_) {
+    return NextRow{static_cast<size_t>(current), static_cast<size_t>(endRow_)};
   }
   if (passBuilt_ && passNext_ < pass_.size()) return NextRow{pass_[passNext_], pass_[passNext_]};
   return std::nullopt;
@@ -233,6 +242,7 @@ std::vector<size_t> PublishScheduler::FailedRowsOfRange() const {
   titles_.ForEachRow(
       static_cast<size_t>(startRow_), static_cast<size_t>(endRow_) + 1,
       [&](size_t index, long, std::string_view, std::string_view, std::string_view status) {
+        if (onlyRows_ && !onlyRows_->Contains(index)) return;
         if (StartsWith(status, kStatusFailedPrefix)) rows.push_back(index);
       });
   return rows;
@@ -284,6 +294,8 @@ int PublishScheduler::Tick() {
   const RunSettings settings = host_.Settings();
   TakePauseRequest(settings);
   if (paused_ != PauseReason::kNone) return PausedTick();
+  // A re-sent selection (rows picked from the journal) walks only its own rows.
+  if (onlyRows_) currentRow_ = onlyRows_->NextFrom(currentRow_, endRow_ + 1);
   if (RunDone(settings)) {
     Complete(settings);
     return 0;

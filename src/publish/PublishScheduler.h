@@ -65,6 +65,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ThreadAnnotations.h"
+#include "publish/OnlyRows.h"
 #include "publish/PublishHours.h"
 #include "publish/PublishWorker.h"
 #include "publish/RunPause.h"
@@ -178,6 +179,8 @@ class PublishScheduler {
   [[nodiscard]] int InFlight() const { return inFlight_.load(); }
   // The active run's counts (all 0 when idle).
   [[nodiscard]] RunTally Tally() const;
+  // The counts of the last run that ended, as its end found them.
+  [[nodiscard]] RunTally LastTally() const { return lastTally_; }
   // The row the next publication would take, without taking it (nothing of the run changes):
   // while a run is active, the retry table's first candidate, else the range's next row, else
   // the failure pass's next row; while idle, the first row a start would take over the current
@@ -253,6 +256,8 @@ class PublishScheduler {
   // The start's narrowing of the selection to the range's first and last rows waits for the
   // first row taken, so a run that stops before then leaves the selection as the seller made it.
   bool narrowSelection_ = false;
+  RunTally lastTally_;
+  std::optional<OnlyRows> onlyRows_;   // a selection the journal sent again: these rows alone
   std::optional<PublishHours> hours_;  // the run's last valid hours
   std::atomic<bool> passBuilt_{false};  // read by ReportResult
   std::vector<size_t> pass_;

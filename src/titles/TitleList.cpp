@@ -382,6 +382,10 @@ std::vector<size_t> TitleList::SelectedRows() const {
 
 std::vector<std::pair<size_t, size_t>> TitleList::SelectedRanges() const {
   MutexLock lock(mutex_);
+  return SelectedRangesLocked();
+}
+
+std::vector<std::pair<size_t, size_t>> TitleList::SelectedRangesLocked() const {
   std::vector<std::pair<size_t, size_t>> out;
   long first = FirstSelectedLocked();
   if (first < 0) return out;

@@ -149,6 +149,23 @@ class TitleList {
   // `RandomTitle`: title of a uniformly drawn row plus one blank; empty when the list is empty.
   [[nodiscard]] std::string RandomTitle() const;
 
+  // ---- sending titles again (the journal's 重新发布; TitleListResend.cpp)
+  // Titles compare trimmed of blanks and full-width spaces (TrimTitle). One pass over the rows
+  // and a hash of the titles asked for: linear in both.
+  // The titles of `titles` that no row holds, in their order, each once.
+  [[nodiscard]] std::vector<std::string> TitlesNotInList(std::span<const std::string> titles) const;
+  struct Resend {
+    size_t inList = 0;    // rows selected with their 状态 emptied
+    size_t appended = 0;  // titles appended (selected) at the end
+  };
+  // Selects the first row that holds each of `titles`, its 状态 emptied, and no other row; with
+  // `appendMissing` the titles no row holds are appended, selected. The selection made is
+  // remembered (IsResendSelection).
+  Resend SelectForResend(std::span<const std::string> titles, bool appendMissing);
+  // True while the selection is exactly the one the last SelectForResend made and no row was
+  // removed since: a run then publishes the selected rows only, not the span between them.
+  [[nodiscard]] bool IsResendSelection() const;
+
  private:
   struct Rec {
     const char* text;  // into arena_
@@ -169,6 +186,7 @@ class TitleList {
   void CompactPoolLocked() REQUIRES(mutex_);
   std::string_view TitleLocked(const Rec& r) const REQUIRES(mutex_) { return {r.text, r.length}; }
   long FirstSelectedLocked() const REQUIRES(mutex_);
+  std::vector<std::pair<size_t, size_t>> SelectedRangesLocked() const REQUIRES(mutex_);
 
   mutable Mutex mutex_;
   std::vector<Rec> rows_ GUARDED_BY(mutex_);
@@ -185,7 +203,14 @@ class TitleList {
   std::atomic<size_t> rowCount_ = 0;
   std::atomic<uint64_t> structureVersion_ = 0;
 
+  // What the last SelectForResend selected, and the structure it selected it in.
+  std::vector<std::pair<size_t, size_t>> resendRanges_ GUARDED_BY(mutex_);
+  uint64_t resendStructure_ GUARDED_BY(mutex_) = 0;
+
   ObserverList<TitleListChange> observers_;
 };
+
+// A title as the list and the journal compare it: blanks and full-width spaces trimmed.
+[[nodiscard]] std::string_view TrimTitle(std::string_view title);
 
 }  // namespace orvanta

@@ -27,6 +27,7 @@ ConfigExtras Changed() {
   e.hoursTo = "08:30";
   e.recentSkipOn = false;
   e.recentSkipDays = 7;
+  e.autoLiveCheck = true;
   e.sequentialPictures = true;
   e.albumNumber = 4;
   e.offerTypeIndex = 1;

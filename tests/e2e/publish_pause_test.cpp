@@ -3,7 +3,8 @@
 // the dead session), nothing is written off as failed, the seller is told, and the run goes on
 // with the same row: after a login through the login window, or after the verification's
 // cool-down (a fake clock) with one trial offer. Every title is published once. A group robot
-// that never answers neither stops nor slows a run.
+// that never answers neither stops nor slows a run. Each run's events, and the notice the robot
+// never took, are read back in order from 发布记录 → 运行日志.
 #include <arpa/inet.h>
 #include <json-c/json.h>
 #include <netinet/in.h>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -22,6 +24,8 @@
 #include "demo_market/DemoMarket.h"
 #include "e2e/market_support.h"
 #include "journal/JournalStore.h"
+#include "journal/ui/RunLogService.h"
+#include "journal/ui/RunLogWindow.h"
 #include "market/ui/Browser.h"
 #include "market/ui/BrowserOps.h"
 #include "market/ui/LoginWindow.h"
@@ -114,6 +118,31 @@ class PublishPauseTest : public QObject {
                               QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
   }
+  // The newest `n` rows of 发布记录 → 运行日志, oldest first, as "事件|内容", once every event
+  // is written; every row is checked for the test's configuration.
+  QStringList NewestRunLog(int n) {
+    auto* service = window_->findChild<RunLogService*>(QStringLiteral("RunLogService"));
+    if (!service) return {QStringLiteral("no run log")};
+    if (!QTest::qWaitFor([&] { return service->Pending() == 0; }, 30000)) return {"unwritten"};
+    Find<QPushButton>("发布记录_按钮")->click();
+    auto* button = Find<QPushButton>("运行日志_按钮");
+    if (!button->isVisible()) return {QStringLiteral("no 运行日志 button")};
+    button->click();
+    auto* log = Find<RunLogWindow>("运行日志_窗口");
+    QSignalSpy shown(log, &RunLogWindow::shown);
+    log->Refresh();  // the press's own read may have ended already
+    if (!shown.wait(10000)) return {QStringLiteral("not shown")};
+    auto* table = Find<QTableWidget>("运行日志_表格");
+    QStringList rows;
+    for (int r = std::min(n, table->rowCount()) - 1; r >= 0; --r) {
+      if (table->item(r, 1)->text() != QString::fromStdString(state_->CurrentConfigName()))
+        rows << QStringLiteral("wrong configuration: ") + table->item(r, 1)->text();
+      rows << table->item(r, 3)->text() + "|" + table->item(r, 4)->text();
+    }
+    log->close();
+    Find<QWidget>("发布记录_窗口")->close();
+    return rows;
+  }
   // Each title of the list accepted exactly once, every row published.
   void EveryTitlePublishedOnce() {
     std::map<std::string, int> accepted;
@@ -202,6 +231,12 @@ class PublishPauseTest : public QObject {
     QCOMPARE(start->text(), QStringLiteral("开始发布"));
     QCOMPARE(notices.count(), 2);
     QVERIFY(notices.at(1).at(1).toString().startsWith(QStringLiteral("发布结束：成功 10")));
+    QCOMPARE(NewestRunLog(4).join('\n'),
+             QStringList({QStringLiteral("开始|开始发布"),
+                          QStringLiteral("暂停|") + QString::fromUtf8(kStatusPausedSignIn),
+                          QStringLiteral("继续|继续发布"),
+                          QStringLiteral("结束|发布结束：成功 10，失败 0，跳过 0")})
+                 .join('\n'));
   }
 
   // With the password the seller typed this session, the login window logs in again by itself,
@@ -247,6 +282,13 @@ class PublishPauseTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     QCOMPARE(window_->StatusText(2), QStringLiteral("通知发送失败：企业微信（无法连接或没有回答）"));
     EveryTitlePublishedOnce();
+    // The notice that never went out is in the log after the end it was about; the robot's
+    // address (which holds its key) is not.
+    const QStringList log = NewestRunLog(3);
+    QCOMPARE(log.join('\n'), QStringList({QStringLiteral("开始|开始发布"),
+                                          QStringLiteral("结束|发布结束：成功 3，失败 0，跳过 0"),
+                                          QStringLiteral("通知失败|企业微信：无法连接或没有回答（共试 3 次）")})
+                                 .join('\n'));
     settings.wecomWebhook.clear();
     store->Save(settings, nullptr);
   }
@@ -275,6 +317,14 @@ class PublishPauseTest : public QObject {
     QVERIFY(received[3].accepted);  // the trial, the same title
     QCOMPARE(received[3].subject, state_->titleList.Title(2));
     EveryTitlePublishedOnce();
+    const QStringList log = NewestRunLog(4);
+    QVERIFY2(log.size() == 4, qPrintable(log.join('\n')));
+    QCOMPARE(log[0], QStringLiteral("开始|开始发布"));
+    QVERIFY2(log[1].startsWith(QStringLiteral("暂停|") +
+                               QString::fromUtf8(kStatusPausedVerificationPrefix)),
+             qPrintable(log[1]));
+    QCOMPARE(log[2], QStringLiteral("冷却结束|") + QString::fromUtf8(kStatusTrialOffer));
+    QCOMPARE(log[3], QStringLiteral("结束|发布结束：成功 5，失败 0，跳过 0"));
   }
 };
 

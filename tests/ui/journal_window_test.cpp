@@ -2,7 +2,8 @@
 // the started program, over a journal of a few entries spread over the last weeks. Its filters
 // (dates, outcome, text as typed) choose the rows and the count, the export writes exactly the
 // rows shown as a spreadsheet file, a double-click shows the whole entry, the chart's bars are the
-// journal's day counts, 核对上线 asks for the period shown, and clearing asks before it empties.
+// journal's day counts, 核对上线 asks for the period shown, and clearing asks before it empties
+// (the log of the runs, shown under 运行日志, with it).
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -18,15 +19,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
 
 #include "journal/JournalStore.h"
+#include "journal/RunLog.h"
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalModel.h"
 #include "journal/ui/JournalService.h"
 #include "journal/ui/JournalWindow.h"
 #include "journal/ui/LastPublicationTips.h"
+#include "journal/ui/RunLogWindow.h"
 #include "shell/Dialogs.h"
 #include "support/WaitUntil.h"
 #include "support/ui/UiSupport.h"
@@ -433,7 +437,17 @@ class JournalWindowTest : public QObject {
              QStringList{QStringLiteral("确定要清空全部发布记录吗？")});
     QCOMPARE(program_->state.journal->Count({}).Value(), before);
 
+    RunLogStore runs(program_->state.configStore->DatabasePath());
+    QVERIFY(runs.Append(std::vector{RunEvent{1, "默认配置", "演示账号", RunEventKind::kEnded,
+                                             "发布结束：成功 1，失败 0，跳过 0"}}));
+    Find<QPushButton>("运行日志_按钮")->click();
+    auto* log = Find<RunLogWindow>("运行日志_窗口");
+    auto* logRows = Find<QTableWidget>("运行日志_表格");
+    QVERIFY(WaitUntil([&] { return logRows->rowCount() == 1; }, 10000));
+    QCOMPARE(logRows->item(0, 4)->text(), QStringLiteral("发布结束：成功 1，失败 0，跳过 0"));
+
     QSignalSpy cleared(window_, &JournalWindow::cleared);
+    QSignalSpy logShown(log, &RunLogWindow::shown);
     QSignalSpy charted(&window_->Chart(), &JournalChart::refreshed);
     orvanta::ui::testing::SetNextAnswer(QMessageBox::Yes);
     Find<QPushButton>("清空记录_按钮")->click();
@@ -444,6 +458,10 @@ class JournalWindowTest : public QObject {
     for (const JournalDayCount& day : window_->Chart().Counts()) {
       QCOMPARE(day.successes + day.failures, 0);
     }
+    // The open log of the runs reads again and is empty too.
+    QVERIFY(logShown.size() > 0 || logShown.wait(10000));
+    QCOMPARE(logRows->rowCount(), 0);
+    QCOMPARE(Find<QLabel>("运行日志_提示_标签")->text(), QStringLiteral("还没有运行日志"));
   }
 };
 

@@ -49,6 +49,7 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.hoursTo = TimeText(*c.hoursTo);
   e.recentSkipOn = c.recentSkipOn->isChecked();
   e.recentSkipDays = c.recentSkipDays->value();
+  e.autoLiveCheck = c.autoLiveCheck->isChecked();
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
   e.offerTypeIndex = std::max(0, c.offerType->currentIndex());
@@ -78,6 +79,7 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   SetTime(*c.hoursTo, e.hoursTo);
   c.recentSkipOn->setChecked(e.recentSkipOn);
   c.recentSkipDays->setValue(e.recentSkipDays);
+  c.autoLiveCheck->setChecked(e.autoLiveCheck);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential
                                             : ImageChoiceMode::kRandom);

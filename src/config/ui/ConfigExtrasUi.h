@@ -33,6 +33,7 @@ struct ExtrasControls {
   QTimeEdit* hoursTo = nullptr;           // `发布时段结束_时间框`
   QCheckBox* recentSkipOn = nullptr;      // `跳过已发布标题_选择框`
   QSpinBox* recentSkipDays = nullptr;     // `跳过已发布天数_数字框`
+  QCheckBox* autoLiveCheck = nullptr;     // `发布结束后自动核对上线_选择框`
   QCheckBox* sequentialPictures = nullptr;  // `图片选择方式_选择框`
   QComboBox* album = nullptr;             // `组合框2`
   QComboBox* offerType = nullptr;         // `供求信息_组合框`

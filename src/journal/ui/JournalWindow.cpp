@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "journal/ui/JournalChart.h"
 #include "journal/ui/JournalDetail.h"
 #include "journal/ui/JournalModel.h"
+#include "journal/ui/RunLogWindow.h"
 #include "platform/Database.h"
 #include "shell/Dialogs.h"
 #include "shell/NamedWidgets.h"
@@ -127,6 +130,16 @@ void JournalWindow::BuildControls() {
   buttons->addWidget(export_);
   buttons->addWidget(clear_);
   buttons->addWidget(liveCheck_);
+  resendSelected_ = Named<QPushButton>("重新发布选中_按钮", "重新发布选中", this);
+  resendFailed_ = Named<QPushButton>("重新发布全部失败_按钮", "重新发布全部失败", this);
+  resendFailed_->setToolTip(
+      QStringLiteral("把当前筛选中的失败记录的标题选中，下次开始发布时重新发布"));
+  buttons->addWidget(resendSelected_);
+  buttons->addWidget(resendFailed_);
+  runLogButton_ = Named<QPushButton>("运行日志_按钮", "运行日志", this);
+  runLogButton_->setToolTip(QStringLiteral("查看每次发布的开始、暂停、继续、结束和未能发出的通知"));
+  runLogButton_->setVisible(false);
+  buttons->addWidget(runLogButton_);
   buttons->addWidget(message_, 1);
   column->addLayout(buttons);
 
@@ -152,8 +165,29 @@ void JournalWindow::BuildControls() {
     period.text.clear();
     emit liveCheckRequested(period);
   });
+  connect(resendSelected_, &QPushButton::clicked, this, [this] {
+    const ResendChoice choice = SelectedChoice();
+    if (choice.positions.empty()) {
+      message_->setText(QStringLiteral("请先在表格中选中要重新发布的记录"));
+      return;
+    }
+    emit resendRequested(choice);
+  });
+  connect(resendFailed_, &QPushButton::clicked, this, [this] {
+    emit resendRequested(ResendChoice{model_->Filter(), {}});
+  });
+  connect(runLogButton_, &QPushButton::clicked, this, [this] {
+    if (!runLog_) return;
+    if (!runLogWindow_) runLogWindow_ = new RunLogWindow(runLog_, this);
+    runLogWindow_->Open();
+  });
   connect(table_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { OpenDetail(index.row()); });
+}
+
+void JournalWindow::SetRunLog(std::shared_ptr<RunLogStore> log) {
+  runLog_ = std::move(log);
+  runLogButton_->setVisible(runLog_ != nullptr);
 }
 
 JournalFilter JournalWindow::CurrentFilter() const {
@@ -166,6 +200,14 @@ JournalFilter JournalWindow::CurrentFilter() const {
     filter.outcomes.insert(kOutcomes[o - 1]);
   filter.text = text_->text().trimmed().toStdString();
   return filter;
+}
+
+ResendChoice JournalWindow::SelectedChoice() const {
+  ResendChoice choice{model_->Filter(), {}};
+  for (const QItemSelectionRange& range : table_->selectionModel()->selection())
+    choice.positions.emplace_back(range.top(), range.bottom());
+  std::sort(choice.positions.begin(), choice.positions.end());
+  return choice;
 }
 
 void JournalWindow::FollowToday() {
@@ -310,6 +352,7 @@ void JournalWindow::ClearJournal() {
             message_->setText(QStringLiteral("发布记录已清空"));
           }
           Refresh();
+          if (runLogWindow_ && runLogWindow_->isVisible()) runLogWindow_->Refresh();
           emit cleared();
         });
   } catch (const std::system_error&) {

@@ -12,8 +12,10 @@
 #include <QDate>
 #include <QMetaType>
 #include <QWidget>
+#include <memory>
 
 #include "journal/JournalStore.h"
+#include "journal/ResendPlan.h"
 #include "shell/WorkerThreads.h"
 
 class QComboBox;
@@ -26,10 +28,15 @@ class QTimer;
 
 Q_DECLARE_METATYPE(orvanta::JournalFilter)
 
+namespace orvanta {
+class RunLogStore;
+}
+
 namespace orvanta::ui {
 
 class JournalChart;
 class JournalModel;
+class RunLogWindow;
 
 class JournalWindow final : public QWidget {
   Q_OBJECT
@@ -48,6 +55,9 @@ class JournalWindow final : public QWidget {
   [[nodiscard]] JournalModel& Model() const { return *model_; }
   [[nodiscard]] JournalChart& Chart() const { return *chart_; }
 
+  // "运行日志" opens the log of the runs read from `log`; without one the button stays hidden.
+  void SetRunLog(std::shared_ptr<RunLogStore> log);
+
  public slots:
   // Reads the rows again: the live check has left its marks (上线核对, 信息编号).
   void ShowLiveMarks();
@@ -65,6 +75,8 @@ class JournalWindow final : public QWidget {
   void exportFinished(bool ok);
   // A clear has ended and the rows and chart are being read again.
   void cleared();
+  // "重新发布选中" (the selected positions) or "重新发布全部失败" (no positions) was pressed.
+  void resendRequested(const orvanta::ResendChoice& choice);
 
  private:
   void BuildControls();
@@ -75,6 +87,8 @@ class JournalWindow final : public QWidget {
   void ShowCount(qint64 count);
   // The default range (the last 30 days) moves on with the calendar until the seller sets one.
   void FollowToday();
+  // The table's selection as runs of positions (no per-row indexes: a million may be selected).
+  [[nodiscard]] ResendChoice SelectedChoice() const;
 
   JournalStore& store_;
   JournalModel* model_ = nullptr;
@@ -90,6 +104,12 @@ class JournalWindow final : public QWidget {
   QPushButton* export_ = nullptr;
   QPushButton* clear_ = nullptr;
   QPushButton* liveCheck_ = nullptr;
+  QPushButton* resendSelected_ = nullptr;
+  QPushButton* resendFailed_ = nullptr;
+  // The log of the runs: its button, its store, its window (made at the first press).
+  QPushButton* runLogButton_ = nullptr;
+  std::shared_ptr<RunLogStore> runLog_;
+  RunLogWindow* runLogWindow_ = nullptr;
   QDate rangeDay_;         // the "today" of the default range; null once the seller chose dates
   int keepScroll_ = -1;    // where the view stood before a refresh of the same filter
   WorkerThreads workers_;  // last: joined before the members above go away

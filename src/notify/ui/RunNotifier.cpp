@@ -46,8 +46,18 @@ void RunNotifier::Notify(NoticeKind kind, const std::string& status) {
   const NoticeChannels channels = settings_->Current().Channels();
   if (channels.Empty()) return;
   QPointer<RunNotifier> self(this);
-  SendToChannels(channels, notice, [self](std::vector<ChannelOutcome> outcomes) {
+  const QString configuration =
+      QString::fromStdString(configurationName_ ? configurationName_() : std::string());
+  const QString account = QString::fromStdString(login_.Account());
+  SendToChannels(channels, notice, [self, configuration,
+                                    account](std::vector<ChannelOutcome> outcomes) {
     if (!self) return;
+    for (const ChannelOutcome& outcome : outcomes) {
+      if (outcome.problem.empty()) continue;
+      emit self->channelFailed(QString::fromStdString(outcome.channel),
+                               QString::fromStdString(outcome.problem), outcome.attempts,
+                               configuration, account);
+    }
     const QString failure = QString::fromStdString(NoticeFailureText(outcomes));
     // Said, never more: the run goes on whatever the channels answered.
     if (!failure.isEmpty()) self->shell_.ShowStatus(failure);

@@ -55,6 +55,10 @@ class RunNotifier final : public QObject {
   void noticeSent(const QString& title, const QString& text);
   // A notice's channels have all answered; `failure` empty when every one took it.
   void channelsDone(const QString& failure);
+  // One channel of a run's notice could not take it (before channelsDone): its name, problem
+  // (never its address) and attempts, with the configuration and account the notice was about.
+  void channelFailed(const QString& channel, const QString& problem, int attempts,
+                     const QString& configuration, const QString& account);
 
  private:
   Shell& shell_;

@@ -205,7 +205,16 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   count->addStretch(1);
   column->addLayout(count);
   shutDownWhenDone_ = Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group);
-  column->addWidget(shutDownWhenDone_);
+  // Both act at the run's end; one row keeps the page's height.
+  auto* runEnd = new QHBoxLayout;
+  runEnd->addWidget(shutDownWhenDone_);
+  autoLiveCheck_ =
+      Named<QCheckBox>("发布结束后自动核对上线_选择框", " 发布结束后自动核对上线", group);
+  autoLiveCheck_->setToolTip(
+      QStringLiteral("发布结束且有成功时，自动在商品列表中核对本次发布的信息是否已上线"));
+  runEnd->addWidget(autoLiveCheck_);
+  runEnd->addStretch(1);
+  column->addLayout(runEnd);
   auto* timed = new QHBoxLayout;
   timedShutDown_ = Named<QCheckBox>("定时关机_选择框", " 定时关机：", group);
   timed->addWidget(timedShutDown_);

@@ -61,6 +61,7 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QTimeEdit& HoursTo() const { return *hoursTo_; }
   [[nodiscard]] QCheckBox& RecentSkipOn() const { return *recentSkipOn_; }
   [[nodiscard]] QSpinBox& RecentSkipDaysBox() const { return *recentSkipDays_; }
+  [[nodiscard]] QCheckBox& AutoLiveCheck() const { return *autoLiveCheck_; }
 
  signals:
   void startClicked();
@@ -94,6 +95,7 @@ class PublishPanel final : public QWidget, public RunControls {
   QTimeEdit* hoursTo_ = nullptr;
   QCheckBox* recentSkipOn_ = nullptr;
   QSpinBox* recentSkipDays_ = nullptr;
+  QCheckBox* autoLiveCheck_ = nullptr;
 };
 
 // The 26 items of `时间_组合框`: "1:00".."21:00", "22:00", "22:30", "23:00", "23:30", "0:00".

@@ -1,5 +1,6 @@
 #include "publish/ui/PublishRun.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "content/ContentState.h"
@@ -87,6 +88,7 @@ void PublishRun::ShowStatus(const std::string& text) {
 
 void PublishRun::RunStateChanged(bool running) {
   models_.runActive = running;
+  if (running) LogEvent(RunEventKind::kStarted, "开始发布");
   if (!running) rangeNote_.clear();
   controls_.ShowRunning(running);
   emit runningChanged(running);
@@ -257,6 +259,7 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
   controls_.ShowPaused(true);
   const std::string status =
       reason == PauseReason::kSignIn ? kStatusPausedSignIn : VerificationPauseText(coolDown);
+  LogEvent(RunEventKind::kPaused, status);
   if (notifier_) notifier_->Notify(NoticeKind::kPaused, status);
   if (reason != PauseReason::kSignIn) return;
   // The marketplace ended the session: the program's login must say so, or 继续发布 would post
@@ -269,11 +272,21 @@ void PublishRun::RunPaused(PauseReason reason, std::chrono::seconds coolDown) {
 void PublishRun::RunResumed(bool afterCoolDown) {
   controls_.ShowPaused(false);
   controls_.ShowRunning(true);
+  LogEvent(afterCoolDown ? RunEventKind::kCoolDownOver : RunEventKind::kResumed,
+           afterCoolDown ? kStatusTrialOffer : "继续发布");
   if (afterCoolDown && notifier_) notifier_->Notify(NoticeKind::kCoolDownOver, kStatusTrialOffer);
 }
 
 void PublishRun::RunEnded(const std::string& statusText) {
+  LogEvent(RunEventKind::kEnded, statusText);
   if (notifier_) notifier_->Notify(NoticeKind::kRunEnded, statusText);
+  emit runEnded(QString::fromStdString(statusText), scheduler_.LastTally().succeeded, startedUtc_);
+}
+
+void PublishRun::LogEvent(RunEventKind kind, const std::string& text) {
+  emit runEvent(kind, QString::fromStdString(text),
+                QString::fromStdString(models_.configurationName()),
+                QString::fromStdString(market_.Session().Login().Account()));
 }
 
 void PublishRun::SetPeriod(int ms) {
@@ -319,10 +332,13 @@ void PublishRun::StartRun() {
     return;
   }
   const auto ranges = models_.titles.SelectedRanges();
-  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second;
+  // A selection the journal sent again is published alone, not to the end of the list.
+  const bool singleRow = ranges.size() == 1 && ranges.front().first == ranges.front().second &&
+                         !models_.titles.IsResendSelection();
   // The seller may have changed the form since the last capture: a start takes it afresh (not
   // while running: the press stops the run, and its workers still compose from the capture).
   capture_->Drop();
+  startedUtc_ = QDateTime::currentSecsSinceEpoch();
   scheduler_.StartRun();
   if (!scheduler_.Running()) return;
   // The countdown beside it is long already: it keeps the note short.

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "publish/RunEvent.h"
 #include "shell/WorkerThreads.h"
 #include "publish/OfferPreview.h"
 #include "publish/PreviewSeed.h"
@@ -207,8 +208,16 @@ class PublishRun final : public QObject,
   void runningChanged(bool running);
   // A start that found nothing to do wants the seller to look at the title list.
   void titleListFocusWanted();
+  // An active run ended with `summary` shown; `successes` of its publications were taken.
+  void runEnded(const QString& summary, int successes, qint64 startedUtc);
+  // The run started, paused, cooled down, resumed or ended (for the log of the runs), with the
+  // configuration and the account as they are now.
+  void runEvent(orvanta::RunEventKind kind, const QString& text, const QString& configuration,
+                const QString& account);
 
  private:
+  // Emits runEvent.
+  void LogEvent(RunEventKind kind, const std::string& text);
   // The last step of ShutDownMachine, after the save (if any) has written.
   void PowerOff();
   // PreviewNextOffer once the form is captured (or found missing).
@@ -236,6 +245,7 @@ class PublishRun final : public QObject,
   RunJournalSink* journal_ = nullptr;
   // The running run's brief range note, kept after its countdown texts.
   std::string rangeNote_;
+  qint64 startedUtc_ = 0;  // when the running run started
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
   RecentCheck recentCheck_;

@@ -34,7 +34,9 @@ TEST(TitleListConcurrencyTest, WritersAndReadersShareTheList) {
   });
   std::thread reader([&] {
     size_t sink = 0;
-    for (int round = 0; round < 300 || !done; ++round) {
+    // Until it has read rows too: on a busy machine the writer may finish while this thread
+    // waits for its first turn with the list still empty.
+    for (int round = 0; round < 300 || !done || sink == 0; ++round) {
       size_t n = list.RowCount();
       if (n) {
         list.SelectOnly(n - 1);

@@ -20,6 +20,8 @@ constexpr std::string_view kAutoLiveCheck = "发布结束后自动核对上线_�
 constexpr std::string_view kHoursOn = "发布时段_选择框";
 constexpr std::string_view kHoursFrom = "发布时段起始_时间框";
 constexpr std::string_view kHoursTo = "发布时段结束_时间框";
+constexpr std::string_view kRecentSkipOn = "跳过已发布标题_选择框";
+constexpr std::string_view kRecentSkipDays = "跳过已发布天数_数字框";
 constexpr std::string_view kSequentialPictures = "图片选择方式_选择框";
 constexpr std::string_view kAlbumNumber = "组合框2";
 constexpr std::string_view kOfferType = "供求信息_组合框";
@@ -83,6 +85,8 @@ ExtraValues ToMap(const ConfigExtras& e) {
   m.emplace(kHoursOn, Flag(e.hoursOn));
   m.emplace(kHoursFrom, e.hoursFrom);
   m.emplace(kHoursTo, e.hoursTo);
+  m.emplace(kRecentSkipOn, Flag(e.recentSkipOn));
+  m.emplace(kRecentSkipDays, std::to_string(e.recentSkipDays));
   m.emplace(kSequentialPictures, Flag(e.sequentialPictures));
   m.emplace(kAlbumNumber, std::to_string(e.albumNumber));
   m.emplace(kOfferType, std::to_string(e.offerTypeIndex));
@@ -107,6 +111,8 @@ ConfigExtras ExtrasFromMap(const ExtraValues& values) {
   ReadFlag(values, kHoursOn, e.hoursOn);
   ReadTimeOfDay(values, kHoursFrom, e.hoursFrom);
   ReadTimeOfDay(values, kHoursTo, e.hoursTo);
+  ReadFlag(values, kRecentSkipOn, e.recentSkipOn);
+  ReadInt(values, kRecentSkipDays, 1, 3650, e.recentSkipDays);
   ReadFlag(values, kSequentialPictures, e.sequentialPictures);
   ReadInt(values, kAlbumNumber, 1, 4, e.albumNumber);
   ReadInt(values, kOfferType, 0, 1000, e.offerTypeIndex);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -46,6 +47,8 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.hoursOn = c.hoursOn->isChecked();
   e.hoursFrom = TimeText(*c.hoursFrom);
   e.hoursTo = TimeText(*c.hoursTo);
+  e.recentSkipOn = c.recentSkipOn->isChecked();
+  e.recentSkipDays = c.recentSkipDays->value();
   e.autoLiveCheck = c.autoLiveCheck->isChecked();
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
@@ -74,6 +77,8 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.hoursOn->setChecked(e.hoursOn);
   SetTime(*c.hoursFrom, e.hoursFrom);
   SetTime(*c.hoursTo, e.hoursTo);
+  c.recentSkipOn->setChecked(e.recentSkipOn);
+  c.recentSkipDays->setValue(e.recentSkipDays);
   c.autoLiveCheck->setChecked(e.autoLiveCheck);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential

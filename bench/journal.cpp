@@ -7,6 +7,8 @@
 //   BM_DailyChart          30 local days of counts                         < 200 ms
 //   BM_WriterAdd           JournalWriter::Add on the calling thread        < 1 ms
 //   BM_LastOfTitle         a title's newest entry (the title list's tooltip) < 1 ms
+//   BM_RecentSkip          "published in the last 30 days?" before a row    < 50 us
+//   BM_RecentSkipRun       the same for a run of 100,000 rows, in total     < 5 s
 // Also shown: a scroll jump to the middle (RowsAt) and a far page by cursor.
 //
 // The entries carry 512-byte answer excerpts; the excerpt table is never read by these queries,
@@ -22,6 +24,7 @@
 
 #include "journal/JournalStore.h"
 #include "journal/JournalWriter.h"
+#include "journal/RecentPublications.h"
 #include "support/SerialPool.h"
 #include "support/TempDir.h"
 
@@ -90,9 +93,17 @@ struct BigJournal {
   std::unique_ptr<JournalStore> store;
 };
 
-JournalStore& Journal() {
+BigJournal& TheJournal() {
   static BigJournal journal;
-  return *journal.store;
+  return journal;
+}
+
+JournalStore& Journal() {
+  return *TheJournal().store;
+}
+
+std::string JournalPath() {
+  return TheJournal().dir.File("dat.db");
 }
 
 void CountAndFirstPage(benchmark::State& state, JournalFilter filter) {
@@ -207,6 +218,45 @@ void BM_LastOfTitle(benchmark::State& state) {
   }
 }
 
+// The check a run's worker makes before each row, on its own connection: titles spread over the
+// whole journal, so some were published inside the 30 days (found), most long before (an index
+// descent that finds nothing newer), and every fourth is a title the journal never saw.
+void BM_RecentSkip(benchmark::State& state) {
+  (void)Journal();
+  orvanta::RecentPublications recent(JournalPath());
+  const std::int64_t now = kFirst + static_cast<std::int64_t>(kEntries) * 30;
+  int i = 7;
+  int found = 0;
+  for (auto _ : state) {
+    const std::string title = i % 4 == 0 ? "新标题" + std::to_string(i) : EntryNumber(i).title;
+    auto skip = orvanta::RecentSkipFor(recent, "shop_seller01", title, 30, now, kChina);
+    if (skip.IsFailed()) std::abort();
+    found += skip->empty() ? 0 : 1;
+    i = (i + 104'729) % kEntries;
+  }
+  state.counters["found"] = found;
+}
+
+// A run of 100,000 rows: the newest 100,000 titles (about 35 days, most of them inside the 30
+// days, so most checks find their title), checked one after another; the time of all of them.
+void BM_RecentSkipRun(benchmark::State& state) {
+  (void)Journal();
+  orvanta::RecentPublications recent(JournalPath());
+  const std::int64_t now = kFirst + static_cast<std::int64_t>(kEntries) * 30;
+  std::vector<std::string> titles;
+  for (int i = kEntries - 100'000; i < kEntries; ++i) titles.push_back(EntryNumber(i).title);
+  int found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const std::string& title : titles) {
+      auto skip = orvanta::RecentSkipFor(recent, "shop_seller01", title, 30, now, kChina);
+      if (skip.IsFailed()) std::abort();
+      found += skip->empty() ? 0 : 1;
+    }
+  }
+  state.counters["found"] = found;
+}
+
 void BM_PageByCursorFarDown(benchmark::State& state) {
   JournalStore& store = Journal();
   const orvanta::JournalCursor cursor{kFirst + 30 * 100'000, kEntries};
@@ -256,6 +306,8 @@ BENCHMARK(BM_DailyChart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowsAtMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageByCursorFarDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastOfTitle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecentSkip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecentSkipRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriterAdd)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/Pages.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "content/ui/ContentPanel.h"
 #include "content/ui/SourcesPanel.h"
 #include "images/ui/ImagePage.h"
+#include "journal/RecentPublications.h"
 #include "journal/ui/AfterRunLiveCheck.h"
 #include "journal/ui/JournalResend.h"
 #include "journal/ui/JournalService.h"
@@ -26,6 +28,7 @@
 #include "market/ui/PasswordVault.h"
 #include "notify/ui/NotifySettingsStore.h"
 #include "notify/ui/RunNotifier.h"
+#include "platform/Clock.h"
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
@@ -223,6 +226,16 @@ PublishRun* WireRun(MainWindow& window, AppState& state, MarketUi& market, Publi
         },
         run);
     QObject::connect(run, &PublishRun::runEnded, afterRun, &AfterRunLiveCheck::RunEnded);
+  }
+  if (state.journal && state.configStore) {
+    // The workers' "published lately?" reads, on a connection of their own.
+    auto recent = std::make_shared<RecentPublications>(state.configStore->DatabasePath());
+    run->SetRecentCheck([recent](const std::string& account, std::string_view title, int days) {
+      const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+          RealClock().WallNow().time_since_epoch());
+      return RecentSkipFor(*recent, account, title, days, now.count(),
+                           QDateTime::currentDateTime().offsetFromUtc());
+    });
   }
   // Direct: the program ends only once the run has ended.
   QObject::connect(&window, &MainWindow::runStopWanted, run, &PublishRun::StopForOther);
@@ -425,6 +438,8 @@ bool PageSteps::BuildNext() {
                          .dailyCap = &publish.DailyCap(),
                          .timedStartOn = &publish.TimedStartOn(),
                          .timedStart = &publish.TimedStart(),
+                         .recentSkipOn = &publish.RecentSkipOn(),
+                         .recentSkipDays = &publish.RecentSkipDaysBox(),
                          .autoLiveCheck = &publish.AutoLiveCheck(),
                          .sequentialPictures = &p.images->SequentialPictures(),
                          .album = &p.images->AlbumNumber(),

@@ -24,6 +24,8 @@ constexpr std::string_view kDailyCapOn = "每日上限_选择框";
 constexpr std::string_view kDailyCap = "每日上限_编辑框";
 constexpr std::string_view kTimedStartOn = "定时开始_选择框";
 constexpr std::string_view kTimedStart = "定时开始_时间框";
+constexpr std::string_view kRecentSkipOn = "跳过已发布标题_选择框";
+constexpr std::string_view kRecentSkipDays = "跳过已发布天数_数字框";
 constexpr std::string_view kSequentialPictures = "图片选择方式_选择框";
 constexpr std::string_view kAlbumNumber = "组合框2";
 constexpr std::string_view kOfferType = "供求信息_组合框";
@@ -91,6 +93,8 @@ ExtraValues ToMap(const ConfigExtras& e) {
   m.emplace(kDailyCap, e.dailyCap);
   m.emplace(kTimedStartOn, Flag(e.timedStartOn));
   m.emplace(kTimedStart, e.timedStart);
+  m.emplace(kRecentSkipOn, Flag(e.recentSkipOn));
+  m.emplace(kRecentSkipDays, std::to_string(e.recentSkipDays));
   m.emplace(kSequentialPictures, Flag(e.sequentialPictures));
   m.emplace(kAlbumNumber, std::to_string(e.albumNumber));
   m.emplace(kOfferType, std::to_string(e.offerTypeIndex));
@@ -119,6 +123,8 @@ ConfigExtras ExtrasFromMap(const ExtraValues& values) {
   ReadText(values, kDailyCap, e.dailyCap);
   ReadFlag(values, kTimedStartOn, e.timedStartOn);
   ReadTimeOfDay(values, kTimedStart, e.timedStart);
+  ReadFlag(values, kRecentSkipOn, e.recentSkipOn);
+  ReadInt(values, kRecentSkipDays, 1, 3650, e.recentSkipDays);
   ReadFlag(values, kSequentialPictures, e.sequentialPictures);
   ReadInt(values, kAlbumNumber, 1, 4, e.albumNumber);
   ReadInt(values, kOfferType, 0, 1000, e.offerTypeIndex);

@@ -34,6 +34,8 @@ struct ConfigExtras {
   std::string dailyCap = "50";           // `每日上限_编辑框`, as typed
   bool timedStartOn = false;             // `定时开始_选择框`
   std::string timedStart = "09:00";      // `定时开始_时间框`, "HH:MM"
+  bool recentSkipOn = true;              // `跳过已发布标题_选择框`
+  int recentSkipDays = 30;               // `跳过已发布天数_数字框`: 1..3650
   bool autoLiveCheck = false;            // `发布结束后自动核对上线_选择框`
   // 图片设置
   bool sequentialPictures = false;       // `图片选择方式_选择框`

@@ -54,6 +54,14 @@ constexpr std::array kMigrations = {
               "CREATE TABLE 运行日志表 (id INTEGER PRIMARY KEY, 时间 INTEGER NOT NULL,"
               " 配置 TEXT NOT NULL DEFAULT '', 账号 TEXT NOT NULL DEFAULT '',"
               " 事件 TEXT NOT NULL, 内容 TEXT NOT NULL DEFAULT '');"},
+    // A run asks before each row whether this account published the title lately
+    // (journal/RecentPublications.h): one descent of this index per row. Only successes are
+    // indexed, titles as compared (trimmed of blanks and full-width spaces); the query repeats
+    // these expressions exactly, or SQLite would not use the index.
+    Migration{"发布记录表_成功标题索引",
+              "CREATE INDEX 发布记录表_成功标题 ON 发布记录表"
+              " (账号, trim(标题, char(32, 9, 10, 13, 12288)), 时间)"
+              " WHERE 结果 IN ('成功', '核对后成功');"},
 };
 
 }  // namespace

@@ -273,6 +273,7 @@ DbResult<std::vector<JournalDayCount>> JournalStore::DailyCounts(std::int64_t fr
             c.uncertain += n;
             break;
           case JournalOutcome::kUnfinished:  // not among the counted outcomes
+          case JournalOutcome::kSkipped:
             break;
         }
       });

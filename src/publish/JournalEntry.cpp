@@ -16,12 +16,13 @@ struct OutcomeName {
   const char* text;
 };
 
-constexpr std::array<OutcomeName, 5> kOutcomeNames{{
+constexpr std::array<OutcomeName, 6> kOutcomeNames{{
     {JournalOutcome::kSucceeded, "成功"},
     {JournalOutcome::kFailed, "失败"},
     {JournalOutcome::kUncertain, "不确定"},
     {JournalOutcome::kConfirmedOnList, "核对后成功"},
     {JournalOutcome::kUnfinished, "未完成"},
+    {JournalOutcome::kSkipped, "已跳过"},
 }};
 
 bool IsDigit(char c) {

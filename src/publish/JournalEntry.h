@@ -23,11 +23,12 @@ enum class JournalOutcome {
   kUncertain,        // 不确定: sent, but no complete answer; the offer may exist
   kConfirmedOnList,  // 核对后成功: an earlier uncertain submission found on the offer list
   kUnfinished,       // 未完成: the run paused on this answer (sign-in or verification page)
+  kSkipped,          // 已跳过: not posted, the account published the title lately
 };
 
-// "成功", "失败", "不确定", "核对后成功", "未完成".
+// "成功", "失败", "不确定", "核对后成功", "未完成", "已跳过".
 [[nodiscard]] const char* JournalOutcomeText(JournalOutcome outcome);
-// The outcome a text names (exactly one of the five), or nullopt.
+// The outcome a text names (exactly one of the six), or nullopt.
 [[nodiscard]] std::optional<JournalOutcome> JournalOutcomeFromText(std::string_view text);
 // 成功 and 核对后成功: the offer should be on the marketplace.
 [[nodiscard]] constexpr bool IsSuccess(JournalOutcome outcome) {

@@ -66,6 +66,7 @@ void PublishScheduler::StopRun(const std::string& statusText) {
   {
     MutexLock lock(mutex_);
     answered_.clear();
+    skippedRows_.clear();
     resumeRows_.clear();
   }
   host_.RunStateChanged(false);
@@ -81,6 +82,7 @@ RunTally PublishScheduler::Tally() const {
   RunTally tally;
   tally.skipped = skipped_;
   MutexLock lock(mutex_);
+  tally.skipped += static_cast<int>(skippedRows_.size());
   for (const auto& [row, succeeded] : answered_) {
     ++(succeeded ? tally.succeeded : tally.failed);
   }
@@ -162,6 +164,7 @@ void PublishScheduler::StartRun() {
     MutexLock lock(mutex_);
     retries_.clear();
     answered_.clear();
+    skippedRows_.clear();
     resumeRows_.clear();
   }
   SetPeriod(kStartPeriodMs);
@@ -474,6 +477,14 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
     pauseRequest_.compare_exchange_strong(none, static_cast<int>(reason));
     return;
   }
+  if (outcome == PublishOutcome::kSkipped) {
+    // Nothing was posted and nothing is to retry; a row that failed before and is skipped now
+    // (the same title went out from another row meanwhile) counts once, as skipped.
+    answered_.erase(job.row);
+    skippedRows_.insert(job.row);
+    std::erase_if(retries_, [&](const RetryEntry& e) { return e.row == job.row; });
+    return;
+  }
   if (outcome != PublishOutcome::kUncertain) backoff_.OnOrdinaryAnswer();
   answered_[job.row] = outcome == PublishOutcome::kSuccess;
   auto entry = std::find_if(retries_.begin(), retries_.end(),
@@ -486,6 +497,14 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
   } else if (!passBuilt_) {
     retries_.push_back({job.row, 0, false});
   }
+}
+
+void PublishScheduler::TakeNextSoon(const PublishJob& job) {
+  if (!running_ || job.generation != generation_ || paused_ != PauseReason::kNone) return;
+  // Only while the tick counts down; a tick waiting for the form or stopped keeps its period.
+  if (period_ != kCountPeriodMs) return;
+  elapsedTicks_ = intervalSeconds_ + 1;
+  SetPeriod(kSkipPeriodMs);
 }
 
 std::vector<std::pair<size_t, int>> PublishScheduler::RetryTable() const {

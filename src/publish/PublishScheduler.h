@@ -30,8 +30,9 @@
 // shut-down) says what it did: "发布结束：成功 N，失败 M，跳过 K", counted per row of this run (a
 // row retried and finally published counts once, as a success; a row that read "发布成功" or
 // "正在发布" when the run reached it is skipped, and so is a row whose title TitleSkipStatus
-// refuses: it gets that status and is not posted). The range's end waits for the answers still
-// awaited, so the last rows are in the count.
+// refuses: it gets that status and is not posted; so is a row its worker skips because the
+// account published the title lately, PublishOutcome::kSkipped). The range's end waits for the
+// answers still awaited, so the last rows are in the count.
 //
 // Retries: a row whose publication fails enters the retry table (when the retry setting is above
 // 0); the tick takes the table's first entry while its retries are below the setting; an entry
@@ -176,6 +177,10 @@ class PublishScheduler {
   int Tick();
   // A worker's outcome. Any thread.
   void ReportResult(const PublishJob& job, PublishOutcome outcome);
+  // The worker of `job` skipped its row without posting (after ReportResult, on the GUI thread):
+  // the next row is taken on the next short tick instead of after the interval, as for the
+  // rows the tick itself skips. No-op for another run's job or while paused.
+  void TakeNextSoon(const PublishJob& job);
 
   [[nodiscard]] bool Running() const { return running_.load(); }
   // Why the active run is paused (kNone while it publishes or when idle). GUI thread.
@@ -300,6 +305,8 @@ class PublishScheduler {
   std::unordered_set<std::string> uncertain_ GUARDED_BY(mutex_);  // kept across runs
   // Each answered row of the active run and whether its last answer was a success.
   std::unordered_map<size_t, bool> answered_ GUARDED_BY(mutex_);
+  // Rows of the active run its workers skipped (published lately), apart from answered_.
+  std::unordered_set<size_t> skippedRows_ GUARDED_BY(mutex_);
   // Rows whose publication paused the run, taken again first.
   std::deque<size_t> resumeRows_ GUARDED_BY(mutex_);
   VerificationBackoff backoff_ GUARDED_BY(mutex_);  // kept across runs

@@ -46,6 +46,21 @@ PublishOutcome Publish(const PublishContext& context, const PublishJob& job,
                        SubmissionReport& report) {
   context.titles.SetStatus(job.row, kStatusPublishing);
 
+  if (context.recentSkip) {
+    DbResult<std::string> skip = context.recentSkip(job.title);
+    if (skip.IsFailed()) {
+      WriteFailure(context, job.row, kReasonRecentUnreadable, report);
+      return PublishOutcome::kFailed;
+    }
+    if (skip.HasValue() && !skip->empty()) {
+      context.titles.SetStatus(job.row, *skip);
+      // The journal's outcome says 已跳过 already; its reason keeps why.
+      constexpr std::string_view kSkipPrefix = "已跳过：";
+      report.reason = skip->starts_with(kSkipPrefix) ? skip->substr(kSkipPrefix.size()) : *skip;
+      return PublishOutcome::kSkipped;
+    }
+  }
+
   if (job.checkOfferListFirst) {
     std::optional<OfferListing> listing =
         context.lookup ? context.lookup->FindTitle(job.title) : std::nullopt;
@@ -146,6 +161,9 @@ JournalEntry MakeJournalEntry(const SubmissionReport& report) {
     case PublishOutcome::kSignInLost:
     case PublishOutcome::kVerification:
       entry.outcome = JournalOutcome::kUnfinished;
+      break;
+    case PublishOutcome::kSkipped:
+      entry.outcome = JournalOutcome::kSkipped;
       break;
   }
   entry.reason = report.reason;

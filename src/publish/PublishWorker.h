@@ -3,7 +3,9 @@
 // posts it with the session's cookies and writes "发布成功" or "发布失败[原因]:" + reason. A
 // refusal's reason is the marketplace's own message where its answer carries one
 // (ReadRejectionReason), else "未知！". An answer that is the sign-in page or a verification page
-// (market/AnswerSigns) writes "已暂停：…" instead and is journaled as 未完成.
+// (market/AnswerSigns) writes "已暂停：…" instead and is journaled as 未完成. A title the account
+// published lately (PublishContext::recentSkip) is not posted: the row reads its "已跳过：…" and
+// the journal keeps it as 已跳过.
 //
 // The title is the one the run took from the row (never re-read from the selection), and
 // 【插入标题】 in the description gives that same title. Each composition starts from a copy of
@@ -21,8 +23,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/Database.h"
 #include "publish/JournalEntry.h"
 #include "publish/OfferComposer.h"
 
@@ -41,6 +45,9 @@ inline constexpr char kStatusPublishing[] = "正在发布";
 inline constexpr char kStatusSuccess[] = "发布成功";
 inline constexpr char kStatusFailedPrefix[] = "发布失败[原因]:";
 inline constexpr char kReasonUnknown[] = "未知！";
+// The journal could not say whether the title was published lately: posting might repeat an
+// offer the seller asked never to repeat, so the row fails instead.
+inline constexpr char kReasonRecentUnreadable[] = "无法读取发布记录，未能核对此标题近期是否已发布";
 
 // One row taken by the run.
 struct PublishJob {
@@ -66,6 +73,8 @@ enum class PublishOutcome {
   // failure of the offer; the run pauses and posts the same row again later.
   kSignInLost,
   kVerification,
+  // Not posted: the account published the title lately (PublishContext::recentSkip).
+  kSkipped,
 };
 
 struct PublishContext {
@@ -91,7 +100,16 @@ struct PublishContext {
   // Why the picture group cannot give an offer its least number of pictures (the row fails with
   // it, nothing is posted); empty or unset: it can.
   std::function<std::string()> pictureShortage{};
+  // Asked on the worker before anything is composed: the row's skip status ("已跳过：…") when
+  // this account published the title lately, "" to post it; a failure when the journal could
+  // not be read (the row fails and nothing is posted). Unset: every title is posted.
+  std::function<DbResult<std::string>(std::string_view title)> recentSkip{};
 };
+
+// The days "跳过近 N 天已发布的标题" looks back by default, and the most a seller may set (ten
+// years).
+inline constexpr int kDefaultRecentDays = 30;
+inline constexpr int kMostRecentDays = 3650;
 
 // What one submission came to, as PublishOffer knows it at its end.
 struct SubmissionReport {

@@ -29,6 +29,8 @@ ConfigExtras Changed() {
   e.dailyCap = "120";
   e.timedStartOn = true;
   e.timedStart = "07:45";
+  e.recentSkipOn = false;
+  e.recentSkipDays = 7;
   e.autoLiveCheck = true;
   e.sequentialPictures = true;
   e.albumNumber = 4;
@@ -63,6 +65,8 @@ TEST(ConfigExtras, AnUnfitTextFallsBackToThatSettingsDefault) {
       {"发布时段起始_时间框", "24:00"},     {"发布时段结束_时间框", "07:60"},
       {"发布时段结束_时间框", "07-30"},
       {"每日上限_选择框", "on"},           {"定时开始_时间框", "7:45"},
+      {"发布时段结束_时间框", "07-30"},    {"跳过已发布天数_数字框", "0"},
+      {"跳过已发布天数_数字框", "3651"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " = \"" + c.text + "\"");

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,6 +174,9 @@ class PublishPauseTest : public QObject {
     LogIn();
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
+    // Every case posts the same titles again; that the journal remembers the earlier cases'
+    // offers is not what these cases are about.
+    Find<QCheckBox>("跳过已发布标题_选择框")->setChecked(false);
   }
   void cleanupTestCase() { window_.reset(); }
   void cleanup() {

@@ -76,6 +76,7 @@ TEST(JournalEntry, OutcomesReadAsTheirChineseNamesAndBack) {
       {JournalOutcome::kFailed, "失败"},
       {JournalOutcome::kUncertain, "不确定"},
       {JournalOutcome::kConfirmedOnList, "核对后成功"},
+      {JournalOutcome::kSkipped, "已跳过"},
   };
   for (const auto& [outcome, text] : names) {
     EXPECT_STREQ(JournalOutcomeText(outcome), text);

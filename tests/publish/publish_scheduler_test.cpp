@@ -54,6 +54,35 @@ TEST_F(Run, ATitleGbkCannotCarryIsSkippedWithTheCharacterNamed) {
   EXPECT_EQ(statuses.back(), "发布结束：成功 4，失败 0，跳过 2");
 }
 
+// A row its worker skips (the account published the title lately) was never posted: the next row
+// goes out on a short tick, not after another interval; a row that failed and is skipped on its
+// retry counts once, as skipped, and is not retried again.
+TEST_F(Run, ARowItsWorkerSkipsCountsAsSkippedAndTheNextRowFollowsAtOnce) {
+  AddRows(4);
+  settings.intervalFrom = settings.intervalTo = 30;
+  settings.retriesPerTitle = 2;
+  outcomes[1] = {PublishOutcome::kSkipped};
+  outcomes[2] = {PublishOutcome::kFailed, PublishOutcome::kSkipped};
+  scheduler.StartRun();
+  size_t heard = 0;
+  while (timer.period > 0) {
+    clock.Advance(std::chrono::milliseconds(timer.period));
+    scheduler.Tick();
+    // As the window's run does: the worker's end comes back to the GUI thread after the tick.
+    for (; heard < started.size(); ++heard) {
+      if (started[heard].outcome == PublishOutcome::kSkipped)
+        scheduler.TakeNextSoon(started[heard].job);
+    }
+  }
+  EXPECT_EQ(StartedRows(), (std::vector<size_t>{0, 1, 2, 2, 3}));
+  EXPECT_EQ(started[1].atMs - started[0].atMs, 31'000);
+  EXPECT_EQ(started[2].atMs - started[1].atMs, 100);
+  EXPECT_EQ(started[3].atMs - started[2].atMs, 31'000);
+  EXPECT_EQ(started[4].atMs - started[3].atMs, 100);
+  EXPECT_EQ(statuses.back(), "发布结束：成功 2，失败 0，跳过 2");
+  EXPECT_TRUE(scheduler.RetryTable().empty());
+}
+
 TEST_F(Run, IntervalOf30GivesPublications31SecondsApartWithTheCountdown) {
   AddRows(2);
   settings.intervalFrom = settings.intervalTo = 30;

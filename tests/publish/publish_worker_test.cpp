@@ -260,5 +260,37 @@ TEST_F(Worker, ASuccessIsJournaledWithWhatTheSellerLooksBackFor) {
   EXPECT_EQ(journal.size(), 1u);
 }
 
+// The journal's answer to "published lately?" decides before anything is composed: a title
+// found is skipped with its status and journaled as such; a journal that cannot be read posts
+// nothing (the seller asked for no repeats); a title not found is posted as ever.
+TEST_F(Worker, ATitlePublishedLatelyIsSkippedAndAnUnreadableJournalPostsNothing) {
+  std::vector<std::string> asked;
+  DbResult<std::string> answer = std::string("已跳过：30天内已发布（2027-01-02，6100001）");
+  PublishContext context = Context();
+  context.recentSkip = [&](std::string_view title) {
+    asked.emplace_back(title);
+    return answer;
+  };
+  const PublishJob job{1, 1, titles.Title(1), false, 0};
+  EXPECT_EQ(PublishOffer(context, job), PublishOutcome::kSkipped);
+  EXPECT_EQ(asked, (std::vector<std::string>{"second title"}));
+  EXPECT_EQ(titles.Row(1)->status, "已跳过：30天内已发布（2027-01-02，6100001）");
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].outcome, JournalOutcome::kSkipped);
+  EXPECT_EQ(journal[0].reason, "30天内已发布（2027-01-02，6100001）");
+  EXPECT_EQ(journal[0].offerId, "");  // the earlier entry's ID is not this entry's offer
+  EXPECT_EQ(journal[0].httpStatus, 0);
+
+  answer = DbResult<std::string>::Failure({5, "database is locked"});
+  EXPECT_EQ(PublishOffer(context, job), PublishOutcome::kFailed);
+  EXPECT_EQ(titles.Row(1)->status, std::string(kStatusFailedPrefix) + kReasonRecentUnreadable);
+  EXPECT_EQ(journal.back().outcome, JournalOutcome::kFailed);
+  EXPECT_TRUE(transport.requests.empty());
+
+  answer = std::string();
+  EXPECT_EQ(PublishOffer(context, job), PublishOutcome::kSuccess);
+  EXPECT_EQ(transport.requests.size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvanta

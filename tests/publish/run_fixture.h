@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 struct Started {
   PublishJob job;
   long long atMs;
+  PublishOutcome outcome = PublishOutcome::kSuccess;
 };
 
 class FakeTimer final : public PeriodicTimer {
@@ -79,9 +80,11 @@ class Run : public ::testing::Test, public PublishRunHost {
       outcome = outcomes[job.row].front();
       outcomes[job.row].erase(outcomes[job.row].begin());
     }
+    started.back().outcome = outcome;
     titles.SetStatus(job.row, outcome == PublishOutcome::kSuccess      ? "发布成功"
                               : outcome == PublishOutcome::kSignInLost   ? kRowPausedSignIn
                               : outcome == PublishOutcome::kVerification ? kRowPausedVerification
+                              : outcome == PublishOutcome::kSkipped      ? "已跳过：30天内已发布"
                                                                           : "发布失败[原因]:未知！");
     if (!holdAnswers) scheduler.ReportResult(job, outcome);
     return true;

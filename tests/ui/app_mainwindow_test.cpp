@@ -336,7 +336,8 @@ void MainWindowTest::placementIsRememberedAcrossStarts() {
   TempDir dir;
   QVERIFY(orvanta::testing::BuildDemoDatabase(dir.Path()));
   testing::SetPlacementFolder(QString::fromStdString(dir.Path()));
-  const QRect placed(60, 40, 1100, 720);
+  // Above the window's least size: the publishing page's side column sets its height.
+  const QRect placed(60, 40, 1100, 800);
   {
     orvanta::testing::Program p(dir);
     QVERIFY(p.Start());

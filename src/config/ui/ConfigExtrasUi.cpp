@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -50,6 +51,8 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.dailyCap = Text(*c.dailyCap);
   e.timedStartOn = c.timedStartOn->isChecked();
   e.timedStart = TimeText(*c.timedStart);
+  e.recentSkipOn = c.recentSkipOn->isChecked();
+  e.recentSkipDays = c.recentSkipDays->value();
   e.autoLiveCheck = c.autoLiveCheck->isChecked();
   e.sequentialPictures = c.sequentialPictures->isChecked();
   e.albumNumber = c.album->currentText().toInt();
@@ -82,6 +85,8 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.dailyCap->setText(QString::fromStdString(e.dailyCap));
   c.timedStartOn->setChecked(e.timedStartOn);
   SetTime(*c.timedStart, e.timedStart);
+  c.recentSkipOn->setChecked(e.recentSkipOn);
+  c.recentSkipDays->setValue(e.recentSkipDays);
   c.autoLiveCheck->setChecked(e.autoLiveCheck);
   c.sequentialPictures->setChecked(e.sequentialPictures);
   images.SetChoiceMode(e.sequentialPictures ? ImageChoiceMode::kSequential

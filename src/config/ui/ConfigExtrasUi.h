@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QTimeEdit;
 
 namespace orvanta {
@@ -34,6 +35,8 @@ struct ExtrasControls {
   QLineEdit* dailyCap = nullptr;          // `每日上限_编辑框`
   QCheckBox* timedStartOn = nullptr;      // `定时开始_选择框`
   QTimeEdit* timedStart = nullptr;        // `定时开始_时间框`
+  QCheckBox* recentSkipOn = nullptr;      // `跳过已发布标题_选择框`
+  QSpinBox* recentSkipDays = nullptr;     // `跳过已发布天数_数字框`
   QCheckBox* autoLiveCheck = nullptr;     // `发布结束后自动核对上线_选择框`
   QCheckBox* sequentialPictures = nullptr;  // `图片选择方式_选择框`
   QComboBox* album = nullptr;             // `组合框2`

@@ -36,7 +36,8 @@ namespace {
 constexpr JournalOutcome kOutcomes[] = {JournalOutcome::kSucceeded, JournalOutcome::kFailed,
                                         JournalOutcome::kUncertain,
                                         JournalOutcome::kConfirmedOnList,
-                                        JournalOutcome::kUnfinished};
+                                        JournalOutcome::kUnfinished,
+                                        JournalOutcome::kSkipped};
 
 std::int64_t StartOfLocalDay(const QDate& date) {
   return date.startOfDay().toSecsSinceEpoch();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <functional>
@@ -245,8 +246,34 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   }
   hours->addStretch(1);
   column->addLayout(hours);
+
+  // "跳过近 N 天已发布的标题", the N in the box between the words; on by default: a seller who
+  // imports a list twice must not find every offer twice on the marketplace.
+  auto* recent = new QHBoxLayout;
+  recentSkipOn_ = Named<QCheckBox>("跳过已发布标题_选择框", " 跳过近", group);
+  recentSkipOn_->setChecked(true);
+  recentSkipDays_ = Named<QSpinBox>("跳过已发布天数_数字框", group);
+  recentSkipDays_->setRange(1, kMostRecentDays);
+  recentSkipDays_->setValue(kDefaultRecentDays);
+  // A box like 发布数量's beside it, which only ever holds a whole number of days.
+  recentSkipDays_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  recentSkipDays_->setFixedWidth(48);
+  const QString recentTip = QStringLiteral(
+      "发布前查询发布记录：本账号在这些天内已成功发布过同一标题（忽略首尾空格）时跳过此行。"
+      "要再次发布，请取消勾选或在发布记录中清空。");
+  for (QWidget* w : {static_cast<QWidget*>(recentSkipOn_), static_cast<QWidget*>(recentSkipDays_)})
+    w->setToolTip(recentTip);
+  recent->addWidget(recentSkipOn_);
+  recent->addWidget(recentSkipDays_);
+  recent->addWidget(Named<QLabel>("跳过已发布标题_标签", "天已发布的标题", group));
+  recent->addStretch(1);
+  column->addLayout(recent);
   BuildDailyPlan(*group, *dailyCapSlot, *timedStartSlot);
   return group;
+}
+
+int PublishPanel::RecentSkipDays() const {
+  return recentSkipOn_->isChecked() ? recentSkipDays_->value() : 0;
 }
 
 // 每日上限 and 定时开始: off by default, like the hours; beside 发布数量 and 定时关机, the

@@ -1,9 +1,10 @@
 // The publishing controls of page 0 "发布信息": `发布控制_分组框` ("发布控制：" with the interval
 // boxes, the publish-type radio buttons `fabuleixing1`..4 after `标签34`, the retry choice, the
 // failure loop and the three run buttons) and `辅助功能_分组框` (count limit, shut-down when done,
-// timed shut-down, publish hours, daily cap, timed start). The panel is the run's view of the page: it reads the settings for the run
-// and switches the run buttons, and reports presses through its signals, which the page wiring
-// connects to the window's PublishRun. GUI thread only.
+// timed shut-down, publish hours, skipping titles published lately, daily cap, timed start).
+// The panel is the run's view of the page: it reads the settings for the run and switches the
+// run buttons, and reports presses through its signals, which the page wiring connects to the
+// window's PublishRun. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTimeEdit;
 class QHBoxLayout;
 
@@ -36,6 +38,7 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] RunSettings Settings() const override;
   void ShowRunning(bool running) override;
   void ShowPaused(bool paused) override;
+  [[nodiscard]] int RecentSkipDays() const override;
 
   // The main window's lock: both run buttons are off while it holds, and "开始发布" comes back
   // with the unlock.
@@ -62,6 +65,8 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QLineEdit& DailyCap() const { return *dailyCap_; }
   [[nodiscard]] QCheckBox& TimedStartOn() const { return *timedStartOn_; }
   [[nodiscard]] QTimeEdit& TimedStart() const { return *timedStart_; }
+  [[nodiscard]] QCheckBox& RecentSkipOn() const { return *recentSkipOn_; }
+  [[nodiscard]] QSpinBox& RecentSkipDaysBox() const { return *recentSkipDays_; }
   [[nodiscard]] QCheckBox& AutoLiveCheck() const { return *autoLiveCheck_; }
 
  signals:
@@ -99,6 +104,8 @@ class PublishPanel final : public QWidget, public RunControls {
   QLineEdit* dailyCap_ = nullptr;
   QCheckBox* timedStartOn_ = nullptr;
   QTimeEdit* timedStart_ = nullptr;
+  QCheckBox* recentSkipOn_ = nullptr;
+  QSpinBox* recentSkipDays_ = nullptr;
   QCheckBox* autoLiveCheck_ = nullptr;
 };
 

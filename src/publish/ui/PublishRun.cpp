@@ -140,13 +140,24 @@ bool PublishRun::StartWorker(const PublishJob& taken) {
     context.configurationName = models_.configurationName();
     context.account = market_.Session().Login().Account();
   }
+  if (const int days = controls_.RecentSkipDays(); recentCheck_ && days > 0) {
+    context.recentSkip = [check = recentCheck_, account = market_.Session().Login().Account(),
+                          days](std::string_view title) { return check(account, title, days); };
+  }
   PublicationsInFlight* inFlight = &models_.inFlight;
   inFlight->Begin();
+  auto outcome = std::make_shared<PublishOutcome>(PublishOutcome::kFailed);
   try {
-    workers_.Start([this, context, job, http, lookup, captured, inFlight](std::stop_token) {
-      scheduler_.ReportResult(job, PublishOffer(context, job));
-      inFlight->End();
-    });
+    workers_.Start(
+        [this, context, job, http, lookup, captured, inFlight, outcome](std::stop_token) {
+          *outcome = PublishOffer(context, job);
+          scheduler_.ReportResult(job, *outcome);
+          inFlight->End();
+        },
+        this,
+        [this, job, outcome] {
+          if (*outcome == PublishOutcome::kSkipped) scheduler_.TakeNextSoon(job);
+        });
   } catch (const std::system_error&) {
     inFlight->End();
     return false;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "publish/RunEvent.h"
@@ -60,6 +61,8 @@ class RunControls {
   virtual void ShowRunning(bool running) = 0;
   // A paused run: "开始发布" reads "继续发布" and may be pressed; false: back as ShowRunning left it.
   virtual void ShowPaused(bool /*paused*/) {}
+  // "跳过近 N 天已发布的标题": N while ticked, 0 while not (every title is posted).
+  [[nodiscard]] virtual int RecentSkipDays() const { return 0; }
 
  protected:
   ~RunControls() = default;
@@ -169,6 +172,12 @@ class PublishRun final : public QObject,
   // Where the cool-down after a verification comes from (unset: the default). Must outlive the
   // run.
   void SetNotifySettings(const NotifySettingsStore* settings) { notifySettings_ = settings; }
+  // Whether `account` published `title` in the last `days` days: the row's skip status, "" to
+  // post it, or a failure (journal/RecentPublications.h, RecentSkipFor). Called on the workers.
+  using RecentCheck = std::function<DbResult<std::string>(const std::string& account,
+                                                          std::string_view title, int days)>;
+  // Unset: no title is skipped for having been published lately.
+  void SetRecentCheck(RecentCheck check) { recentCheck_ = std::move(check); }
 
   // PublishRunHost
   RunSettings Settings() override;
@@ -247,6 +256,7 @@ class PublishRun final : public QObject,
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
   std::string lastStatus_;
+  RecentCheck recentCheck_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };
 

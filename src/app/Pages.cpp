@@ -32,6 +32,7 @@
 #include "publish/ui/OfferPreviewWindow.h"
 #include "publish/ui/PublishPanel.h"
 #include "publish/ui/PublishRun.h"
+#include "publish/ui/TimedStartDriver.h"
 #include "settings/ui/SettingsEntry.h"
 #include "app/AppState.h"
 #include "shell/MainWindow.h"
@@ -411,6 +412,7 @@ bool PageSteps::BuildNext() {
       notifier->SetSettings(notifySettings);
       run->SetNotifier(notifier);
       run->SetNotifySettings(notifySettings);
+      new TimedStartDriver(window, *run, notifier);
       p.settings->SetNotify(*notifySettings, *notifier);
       if (runLog) WireRunLog(*runLog, *run, *notifier);
       WindowControls controls;
@@ -432,6 +434,10 @@ bool PageSteps::BuildNext() {
                          .hoursOn = &publish.HoursOn(),
                          .hoursFrom = &publish.HoursFrom(),
                          .hoursTo = &publish.HoursTo(),
+                         .dailyCapOn = &publish.DailyCapOn(),
+                         .dailyCap = &publish.DailyCap(),
+                         .timedStartOn = &publish.TimedStartOn(),
+                         .timedStart = &publish.TimedStart(),
                          .recentSkipOn = &publish.RecentSkipOn(),
                          .recentSkipDays = &publish.RecentSkipDaysBox(),
                          .autoLiveCheck = &publish.AutoLiveCheck(),

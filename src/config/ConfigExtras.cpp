@@ -20,6 +20,10 @@ constexpr std::string_view kAutoLiveCheck = "发布结束后自动核对上线_�
 constexpr std::string_view kHoursOn = "发布时段_选择框";
 constexpr std::string_view kHoursFrom = "发布时段起始_时间框";
 constexpr std::string_view kHoursTo = "发布时段结束_时间框";
+constexpr std::string_view kDailyCapOn = "每日上限_选择框";
+constexpr std::string_view kDailyCap = "每日上限_编辑框";
+constexpr std::string_view kTimedStartOn = "定时开始_选择框";
+constexpr std::string_view kTimedStart = "定时开始_时间框";
 constexpr std::string_view kRecentSkipOn = "跳过已发布标题_选择框";
 constexpr std::string_view kRecentSkipDays = "跳过已发布天数_数字框";
 constexpr std::string_view kSequentialPictures = "图片选择方式_选择框";
@@ -85,6 +89,10 @@ ExtraValues ToMap(const ConfigExtras& e) {
   m.emplace(kHoursOn, Flag(e.hoursOn));
   m.emplace(kHoursFrom, e.hoursFrom);
   m.emplace(kHoursTo, e.hoursTo);
+  m.emplace(kDailyCapOn, Flag(e.dailyCapOn));
+  m.emplace(kDailyCap, e.dailyCap);
+  m.emplace(kTimedStartOn, Flag(e.timedStartOn));
+  m.emplace(kTimedStart, e.timedStart);
   m.emplace(kRecentSkipOn, Flag(e.recentSkipOn));
   m.emplace(kRecentSkipDays, std::to_string(e.recentSkipDays));
   m.emplace(kSequentialPictures, Flag(e.sequentialPictures));
@@ -111,6 +119,10 @@ ConfigExtras ExtrasFromMap(const ExtraValues& values) {
   ReadFlag(values, kHoursOn, e.hoursOn);
   ReadTimeOfDay(values, kHoursFrom, e.hoursFrom);
   ReadTimeOfDay(values, kHoursTo, e.hoursTo);
+  ReadFlag(values, kDailyCapOn, e.dailyCapOn);
+  ReadText(values, kDailyCap, e.dailyCap);
+  ReadFlag(values, kTimedStartOn, e.timedStartOn);
+  ReadTimeOfDay(values, kTimedStart, e.timedStart);
   ReadFlag(values, kRecentSkipOn, e.recentSkipOn);
   ReadInt(values, kRecentSkipDays, 1, 3650, e.recentSkipDays);
   ReadFlag(values, kSequentialPictures, e.sequentialPictures);

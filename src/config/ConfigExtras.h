@@ -30,6 +30,10 @@ struct ConfigExtras {
   bool hoursOn = false;                  // `发布时段_选择框`
   std::string hoursFrom = "08:00";       // `发布时段起始_时间框`, "HH:MM"
   std::string hoursTo = "22:00";         // `发布时段结束_时间框`, "HH:MM"
+  bool dailyCapOn = false;               // `每日上限_选择框`
+  std::string dailyCap = "50";           // `每日上限_编辑框`, as typed
+  bool timedStartOn = false;             // `定时开始_选择框`
+  std::string timedStart = "09:00";      // `定时开始_时间框`, "HH:MM"
   bool recentSkipOn = true;              // `跳过已发布标题_选择框`
   int recentSkipDays = 30;               // `跳过已发布天数_数字框`: 1..3650
   bool autoLiveCheck = false;            // `发布结束后自动核对上线_选择框`

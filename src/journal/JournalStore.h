@@ -84,6 +84,12 @@ class JournalStore {
   [[nodiscard]] DbResult<std::vector<JournalDayCount>> DailyCounts(std::int64_t fromDay, int days,
                                                                    int utcOffsetSeconds);
 
+  // How many entries of `account` in [fromUtc, toUtc) are successes (成功, 核对后成功): the
+  // daily cap's count. Reads the outcome index's range and the account of each success in it
+  // (journal/JournalAccountCount.cpp).
+  [[nodiscard]] DbResult<int> SuccessesOfAccount(std::string_view account, std::int64_t fromUtc,
+                                                 std::int64_t toUtc);
+
   // The filtered rows, newest first, as CSV (tools/OfferCsv.h's rules: UTF-8 with BOM, CR LF,
   // quoted cells, formula guard) with a Chinese header. Times are written in the local time of
   // the offset. A stream that fails is a refusal with the seller's text.

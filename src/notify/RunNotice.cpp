@@ -14,6 +14,9 @@ RunNotice ComposeNotice(const NoticeFacts& facts) {
     case NoticeKind::kRunEnded:
       notice.title = "Orvanta：发布结束";
       break;
+    case NoticeKind::kTimedStartRefused:
+      notice.title = "Orvanta：定时开始未能开始";
+      break;
   }
   notice.text = facts.status + "\n配置：" +
                 (facts.configuration.empty() ? std::string("（未载入配置）") : facts.configuration) +

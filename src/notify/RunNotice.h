@@ -12,7 +12,7 @@
 
 namespace orvanta {
 
-enum class NoticeKind { kPaused, kCoolDownOver, kRunEnded };
+enum class NoticeKind { kPaused, kCoolDownOver, kRunEnded, kTimedStartRefused };
 
 struct NoticeFacts {
   NoticeKind kind = NoticeKind::kRunEnded;

@@ -94,6 +94,7 @@ std::string PublishScheduler::StartRefusal(const RunSettings& settings) const {
   if (settings.countLimitOn && settings.countLimit <= 0) return kStatusBadCountLimit;
   // The boxes as the seller sees them; the least intervals raise both ends alike afterwards.
   if (settings.intervalTo < settings.intervalFrom) return kStatusIntervalReversed;
+  if (settings.dailyCapOn && settings.dailyCap <= 0) return kStatusBadDailyCap;
   if (settings.hoursOn) return ParsePublishHours(settings.hoursFrom, settings.hoursTo).refusal;
   return {};
 }
@@ -122,6 +123,7 @@ void PublishScheduler::StartRun() {
     return;
   }
   running_ = true;
+  ReadDailyCount();
   host_.RunStateChanged(true);
   host_.FocusTitleList();
   const auto ranges = titles_.SelectedRanges();
@@ -300,7 +302,9 @@ int PublishScheduler::Tick() {
     Complete(settings);
     return 0;
   }
-  if (ShowCountdown(settings) && elapsedTicks_ > intervalSeconds_) {
+  const bool due = ShowCountdown(settings);
+  if (!running_) return 0;  // the daily cap could not count
+  if (due && elapsedTicks_ > intervalSeconds_) {
     if (const std::optional<int> period = PublishDue(settings)) return *period;
   }
   ++elapsedTicks_;
@@ -320,7 +324,9 @@ bool PublishScheduler::RunDone(const RunSettings& settings) {
 }
 
 bool PublishScheduler::ShowCountdown(const RunSettings& settings) {
-  const std::string hoursWait = HoursWait(settings);
+  std::string hoursWait = HoursWait(settings);
+  if (std::string capWait = DailyCapWait(settings); !capWait.empty()) hoursWait = capWait;
+  if (!running_) return false;
   if (hoursWait.empty()) {
     host_.ShowStatus(kCountdownPrefix + std::to_string(intervalSeconds_ - elapsedTicks_));
     return true;
@@ -410,6 +416,7 @@ void PublishScheduler::TakeRow(const RunSettings& settings, int type, size_t row
   job.checkOfferListFirst = IsUncertain(row, job.title);
   job.generation = generation_;
   job.compositionSeed = NextCompositionSeed();
+  job.day = LocalDayStart(*clock_);
   ++inFlight_;
   if (!host_.StartWorker(job) && !host_.StartWorker(job)) {
     --inFlight_;
@@ -451,6 +458,7 @@ void PublishScheduler::ReportResult(const PublishJob& job, PublishOutcome outcom
   } else {
     uncertain_.erase(key);
   }
+  if (outcome == PublishOutcome::kSuccess) daily_.Record(job.day);  // a late answer counts too
   if (!current) return;
   --inFlight_;
   if (outcome == PublishOutcome::kSignInLost || outcome == PublishOutcome::kVerification) {

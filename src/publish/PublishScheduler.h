@@ -46,6 +46,12 @@
 // the timer until StartRun ("继续发布"), which asks for the login first. A verification pause
 // counts its cool-down down on 1 s ticks, then posts one trial offer; StartRun ends it early.
 //
+// Daily cap (see DailyPlan): with 每日上限 on, the run takes no row while this account's
+// successes today (read from the journal at the first start, then counted as the answers come)
+// and the publications awaiting their answer reach the cap, and shows DailyCapWaitText on 1 s
+// ticks until the next local day, where the publish hours take over; the interval is held as in
+// the hours. 发布数量 still counts this run's successes alone.
+//
 // Thread-safety: StartRun, StopRun and Tick run on the GUI thread (the host's calls come back on
 // it). ReportResult is called by the workers, from any thread. Counters are atomics; the retry
 // table, the answered rows and the uncertain rows are guarded by a mutex.
@@ -56,6 +62,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +72,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ThreadAnnotations.h"
+#include "publish/DailyPlan.h"
 #include "publish/OnlyRows.h"
 #include "publish/PublishHours.h"
 #include "publish/PublishWorker.h"
@@ -112,6 +120,16 @@ class PublishRunHost {
   virtual void RunResumed(bool /*afterCoolDown*/) {}
   // An active run ended; `statusText` as shown.
   virtual void RunEnded(const std::string& /*statusText*/) {}
+  // The account logged in now: the daily cap counts its successes.
+  [[nodiscard]] virtual std::string Account() { return {}; }
+  // How many of `account`'s submissions in [fromUtc, toUtc) succeeded, read from the journal off
+  // the GUI thread; `done` runs on the GUI thread, with nullopt when the journal could not be
+  // read. Without a journal there is nothing to count.
+  virtual void CountSuccesses(const std::string& /*account*/, std::int64_t /*fromUtc*/,
+                              std::int64_t /*toUtc*/,
+                              std::function<void(std::optional<int>)> done) {
+    done(0);
+  }
 };
 
 // The row the run takes next, as PeekNext sees it: `row`, or, when that row reads "发布成功" or
@@ -171,6 +189,7 @@ class PublishScheduler {
   void Resume();
   // The clock of cool-downs and times of day from now on (window tests pass a fake one).
   void SetClock(Clock& clock) { clock_ = &clock; }
+  [[nodiscard]] Clock& RunClock() const { return *clock_; }
   [[nodiscard]] int SuccessCount() const { return successCount_.load(); }
   [[nodiscard]] long CurrentRow() const { return currentRow_; }
   [[nodiscard]] long EndRow() const { return endRow_; }
@@ -188,6 +207,10 @@ class PublishScheduler {
   [[nodiscard]] std::optional<NextRow> PeekNext(const RunSettings& settings) const;
   // Entries (row, retries done) of the retry table, in order.
   [[nodiscard]] std::vector<std::pair<size_t, int>> RetryTable() const;
+  // This account's successes today as the run counts them (nullopt until the journal is read).
+  [[nodiscard]] std::optional<int> SuccessesToday() const {
+    return daily_.Count(LocalDayStart(*clock_));
+  }
 
  private:
   struct RetryEntry {
@@ -235,6 +258,11 @@ class PublishScheduler {
   // Ends the run at the count limit or the timed shut-down; true when it did.
   bool LimitsReached(const RunSettings& settings);
   void EndPause(bool afterCoolDown);
+  // Asks the host for the account's count today when the run does not know it yet.
+  void ReadDailyCount();
+  // The text to show while the daily cap holds the run back (or its count is being read), or
+  // empty. Ends the run when the cap is on and the journal could not be read.
+  [[nodiscard]] std::string DailyCapWait(const RunSettings& settings);
 
   TitleList& titles_;
   PublishTypeList& types_;
@@ -282,6 +310,7 @@ class PublishScheduler {
   // Rows whose publication paused the run, taken again first.
   std::deque<size_t> resumeRows_ GUARDED_BY(mutex_);
   VerificationBackoff backoff_ GUARDED_BY(mutex_);  // kept across runs
+  DailySuccesses daily_;  // kept across runs; guards itself
 };
 
 }  // namespace orvanta

@@ -61,6 +61,7 @@ struct PublishJob {
   // platform/Random): the run takes one per offer from NextCompositionSeed. None: the choices
   // draw from the process-wide generator.
   std::optional<uint64_t> compositionSeed{};
+  std::int64_t day = 0;  // the local day (LocalDayStart) it was taken on
 };
 
 enum class PublishOutcome {

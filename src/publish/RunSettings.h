@@ -26,6 +26,11 @@ struct RunSettings {
   std::string hoursTo = "22:00";
   // The first cool-down after a verification (设置 → 发布).
   std::chrono::minutes coolDown = kDefaultCoolDown;
+  // The daily plan (see DailyPlan).
+  bool dailyCapOn = false;           // `每日上限_选择框`
+  int dailyCap = 50;                 // `每日上限_编辑框`
+  bool timedStartOn = false;         // `定时开始_选择框`
+  std::string timedStart = "09:00";  // `定时开始_时间框`, "HH:MM"
 };
 
 // The run never waits less than these between two publications, whatever the interval boxes

@@ -25,6 +25,10 @@ ConfigExtras Changed() {
   e.hoursOn = true;
   e.hoursFrom = "00:00";
   e.hoursTo = "08:30";
+  e.dailyCapOn = true;
+  e.dailyCap = "120";
+  e.timedStartOn = true;
+  e.timedStart = "07:45";
   e.recentSkipOn = false;
   e.recentSkipDays = 7;
   e.autoLiveCheck = true;
@@ -59,6 +63,8 @@ TEST(ConfigExtras, AnUnfitTextFallsBackToThatSettingsDefault) {
       {"组合框1", " 7"},                   {"供求信息_组合框", "-1"},
       {"定时关机_选择框", "true"},         {"发布时段起始_时间框", "8:00"},
       {"发布时段起始_时间框", "24:00"},     {"发布时段结束_时间框", "07:60"},
+      {"发布时段结束_时间框", "07-30"},
+      {"每日上限_选择框", "on"},           {"定时开始_时间框", "7:45"},
       {"发布时段结束_时间框", "07-30"},    {"跳过已发布天数_数字框", "0"},
       {"跳过已发布天数_数字框", "3651"},
   };

@@ -63,6 +63,10 @@ const std::vector<Expected> kChanged = {
     {"发布时段_选择框", "1"},
     {"发布时段起始_时间框", "00:00"},
     {"发布时段结束_时间框", "08:30"},
+    {"每日上限_选择框", "1"},
+    {"每日上限_编辑框", "120"},
+    {"定时开始_选择框", "1"},
+    {"定时开始_时间框", "07:45"},
     {"发布内容选择_选择框", "1"},
     {"图片选择方式_选择框", "1"},
     {"组合框2", "3"},
@@ -85,6 +89,10 @@ const std::vector<Expected> kDefaults = {
     {"发布时段_选择框", "0"},
     {"发布时段起始_时间框", "08:00"},
     {"发布时段结束_时间框", "22:00"},
+    {"每日上限_选择框", "0"},
+    {"每日上限_编辑框", "50"},
+    {"定时开始_选择框", "0"},
+    {"定时开始_时间框", "09:00"},
     {"图片选择方式_选择框", "0"},
     {"组合框2", "1"},
     {"每条信息最少图片数_微调框", "1"},
@@ -106,6 +114,10 @@ void ChangeEverything(Program& p) {
   p.Find<QTimeEdit>("发布时段起始_时间框")->setTime(QTime(0, 0));
   p.Find<QTimeEdit>("发布时段结束_时间框")->setTime(QTime(8, 30));
   p.Find<QLineEdit>("发布数量_编辑框")->setText(QStringLiteral("25"));
+  p.Find<QCheckBox>("每日上限_选择框")->click();
+  p.Find<QLineEdit>("每日上限_编辑框")->setText(QStringLiteral("120"));
+  p.Find<QCheckBox>("定时开始_选择框")->click();
+  p.Find<QTimeEdit>("定时开始_时间框")->setTime(QTime(7, 45));
   p.Find<QComboBox>("时间_组合框")->setCurrentText(QStringLiteral("22:30"));
   p.Find<QComboBox>("单个标题失败重发次数_组合框")->setCurrentIndex(2);
   p.Find<QComboBox>("组合框2")->setCurrentText(QStringLiteral("3"));

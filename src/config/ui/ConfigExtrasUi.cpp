@@ -47,6 +47,10 @@ ConfigExtras GatherExtras(const ExtrasControls& c) {
   e.hoursOn = c.hoursOn->isChecked();
   e.hoursFrom = TimeText(*c.hoursFrom);
   e.hoursTo = TimeText(*c.hoursTo);
+  e.dailyCapOn = c.dailyCapOn->isChecked();
+  e.dailyCap = Text(*c.dailyCap);
+  e.timedStartOn = c.timedStartOn->isChecked();
+  e.timedStart = TimeText(*c.timedStart);
   e.recentSkipOn = c.recentSkipOn->isChecked();
   e.recentSkipDays = c.recentSkipDays->value();
   e.autoLiveCheck = c.autoLiveCheck->isChecked();
@@ -77,6 +81,10 @@ void ApplyExtras(const ExtrasControls& c, const ConfigExtras& e, ImageLibrary& i
   c.hoursOn->setChecked(e.hoursOn);
   SetTime(*c.hoursFrom, e.hoursFrom);
   SetTime(*c.hoursTo, e.hoursTo);
+  c.dailyCapOn->setChecked(e.dailyCapOn);
+  c.dailyCap->setText(QString::fromStdString(e.dailyCap));
+  c.timedStartOn->setChecked(e.timedStartOn);
+  SetTime(*c.timedStart, e.timedStart);
   c.recentSkipOn->setChecked(e.recentSkipOn);
   c.recentSkipDays->setValue(e.recentSkipDays);
   c.autoLiveCheck->setChecked(e.autoLiveCheck);

@@ -31,6 +31,10 @@ struct ExtrasControls {
   QCheckBox* hoursOn = nullptr;           // `发布时段_选择框`
   QTimeEdit* hoursFrom = nullptr;         // `发布时段起始_时间框`
   QTimeEdit* hoursTo = nullptr;           // `发布时段结束_时间框`
+  QCheckBox* dailyCapOn = nullptr;        // `每日上限_选择框`
+  QLineEdit* dailyCap = nullptr;          // `每日上限_编辑框`
+  QCheckBox* timedStartOn = nullptr;      // `定时开始_选择框`
+  QTimeEdit* timedStart = nullptr;        // `定时开始_时间框`
   QCheckBox* recentSkipOn = nullptr;      // `跳过已发布标题_选择框`
   QSpinBox* recentSkipDays = nullptr;     // `跳过已发布天数_数字框`
   QCheckBox* autoLiveCheck = nullptr;     // `发布结束后自动核对上线_选择框`

@@ -71,6 +71,26 @@ void JournalService::FlushInBackground() {
   RunOnWorker([writer = writer_.get()] { (void)writer->Flush(); });
 }
 
+void JournalService::CountSuccesses(const std::string& account, std::int64_t fromUtc,
+                                    std::int64_t toUtc,
+                                    std::function<void(std::optional<int>)> done) {
+  auto count = std::make_shared<std::optional<int>>();
+  try {
+    workers_.Start(
+        [writer = writer_.get(), store = &store_, account, fromUtc, toUtc,
+         count](std::stop_token) {
+          // What the run's workers queued belongs in the count: it is written first (a failed
+          // write leaves it queued, and the count without it would be short: no count then).
+          if (!writer->Flush()) return;
+          DbResult<int> read = store->SuccessesOfAccount(account, fromUtc, toUtc);
+          if (read.HasValue()) *count = *read;
+        },
+        this, [count, done = std::move(done)] { done(*count); });
+  } catch (const std::system_error&) {
+    done(std::nullopt);
+  }
+}
+
 void JournalService::RunOnWorker(std::function<void()> work) {
   try {
     workers_.Start([work = std::move(work)](std::stop_token) { work(); }, this,

@@ -44,6 +44,8 @@ class JournalService final : public QObject, public RunJournalSink {
   [[nodiscard]] JournalStore& Store() { return store_; }
   // For PublishContext::journal; valid while this object lives.
   [[nodiscard]] std::function<void(const JournalEntry&)> Sink() override;
+  void CountSuccesses(const std::string& account, std::int64_t fromUtc, std::int64_t toUtc,
+                      std::function<void(std::optional<int>)> done) override;
   // Writes what is queued on a worker (the run's end); `entriesWritten` follows.
   void FlushInBackground();
   // Entries queued and not yet written.

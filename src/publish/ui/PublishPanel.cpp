@@ -202,6 +202,8 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   count_ = Named<QLineEdit>("发布数量_编辑框", "8", group);
   count_->setFixedWidth(48);
   count->addWidget(count_);
+  auto* dailyCapSlot = new QHBoxLayout;
+  count->addLayout(dailyCapSlot);
   count->addStretch(1);
   column->addLayout(count);
   shutDownWhenDone_ = Named<QCheckBox>("发布完成后关机_选择框", " 发布完成后关机", group);
@@ -222,6 +224,8 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   time->addItems(ShutDownTimes());
   time->setCurrentText(QStringLiteral("23:00"));
   timed->addWidget(time);
+  auto* timedStartSlot = new QHBoxLayout;
+  timed->addLayout(timedStartSlot);
   timed->addStretch(1);
   column->addLayout(timed);
 
@@ -264,11 +268,35 @@ QGroupBox* PublishPanel::BuildAuxiliaryGroup() {
   recent->addWidget(Named<QLabel>("跳过已发布标题_标签", "天已发布的标题", group));
   recent->addStretch(1);
   column->addLayout(recent);
+  BuildDailyPlan(*group, *dailyCapSlot, *timedStartSlot);
   return group;
 }
 
 int PublishPanel::RecentSkipDays() const {
   return recentSkipOn_->isChecked() ? recentSkipDays_->value() : 0;
+}
+
+// 每日上限 and 定时开始: off by default, like the hours; beside 发布数量 and 定时关机, the
+// settings they are read with, so the page grows no taller.
+void PublishPanel::BuildDailyPlan(QGroupBox& group, QHBoxLayout& capRow, QHBoxLayout& startRow) {
+  dailyCapOn_ = Named<QCheckBox>("每日上限_选择框", " 每日上限：", &group);
+  dailyCapOn_->setToolTip(
+      QStringLiteral("本账号每天（按本机日期）最多发布成功的条数，达到后等到明天再继续"));
+  capRow.addSpacing(12);
+  capRow.addWidget(dailyCapOn_);
+  dailyCap_ = Named<QLineEdit>("每日上限_编辑框", "50", &group);
+  dailyCap_->setFixedWidth(48);
+  capRow.addWidget(dailyCap_);
+  capRow.addWidget(Named<QLabel>("每日上限_标签", "条", &group));
+  timedStartOn_ = Named<QCheckBox>("定时开始_选择框", " 定时开始：", &group);
+  timedStartOn_->setToolTip(QStringLiteral("程序开着并已登录时，每天到这个时间自动开始发布"));
+  startRow.addSpacing(12);
+  startRow.addWidget(timedStartOn_);
+  timedStart_ = Named<QTimeEdit>("定时开始_时间框", &group);
+  timedStart_->setDisplayFormat(QStringLiteral("HH:mm"));
+  timedStart_->setWrapping(true);
+  timedStart_->setTime(QTime(9, 0));
+  startRow.addWidget(timedStart_);
 }
 
 RunSettings PublishPanel::Settings() const {
@@ -285,6 +313,10 @@ RunSettings PublishPanel::Settings() const {
   s.hoursOn = hoursOn_->isChecked();
   s.hoursFrom = hoursFrom_->time().toString(QStringLiteral("HH:mm")).toStdString();
   s.hoursTo = hoursTo_->time().toString(QStringLiteral("HH:mm")).toStdString();
+  s.dailyCapOn = dailyCapOn_->isChecked();
+  s.dailyCap = BoxValue(dailyCap_);
+  s.timedStartOn = timedStartOn_->isChecked();
+  s.timedStart = timedStart_->time().toString(QStringLiteral("HH:mm")).toStdString();
   return s;
 }
 

@@ -1,10 +1,10 @@
 // The publishing controls of page 0 "发布信息": `发布控制_分组框` ("发布控制：" with the interval
 // boxes, the publish-type radio buttons `fabuleixing1`..4 after `标签34`, the retry choice, the
 // failure loop and the three run buttons) and `辅助功能_分组框` (count limit, shut-down when done,
-// timed shut-down, publish hours, skipping titles published lately). The panel is the run's
-// view of the page: it reads the settings for the run and switches the run buttons, and reports
-// presses through its signals, which the page wiring connects to the window's PublishRun. GUI
-// thread only.
+// timed shut-down, publish hours, skipping titles published lately, daily cap, timed start).
+// The panel is the run's view of the page: it reads the settings for the run and switches the
+// run buttons, and reports presses through its signals, which the page wiring connects to the
+// window's PublishRun. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTimeEdit;
+class QHBoxLayout;
 
 namespace orvanta {
 class PublishTypeList;
@@ -59,6 +60,11 @@ class PublishPanel final : public QWidget, public RunControls {
   [[nodiscard]] QCheckBox& HoursOn() const { return *hoursOn_; }
   [[nodiscard]] QTimeEdit& HoursFrom() const { return *hoursFrom_; }
   [[nodiscard]] QTimeEdit& HoursTo() const { return *hoursTo_; }
+  // The daily plan.
+  [[nodiscard]] QCheckBox& DailyCapOn() const { return *dailyCapOn_; }
+  [[nodiscard]] QLineEdit& DailyCap() const { return *dailyCap_; }
+  [[nodiscard]] QCheckBox& TimedStartOn() const { return *timedStartOn_; }
+  [[nodiscard]] QTimeEdit& TimedStart() const { return *timedStart_; }
   [[nodiscard]] QCheckBox& RecentSkipOn() const { return *recentSkipOn_; }
   [[nodiscard]] QSpinBox& RecentSkipDaysBox() const { return *recentSkipDays_; }
   [[nodiscard]] QCheckBox& AutoLiveCheck() const { return *autoLiveCheck_; }
@@ -77,6 +83,7 @@ class PublishPanel final : public QWidget, public RunControls {
  private:
   QGroupBox* BuildControlGroup(Shell& shell, PublishTypeList& types);
   QGroupBox* BuildAuxiliaryGroup();
+  void BuildDailyPlan(QGroupBox& group, QHBoxLayout& capRow, QHBoxLayout& startRow);
 
   QGroupBox* controlGroup_ = nullptr;
   QLineEdit* from_ = nullptr;
@@ -93,6 +100,10 @@ class PublishPanel final : public QWidget, public RunControls {
   QCheckBox* hoursOn_ = nullptr;
   QTimeEdit* hoursFrom_ = nullptr;
   QTimeEdit* hoursTo_ = nullptr;
+  QCheckBox* dailyCapOn_ = nullptr;
+  QLineEdit* dailyCap_ = nullptr;
+  QCheckBox* timedStartOn_ = nullptr;
+  QTimeEdit* timedStart_ = nullptr;
   QCheckBox* recentSkipOn_ = nullptr;
   QSpinBox* recentSkipDays_ = nullptr;
   QCheckBox* autoLiveCheck_ = nullptr;

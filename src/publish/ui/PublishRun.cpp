@@ -78,6 +78,7 @@ bool PublishRun::IsLoggedIn() {
 }
 
 void PublishRun::ShowStatus(const std::string& text) {
+  lastStatus_ = text;
   // A run from one selected row keeps saying where it goes.
   if (!rangeNote_.empty() && text.starts_with(kCountdownPrefix)) {
     shell_.ShowStatus(QString::fromStdString(text + rangeNote_));

@@ -194,6 +194,13 @@ class PublishRun final : public QObject,
   void RunPaused(PauseReason reason, std::chrono::seconds coolDown) override;
   void RunResumed(bool afterCoolDown) override;
   void RunEnded(const std::string& statusText) override;
+  // The daily cap's count: the login's account, and its successes read from the journal store
+  // on a worker (PublishRunPlan.cpp).
+  std::string Account() override;
+  void CountSuccesses(const std::string& account, std::int64_t fromUtc, std::int64_t toUtc,
+                      std::function<void(std::optional<int>)> done) override;
+  // The last text the run put in the status bar (a timed start that was refused repeats it).
+  [[nodiscard]] const std::string& LastStatus() const { return lastStatus_; }
 
   // PeriodicTimer
   void SetPeriod(int ms) override;
@@ -248,6 +255,7 @@ class PublishRun final : public QObject,
   qint64 startedUtc_ = 0;  // when the running run started
   RunNotifier* notifier_ = nullptr;
   const NotifySettingsStore* notifySettings_ = nullptr;
+  std::string lastStatus_;
   RecentCheck recentCheck_;
   WorkerThreads workers_;  // last: joined before the members above go away
 };

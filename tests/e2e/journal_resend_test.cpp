@@ -65,59 +65,45 @@ class JournalResendTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<orvanta::testing::TempDir> dir_;
-  std::unique_ptr<AppState> state_;
-  std::unique_ptr<MainWindow> window_;
-  MarketUi* market_ = nullptr;
-  PublishRun* run_ = nullptr;
+  orvanta::testing::DemoPublishing demo_;
 
   template <class W>
   W* Find(const char* name) {
-    return orvanta::testing::RequireChild<W>(*window_, name);
+    return orvanta::testing::RequireChild<W>(*demo_.window, name);
   }
 
   void RunToItsEnd() {
     Find<QPushButton>("发布信息_按钮")->click();
-    QVERIFY(run_->Scheduler().Running());
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
+    QVERIFY(demo_.run->Scheduler().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 120000);
   }
 
  private slots:
   void initTestCase() {
-    dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
-    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    state_->publishTypes.ReplaceAll({orvanta::testing::DemoPublishType(*state_)});
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
-    run_ = PopulatePages(*window_, *state_, market_).run;
-    QVERIFY(run_);
-    run_->SetPeriodDivisor(100);
-    run_->SetImageChooser(
-        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
-    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
-    window_->resize(1100, 750);
-    window_->show();
+    const QString setUp = demo_.Start(*gMarket);
+    QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
 
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
-    LoginWindow* login = market_->CurrentLoginWindow();
+    LoginWindow* login = demo_.market->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
-    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { demo_.window.reset(); }
 
   void aFailedTitleSentAgainFromTheJournalIsPublishedOnce() {
-    state_->titleList.Clear();
+    demo_.state->titleList.Clear();
     const TitleRowInput rows[] = {{"重发演示 甲", "", "发布失败[原因]:网络错误"},
                                   {"重发演示 乙", "", ""},
                                   {"从未发布 丙", "", ""}};
-    state_->titleList.AppendRows(rows);
+    demo_.state->titleList.AppendRows(rows);
     const std::vector<JournalEntry> entries = {
         Entry(900, JournalOutcome::kFailed, "重发演示 甲"),
         Entry(800, JournalOutcome::kFailed, "重发演示 乙"),
@@ -125,7 +111,7 @@ class JournalResendTest : public QObject {
         Entry(600, JournalOutcome::kFailed, "别的账号 丁", "another_shop"),
         Entry(500, JournalOutcome::kFailed, "已删去 戊"),
     };
-    QVERIFY(state_->journal->Append(entries));
+    QVERIFY(demo_.state->journal->Append(entries));
 
     Find<QPushButton>("发布记录_按钮")->click();
     auto* journal = Find<QWidget>("发布记录_窗口");
@@ -143,12 +129,12 @@ class JournalResendTest : public QObject {
     QCOMPARE(shown.size(), 2);
     QVERIFY2(shown.join('|').contains(QStringLiteral("another_shop")), qPrintable(shown.join('|')));
     QVERIFY(shown.join('|').contains(QStringLiteral("有 1 个标题已不在标题列表中")));
-    QCOMPARE(state_->titleList.RowCount(), size_t(4));
-    QCOMPARE(state_->titleList.SelectedRows(), (std::vector<size_t>{0, 3}));
-    QCOMPARE(state_->titleList.Row(0)->status, std::string());
+    QCOMPARE(demo_.state->titleList.RowCount(), size_t(4));
+    QCOMPARE(demo_.state->titleList.SelectedRows(), (std::vector<size_t>{0, 3}));
+    QCOMPARE(demo_.state->titleList.Row(0)->status, std::string());
     // The list's caption counts the appended row.
     auto captionSays = [this](const QString& text) {
-      for (const QLabel* label : window_->findChildren<QLabel*>())
+      for (const QLabel* label : demo_.window->findChildren<QLabel*>())
         if (label->text() == text) return true;
       return false;
     };
@@ -156,13 +142,13 @@ class JournalResendTest : public QObject {
     journal->close();
 
     RunToItsEnd();
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 2，失败 0，跳过 0"));
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 2，失败 0，跳过 0"));
     QCOMPARE(Received("重发演示 甲"), 1);
     QCOMPARE(Received("已删去 戊"), 1);
     QCOMPARE(Received("重发演示 乙"), 0);
     QCOMPARE(Received("从未发布 丙"), 0);
     QCOMPARE(Received("别的账号 丁"), 0);
-    QCOMPARE(state_->titleList.Row(1)->status, std::string());
+    QCOMPARE(demo_.state->titleList.Row(1)->status, std::string());
 
     // "重新发布选中": 甲's old failure, now settled by this run's success, and that success.
     Find<QPushButton>("发布记录_按钮")->click();
@@ -188,14 +174,14 @@ class JournalResendTest : public QObject {
   void aRunWithSuccessesChecksItsOffersOnTheListByItself() {
     // The entries of the run before are in an earlier second: only this run's are checked.
     QTest::qWait(1100);
-    state_->titleList.Clear();
-    state_->titleList.AppendTitle("自动核对 演示产品");
+    demo_.state->titleList.Clear();
+    demo_.state->titleList.AppendTitle("自动核对 演示产品");
     Find<QCheckBox>("发布结束后自动核对上线_选择框")->setChecked(true);
     RunToItsEnd();
     QTRY_COMPARE_WITH_TIMEOUT(
-        window_->StatusText(2),
+        demo_.window->StatusText(2),
         QStringLiteral("发布结束：成功 1，失败 0，跳过 0；已上线 1 / 未找到 0"), 60000);
-    auto rows = state_->journal->Page({}, std::nullopt, 1);
+    auto rows = demo_.state->journal->Page({}, std::nullopt, 1);
     QVERIFY(rows.HasValue() && rows.Value().size() == 1);
     QCOMPARE(rows.Value().front().entry.title, std::string("自动核对 演示产品"));
     QVERIFY(rows.Value().front().live == LiveState::kOnline);

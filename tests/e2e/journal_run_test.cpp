@@ -34,63 +34,48 @@ class JournalRunTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<orvanta::testing::TempDir> dir_;
-  std::unique_ptr<AppState> state_;
-  std::unique_ptr<MainWindow> window_;
-  MarketUi* market_ = nullptr;
-  PublishRun* run_ = nullptr;
+  orvanta::testing::DemoPublishing demo_;
 
   template <class W>
   W* Find(const char* name) {
-    return orvanta::testing::RequireChild<W>(*window_, name);
+    return orvanta::testing::RequireChild<W>(*demo_.window, name);
   }
 
  private slots:
   void initTestCase() {
-    dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
-    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    const PublishType type = orvanta::testing::DemoPublishType(*state_);
-    state_->publishTypes.ReplaceAll({type});
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
-    run_ = PopulatePages(*window_, *state_, market_).run;
-    QVERIFY(run_);
-    run_->SetPeriodDivisor(100);
-    run_->SetImageChooser(
-        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
-    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
-    window_->resize(1100, 750);
-    window_->show();
+    const QString setUp = demo_.Start(*gMarket);
+    QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { demo_.window.reset(); }
 
   void aRunsSubmissionsAreJournalledAndSurviveARestart() {
-    state_->titleList.Clear();
+    demo_.state->titleList.Clear();
     // A title of blanks passes the program's own check; the marketplace refuses it.
-    for (const char* title : {"发布记录 演示产品", "  "}) state_->titleList.AppendTitle(title);
+    for (const char* title : {"发布记录 演示产品", "  "}) demo_.state->titleList.AppendTitle(title);
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
-    LoginWindow* login = market_->CurrentLoginWindow();
+    LoginWindow* login = demo_.market->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
-    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
 
     Find<QPushButton>("发布信息_按钮")->click();
-    QVERIFY(run_->Scheduler().Running());
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
+    QVERIFY(demo_.run->Scheduler().Running());
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 120000);
     auto journalled = [this] {
-      auto n = state_->journal->Count({});
+      auto n = demo_.state->journal->Count({});
       return n.HasValue() && n.Value() == 2;
     };
     QVERIFY(orvanta::testing::WaitUntil(journalled, 30000));
 
     // A restart: the file opened afresh by a store of its own.
-    JournalStore reopened(state_->configStore->DatabasePath());
+    JournalStore reopened(demo_.state->configStore->DatabasePath());
     auto rows = reopened.Page({}, std::nullopt, 10);
     QVERIFY(rows.HasValue());
     QCOMPARE(rows.Value().size(), size_t(2));

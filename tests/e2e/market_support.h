@@ -24,6 +24,7 @@
 
 #include "config/ConfigStore.h"
 #include "demo_market/DemoMarket.h"
+#include "journal/JournalStore.h"
 #include "market/ui/BrowserOps.h"
 #include "app/DemoHostMapping.h"
 #include "market/ui/LoginWindow.h"
@@ -32,6 +33,8 @@
 #include "app/Pages.h"
 #include "publish/PublishTypes.h"
 #include "app/AppState.h"
+#include "platform/Clock.h"
+#include "publish/ui/PublishRun.h"
 #include "shell/MainWindow.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -100,6 +103,39 @@ inline std::unique_ptr<ui::MainWindow> DemoMainWindow(AppState& state, const Tem
   if (market) *market = marketUi;
   return window;
 }
+
+// The program as a publishing test against `market` wants it, before the login: its own
+// configuration database with a journal on it, the single DemoPublishType, every page built, one
+// picture and one content entry for every offer, and the main window shown at 1100×750. The
+// run's pauses are divided by `periodDivisor`; `clock`, when given, is the run's clock.
+struct DemoPublishing {
+  std::unique_ptr<TempDir> dir;
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<ui::MainWindow> window;
+  ui::MarketUi* market = nullptr;
+  ui::PublishRun* run = nullptr;
+
+  // Empty on success, else what failed.
+  QString Start(const demo::DemoMarket& demoMarket, int periodDivisor = 100,
+                Clock* clock = nullptr) {
+    dir = std::make_unique<TempDir>();
+    state = DemoState(demoMarket);
+    if (!UseDemoDatabase(*state, *dir)) return QStringLiteral("the demo database failed");
+    state->journal = std::make_unique<JournalStore>(state->configStore->DatabasePath());
+    state->publishTypes.ReplaceAll({DemoPublishType(*state)});
+    window = DemoMainWindow(*state, *dir, &market);
+    run = PopulatePages(*window, *state, market).run;
+    if (!run) return QStringLiteral("the pages hold no publish run");
+    run->SetPeriodDivisor(periodDivisor);
+    if (clock) run->SetClock(*clock);
+    run->SetImageChooser(
+        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
+    (void)state->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
+    window->resize(1100, 750);
+    window->show();
+    return {};
+  }
+};
 
 // Serves fixed pages on 127.0.0.1 (reachable as "localhost" too, a second site). "/stall" sends a
 // head and then never completes until the server stops.

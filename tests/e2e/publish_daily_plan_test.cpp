@@ -59,17 +59,13 @@ class PublishDailyPlanTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<orvanta::testing::TempDir> dir_;
-  std::unique_ptr<AppState> state_;
-  std::unique_ptr<MainWindow> window_;
-  MarketUi* market_ = nullptr;
-  PublishRun* run_ = nullptr;
+  orvanta::testing::DemoPublishing demo_;
   TimedStartDriver* timedStart_ = nullptr;
   orvanta::testing::FakeClock clock_;
 
   template <class W>
   W* Find(const char* name) {
-    return orvanta::testing::RequireChild<W>(*window_, name);
+    return orvanta::testing::RequireChild<W>(*demo_.window, name);
   }
   std::int64_t WallSeconds() const {
     return std::chrono::floor<std::chrono::seconds>(clock_.WallNow().time_since_epoch()).count();
@@ -84,45 +80,34 @@ class PublishDailyPlanTest : public QObject {
  private slots:
   void initTestCase() {
     clock_.SetLocalTime(23, 40);
-    dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
-    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    state_->publishTypes.ReplaceAll({orvanta::testing::DemoPublishType(*state_)});
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
-    run_ = PopulatePages(*window_, *state_, market_).run;
-    QVERIFY(run_);
-    run_->SetPeriodDivisor(100);
-    run_->SetClock(clock_);
-    timedStart_ = window_->findChild<TimedStartDriver*>(QStringLiteral("TimedStartDriver"));
+    const QString setUp = demo_.Start(*gMarket, 100, &clock_);
+    QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
+    timedStart_ = demo_.window->findChild<TimedStartDriver*>(QStringLiteral("TimedStartDriver"));
     QVERIFY(timedStart_);
-    run_->SetImageChooser(
-        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
-    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
-    window_->resize(1100, 750);
-    window_->show();
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
-    LoginWindow* login = market_->OpenLoginWindow(false);
-    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    LoginWindow* login = demo_.market->OpenLoginWindow(false);
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { demo_.window.reset(); }
 
   void aTimedStartThatCannotRunSaysWhyInTheStatusBarAndANotice() {
-    state_->titleList.Clear();
-    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    demo_.state->titleList.Clear();
+    auto* notifier = demo_.window->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
     QVERIFY(notifier);
     QSignalSpy notices(notifier, &RunNotifier::noticeSent);
     TimedStartNow();
     timedStart_->CheckNow();
-    QVERIFY(!run_->Scheduler().Running());
+    QVERIFY(!demo_.run->Scheduler().Running());
     const QString said = QStringLiteral("定时开始未能开始：标题列表为空，请先导入或添加标题！");
-    QCOMPARE(window_->StatusText(2), said);
+    QCOMPARE(demo_.window->StatusText(2), said);
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Orvanta：定时开始未能开始"));
     QVERIFY(notices.at(0).at(1).toString().startsWith(said));
@@ -132,10 +117,11 @@ class PublishDailyPlanTest : public QObject {
 
   void theNextDayItStartsByItselfAndTheCapCountsTheJournalOfToday() {
     clock_.Advance(std::chrono::hours(24));  // the next day, 23:40
-    for (int i = 1; i <= 4; ++i) state_->titleList.AppendTitle("每日上限 " + std::to_string(i));
+    for (int i = 1; i <= 4; ++i)
+      demo_.state->titleList.AppendTitle("每日上限 " + std::to_string(i));
     // Two successes of this account earlier today (a run before the program was restarted),
     // and entries the count must leave out.
-    const std::string account = state_->market.login.Account();
+    const std::string account = demo_.state->market.login.Account();
     QVERIFY(!account.empty());
     std::vector<JournalEntry> earlier(4);
     for (JournalEntry& e : earlier) {
@@ -146,27 +132,27 @@ class PublishDailyPlanTest : public QObject {
     }
     earlier[2].account = "another_shop";
     earlier[3].outcome = JournalOutcome::kFailed;
-    QVERIFY(state_->journal->Append(earlier));
+    QVERIFY(demo_.state->journal->Append(earlier));
     Find<QCheckBox>("每日上限_选择框")->setChecked(true);
     Find<QLineEdit>("每日上限_编辑框")->setText("3");
     gMarket->ClearRecord();
     TimedStartNow();
 
     timedStart_->CheckNow();
-    QVERIFY(run_->Scheduler().Running());
+    QVERIFY(demo_.run->Scheduler().Running());
     const QString capped = QStringLiteral("今日已发布 3 条，已达上限，将于明天 00:00 继续");
-    QTRY_COMPARE_WITH_TIMEOUT(window_->StatusText(2), capped, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(demo_.window->StatusText(2), capped, 60000);
     QTest::qWait(500);  // held: nothing more goes out today
     QCOMPARE(AcceptedSubjects(), (std::vector<std::string>{"每日上限 1"}));
-    QCOMPARE(window_->StatusText(2), capped);
-    QCOMPARE(state_->titleList.Row(1)->status, std::string());
+    QCOMPARE(demo_.window->StatusText(2), capped);
+    QCOMPARE(demo_.state->titleList.Row(1)->status, std::string());
 
     clock_.Advance(std::chrono::minutes(25));  // 00:05: a new day, a new count
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 4，失败 0，跳过 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 120000);
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 4，失败 0，跳过 0"));
     QCOMPARE(AcceptedSubjects(), (std::vector<std::string>{"每日上限 1", "每日上限 2", "每日上限 3",
                                                            "每日上限 4"}));
-    QCOMPARE(run_->Scheduler().SuccessesToday(), 3);
+    QCOMPARE(demo_.run->Scheduler().SuccessesToday(), 3);
   }
 };
 

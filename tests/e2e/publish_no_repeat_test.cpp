@@ -43,69 +43,54 @@ class PublishNoRepeatTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<orvanta::testing::TempDir> dir_;
-  std::unique_ptr<AppState> state_;
-  std::unique_ptr<MainWindow> window_;
-  MarketUi* market_ = nullptr;
-  PublishRun* run_ = nullptr;
+  orvanta::testing::DemoPublishing demo_;
 
   template <class W>
   W* Find(const char* name) {
-    return orvanta::testing::RequireChild<W>(*window_, name);
+    return orvanta::testing::RequireChild<W>(*demo_.window, name);
   }
   std::int64_t Entries() {
-    auto n = state_->journal->Count({});
+    auto n = demo_.state->journal->Count({});
     return n.HasValue() ? n.Value() : -1;
   }
   // Presses "开始发布" and waits for the run's end and for its `entries` in the journal.
   QString RunOnce(std::int64_t entries) {
     const std::int64_t entriesAfter = Entries() + entries;
     Find<QPushButton>("发布信息_按钮")->click();
-    if (!run_->Scheduler().Running()) return window_->StatusText(2);
-    if (!QTest::qWaitFor([this] { return !run_->Scheduler().Running(); }, 120000))
+    if (!demo_.run->Scheduler().Running()) return demo_.window->StatusText(2);
+    if (!QTest::qWaitFor([this] { return !demo_.run->Scheduler().Running(); }, 120000))
       return QStringLiteral("<still running>");
     const bool written = orvanta::testing::WaitUntil(
         [&] { return Entries() == entriesAfter; }, 30000);
-    return written ? window_->StatusText(2)
+    return written ? demo_.window->StatusText(2)
                    : QStringLiteral("<journal: %1 of %2> %3 / %4")
                          .arg(Entries())
                          .arg(entriesAfter)
-                         .arg(window_->StatusText(2))
-                         .arg(QString::fromStdString(state_->titleList.Row(0)->status));
+                         .arg(demo_.window->StatusText(2))
+                         .arg(QString::fromStdString(demo_.state->titleList.Row(0)->status));
   }
 
  private slots:
   void initTestCase() {
-    dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
-    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    const PublishType type = orvanta::testing::DemoPublishType(*state_);
-    state_->publishTypes.ReplaceAll({type});
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
-    run_ = PopulatePages(*window_, *state_, market_).run;
-    QVERIFY(run_);
-    run_->SetPeriodDivisor(20);
-    run_->SetImageChooser(
-        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
-    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
-    window_->resize(1100, 750);
-    window_->show();
+    const QString setUp = demo_.Start(*gMarket, 20);
+    QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { demo_.window.reset(); }
 
   void aTitlePublishedByOneRunIsSkippedByTheNext() {
-    state_->titleList.Clear();
-    state_->titleList.AppendTitle("去重 演示保温杯");
-    state_->titleList.AppendTitle("去重 演示水壶");
+    demo_.state->titleList.Clear();
+    demo_.state->titleList.AppendTitle("去重 演示保温杯");
+    demo_.state->titleList.AppendTitle("去重 演示水壶");
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
-    LoginWindow* login = market_->CurrentLoginWindow();
+    LoginWindow* login = demo_.market->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
-    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
     auto* skipOn = Find<QCheckBox>("跳过已发布标题_选择框");
@@ -114,24 +99,24 @@ class PublishNoRepeatTest : public QObject {
 
     QCOMPARE(RunOnce(2), QStringLiteral("发布结束：成功 2，失败 0，跳过 0"));
     QCOMPARE(AcceptedOffers(), 2);
-    const JournalRow first = state_->journal->Page({}, std::nullopt, 2).Value().back();
+    const JournalRow first = demo_.state->journal->Page({}, std::nullopt, 2).Value().back();
     QVERIFY2(first.entry.outcome == JournalOutcome::kSucceeded, first.entry.reason.c_str());
     QVERIFY(!first.entry.offerId.empty());
 
     // The next day's list holds the title again, typed with a full-width space after it.
-    state_->titleList.Clear();
-    state_->titleList.AppendTitle("去重 演示保温杯\xE3\x80\x80");
-    state_->titleList.AppendTitle("去重 演示茶杯");
+    demo_.state->titleList.Clear();
+    demo_.state->titleList.AppendTitle("去重 演示保温杯\xE3\x80\x80");
+    demo_.state->titleList.AppendTitle("去重 演示茶杯");
     QCOMPARE(RunOnce(2), QStringLiteral("发布结束：成功 1，失败 0，跳过 1"));
     const std::string skipped = "已跳过：30天内已发布（" +
                                 QDate::currentDate().toString("yyyy-MM-dd").toStdString() + "，" +
                                 first.entry.offerId + "）";
-    QCOMPARE(state_->titleList.Row(0)->status, skipped);
-    QCOMPARE(state_->titleList.Row(1)->status, std::string("发布成功"));
+    QCOMPARE(demo_.state->titleList.Row(0)->status, skipped);
+    QCOMPARE(demo_.state->titleList.Row(1)->status, std::string("发布成功"));
     QCOMPARE(AcceptedOffers(), 3);
     JournalFilter skips;
     skips.outcomes = {JournalOutcome::kSkipped};
-    const auto kept = state_->journal->Page(skips, std::nullopt, 10).Value();
+    const auto kept = demo_.state->journal->Page(skips, std::nullopt, 10).Value();
     QCOMPARE(kept.size(), size_t(1));
     QCOMPARE(kept[0].entry.title, std::string("去重 演示保温杯\xE3\x80\x80"));
     QCOMPARE(kept[0].entry.reason, skipped.substr(std::string("已跳过：").size()));
@@ -139,9 +124,10 @@ class PublishNoRepeatTest : public QObject {
     // A seller who wants it posted again unticks the box.
     skipOn->click();
     QVERIFY(!skipOn->isChecked());
-    state_->titleList.DeselectAllTitles();  // the whole list again, not from the last row taken
+    demo_.state->titleList
+        .DeselectAllTitles();  // the whole list again, not from the last row taken
     QCOMPARE(RunOnce(1), QStringLiteral("发布结束：成功 1，失败 0，跳过 1"));  // row 2 published
-    QCOMPARE(state_->titleList.Row(0)->status, std::string("发布成功"));
+    QCOMPARE(demo_.state->titleList.Row(0)->status, std::string("发布成功"));
     QCOMPARE(AcceptedOffers(), 4);
   }
 };

@@ -5,11 +5,7 @@
 // cool-down (a fake clock) with one trial offer. Every title is published once. A group robot
 // that never answers neither stops nor slows a run. Each run's events, and the notice the robot
 // never took, are read back in order from 发布记录 → 运行日志.
-#include <arpa/inet.h>
 #include <json-c/json.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,6 +33,7 @@
 #include "app/AppState.h"
 #include "shell/MainWindow.h"
 #include "support/FakeClock.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 
 using namespace orvanta;
@@ -70,58 +67,36 @@ std::vector<Received> ReceivedOffers() {
 }
 }  // namespace
 
-// A robot that takes the connection and never answers.
-class SilentRobot {
- public:
-  SilentRobot() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-  }
-  ~SilentRobot() { close(fd_); }
-  int port = 0;
-
- private:
-  int fd_ = -1;
-};
-
 class PublishPauseTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<orvanta::testing::TempDir> dir_;
-  std::unique_ptr<AppState> state_;
-  std::unique_ptr<MainWindow> window_;
-  MarketUi* market_ = nullptr;
-  PublishRun* run_ = nullptr;
+  orvanta::testing::DemoPublishing demo_;
   orvanta::testing::FakeClock clock_;
 
   template <class W>
   W* Find(const char* name) {
-    return orvanta::testing::RequireChild<W>(*window_, name);
+    return orvanta::testing::RequireChild<W>(*demo_.window, name);
   }
   void ResetRows(int n) {
-    state_->titleList.Clear();
-    for (int i = 1; i <= n; ++i) state_->titleList.AppendTitle("暂停演示 " + std::to_string(i));
+    demo_.state->titleList.Clear();
+    for (int i = 1; i <= n; ++i)
+      demo_.state->titleList.AppendTitle("暂停演示 " + std::to_string(i));
   }
   void LogIn() {
-    LoginWindow* login = market_->OpenLoginWindow(false);
-    const QString failure = orvanta::testing::LogInThroughWindow(*login, *market_->OfferBrowser());
+    LoginWindow* login = demo_.market->OpenLoginWindow(false);
+    const QString failure =
+        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
   }
   // The newest `n` rows of 发布记录 → 运行日志, oldest first, as "事件|内容", once every event
   // is written; every row is checked for the test's configuration.
   QStringList NewestRunLog(int n) {
-    auto* service = window_->findChild<RunLogService*>(QStringLiteral("RunLogService"));
+    auto* service = demo_.window->findChild<RunLogService*>(QStringLiteral("RunLogService"));
     if (!service) return {QStringLiteral("no run log")};
     if (!QTest::qWaitFor([&] { return service->Pending() == 0; }, 30000)) return {"unwritten"};
     Find<QPushButton>("发布记录_按钮")->click();
@@ -135,7 +110,7 @@ class PublishPauseTest : public QObject {
     auto* table = Find<QTableWidget>("运行日志_表格");
     QStringList rows;
     for (int r = std::min(n, table->rowCount()) - 1; r >= 0; --r) {
-      if (table->item(r, 1)->text() != QString::fromStdString(state_->CurrentConfigName()))
+      if (table->item(r, 1)->text() != QString::fromStdString(demo_.state->CurrentConfigName()))
         rows << QStringLiteral("wrong configuration: ") + table->item(r, 1)->text();
       rows << table->item(r, 3)->text() + "|" + table->item(r, 4)->text();
     }
@@ -147,29 +122,16 @@ class PublishPauseTest : public QObject {
   void EveryTitlePublishedOnce() {
     std::map<std::string, int> accepted;
     for (const Received& r : ReceivedOffers()) accepted[r.subject] += r.accepted ? 1 : 0;
-    for (size_t i = 0; i < state_->titleList.RowCount(); ++i) {
-      QCOMPARE(state_->titleList.Row(i)->status, std::string("发布成功"));
-      QCOMPARE(accepted[state_->titleList.Title(i)], 1);
+    for (size_t i = 0; i < demo_.state->titleList.RowCount(); ++i) {
+      QCOMPARE(demo_.state->titleList.Row(i)->status, std::string("发布成功"));
+      QCOMPARE(accepted[demo_.state->titleList.Title(i)], 1);
     }
   }
 
  private slots:
   void initTestCase() {
-    dir_ = std::make_unique<orvanta::testing::TempDir>();
-    state_ = orvanta::testing::DemoState(*gMarket);
-    QVERIFY(orvanta::testing::UseDemoDatabase(*state_, *dir_));
-    state_->journal = std::make_unique<JournalStore>(state_->configStore->DatabasePath());
-    state_->publishTypes.ReplaceAll({orvanta::testing::DemoPublishType(*state_)});
-    window_ = orvanta::testing::DemoMainWindow(*state_, *dir_, &market_);
-    run_ = PopulatePages(*window_, *state_, market_).run;
-    QVERIFY(run_);
-    run_->SetPeriodDivisor(100);
-    run_->SetClock(clock_);
-    run_->SetImageChooser(
-        [] { return std::vector<std::string>{"http://img.china.alibaba.com/img/ibank/1.jpg"}; });
-    (void)state_->content.library.AddContent("html", "说明", "<p>【插入标题】</p>", 1);
-    window_->resize(1100, 750);
-    window_->show();
+    const QString setUp = demo_.Start(*gMarket, 100, &clock_);
+    QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
     LogIn();
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
@@ -178,9 +140,9 @@ class PublishPauseTest : public QObject {
     // offers is not what these cases are about.
     Find<QCheckBox>("跳过已发布标题_选择框")->setChecked(false);
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { demo_.window.reset(); }
   void cleanup() {
-    if (run_->Scheduler().Running()) run_->StopRun();
+    if (demo_.run->Scheduler().Running()) demo_.run->StopRun();
   }
 
   void aLostLoginPausesAndTheLoginWindowCarriesOnWithTheSameRow() {
@@ -188,44 +150,44 @@ class PublishPauseTest : public QObject {
     gMarket->ClearRecord();
     gMarket->EndLoginsAfterOffers(3);
     // No password to try by itself: the seller logs in through the window.
-    state_->market.login.SetAccountCredentials("");
-    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    demo_.state->market.login.SetAccountCredentials("");
+    auto* notifier = demo_.window->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
     QVERIFY(notifier);
     QSignalSpy notices(notifier, &RunNotifier::noticeSent);
     auto* start = Find<QPushButton>("发布信息_按钮");
     start->click();
-    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().Paused(), PauseReason::kSignIn, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(demo_.run->Scheduler().Paused(), PauseReason::kSignIn, 120000);
 
-    QVERIFY(window_->StatusText(2).startsWith(QString::fromUtf8(kStatusPausedSignIn)));
+    QVERIFY(demo_.window->StatusText(2).startsWith(QString::fromUtf8(kStatusPausedSignIn)));
     QCOMPARE(start->text(), QStringLiteral("继续发布"));
     QVERIFY(start->isEnabled());
-    QCOMPARE(state_->titleList.Row(3)->status, std::string(kRowPausedSignIn));
+    QCOMPARE(demo_.state->titleList.Row(3)->status, std::string(kRowPausedSignIn));
     QCOMPARE(notices.count(), 1);
     QVERIFY(notices.at(0).at(1).toString().startsWith(QString::fromUtf8(kStatusPausedSignIn)));
     // The automatic try found no password and said so; the window waits for the seller.
-    LoginWindow* login = market_->CurrentLoginWindow();
+    LoginWindow* login = demo_.market->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
     QTRY_VERIFY(login->StatusText().startsWith(QStringLiteral("自动登录未成功")));
-    QCOMPARE(window_->StatusText(2), QString::fromUtf8(kStatusPausedSignIn));
+    QCOMPARE(demo_.window->StatusText(2), QString::fromUtf8(kStatusPausedSignIn));
     QTest::qWait(500);  // a paused run takes nothing meanwhile
     std::vector<Received> received = ReceivedOffers();
     QCOMPARE(received.size(), size_t(4));
     QCOMPARE(received[3].reason, std::string("no session"));
     for (size_t row = 4; row < 10; ++row) {
-      QCOMPARE(state_->titleList.Row(row)->status, std::string());
+      QCOMPARE(demo_.state->titleList.Row(row)->status, std::string());
     }
     // The journal keeps the paused offer as unfinished, with its reason.
     JournalFilter unfinished;
     unfinished.outcomes = {JournalOutcome::kUnfinished};
-    QTRY_VERIFY_WITH_TIMEOUT(state_->journal->Count(unfinished).Value() == 1, 30000);
-    const auto rows = state_->journal->Page(unfinished, std::nullopt, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(demo_.state->journal->Count(unfinished).Value() == 1, 30000);
+    const auto rows = demo_.state->journal->Page(unfinished, std::nullopt, 5);
     QCOMPARE(rows.Value().front().entry.reason, std::string(kReasonSignInLost));
-    QCOMPARE(rows.Value().front().entry.title, state_->titleList.Title(3));
+    QCOMPARE(rows.Value().front().entry.title, demo_.state->titleList.Title(3));
 
     // The login comes back through the window: the run goes on by itself from row 4.
     LogIn();
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 10，失败 0，跳过 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 120000);
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 10，失败 0，跳过 0"));
     QCOMPARE(ReceivedOffers().size(), size_t(11));
     EveryTitlePublishedOnce();
     QCOMPARE(start->text(), QStringLiteral("开始发布"));
@@ -245,28 +207,30 @@ class PublishPauseTest : public QObject {
     ResetRows(3);
     gMarket->ClearRecord();
     gMarket->EndLoginsAfterOffers(1);
-    state_->market.login.SetAccountCredentials(std::string(demo::kDemoAccount) + "," +
-                                               demo::kDemoPassword);
+    demo_.state->market.login.SetAccountCredentials(std::string(demo::kDemoAccount) + "," +
+                                                    demo::kDemoPassword);
     Find<QPushButton>("发布信息_按钮")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(market_->CurrentLoginWindow(), 60000);
-    QPointer<LoginWindow> login = market_->CurrentLoginWindow();
-    const bool ended = orvanta::testing::WaitUntil([&] { return !run_->Scheduler().Running(); },
-                                                   60000);
+    QTRY_VERIFY_WITH_TIMEOUT(demo_.market->CurrentLoginWindow(), 60000);
+    QPointer<LoginWindow> login = demo_.market->CurrentLoginWindow();
+    const bool ended =
+        orvanta::testing::WaitUntil([&] { return !demo_.run->Scheduler().Running(); }, 60000);
     QVERIFY2(ended, login ? qPrintable(login->StatusText()) : "no login window");
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
     QCOMPARE(ReceivedOffers().size(), size_t(4));
     EveryTitlePublishedOnce();
     // Back on the form for the next test.
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*market_->OfferBrowser()),
-                              QString::fromStdString(state_->endpoints.OfferFormAddress()), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!market_->OfferBrowser()->Loading(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
+                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
   }
 
   // A robot that never answers neither stops nor slows the run; its failure is said afterwards.
   void aDeadRobotNeverHoldsTheRun() {
-    SilentRobot robot;
-    auto* store = window_->findChild<NotifySettingsStore*>(QStringLiteral("NotifySettingsStore"));
-    auto* notifier = window_->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
+    orvanta::testing::SilentServer robot;  // a robot that takes the connection, never answers
+    auto* store =
+        demo_.window->findChild<NotifySettingsStore*>(QStringLiteral("NotifySettingsStore"));
+    auto* notifier = demo_.window->findChild<RunNotifier*>(QStringLiteral("RunNotifier"));
     QVERIFY(store && notifier);
     notifier->SetTimeoutSeconds(1);
     NotifySettings settings = store->Current();
@@ -277,10 +241,11 @@ class PublishPauseTest : public QObject {
     ResetRows(3);
     gMarket->ClearRecord();
     Find<QPushButton>("发布信息_按钮")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 60000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 60000);
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 3，失败 0，跳过 0"));
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("通知发送失败：企业微信（无法连接或没有回答）"));
+    QCOMPARE(demo_.window->StatusText(2),
+             QStringLiteral("通知发送失败：企业微信（无法连接或没有回答）"));
     EveryTitlePublishedOnce();
     // The notice that never went out is in the log after the end it was about; the robot's
     // address (which holds its key) is not.
@@ -298,24 +263,24 @@ class PublishPauseTest : public QObject {
     gMarket->ClearRecord();
     gMarket->AskVerificationAfterOffers(2);
     Find<QPushButton>("发布信息_按钮")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(run_->Scheduler().Paused(), PauseReason::kVerification, 120000);
-    QCOMPARE(state_->titleList.Row(2)->status, std::string(kRowPausedVerification));
-    QTRY_VERIFY(window_->StatusText(2).startsWith(
-        QString::fromUtf8(kStatusPausedVerificationPrefix)));
-    QVERIFY(window_->StatusText(2).contains(QStringLiteral("0:30:00 后试发一条")) ||
-            window_->StatusText(2).contains(QStringLiteral("0:29:59 后试发一条")));
+    QTRY_COMPARE_WITH_TIMEOUT(demo_.run->Scheduler().Paused(), PauseReason::kVerification, 120000);
+    QCOMPARE(demo_.state->titleList.Row(2)->status, std::string(kRowPausedVerification));
+    QTRY_VERIFY(
+        demo_.window->StatusText(2).startsWith(QString::fromUtf8(kStatusPausedVerificationPrefix)));
+    QVERIFY(demo_.window->StatusText(2).contains(QStringLiteral("0:30:00 后试发一条")) ||
+            demo_.window->StatusText(2).contains(QStringLiteral("0:29:59 后试发一条")));
     QTest::qWait(500);
     QCOMPARE(ReceivedOffers().size(), size_t(3));
-    QVERIFY(run_->Scheduler().Paused() == PauseReason::kVerification);
+    QVERIFY(demo_.run->Scheduler().Paused() == PauseReason::kVerification);
 
     clock_.Advance(std::chrono::minutes(30));
-    QTRY_VERIFY_WITH_TIMEOUT(!run_->Scheduler().Running(), 120000);
-    QCOMPARE(window_->StatusText(2), QStringLiteral("发布结束：成功 5，失败 0，跳过 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!demo_.run->Scheduler().Running(), 120000);
+    QCOMPARE(demo_.window->StatusText(2), QStringLiteral("发布结束：成功 5，失败 0，跳过 0"));
     const std::vector<Received> received = ReceivedOffers();
     QCOMPARE(received.size(), size_t(6));
     QCOMPARE(received[2].reason, std::string("verification"));
     QVERIFY(received[3].accepted);  // the trial, the same title
-    QCOMPARE(received[3].subject, state_->titleList.Title(2));
+    QCOMPARE(received[3].subject, demo_.state->titleList.Title(2));
     EveryTitlePublishedOnce();
     const QStringList log = NewestRunLog(4);
     QVERIFY2(log.size() == 4, qPrintable(log.join('\n')));

@@ -16,6 +16,7 @@
 
 #include "notify/NoticeSender.h"
 #include "platform/HttpClient.h"
+#include "support/SilentServer.h"
 
 namespace orvanta {
 namespace {
@@ -120,27 +121,6 @@ class RobotStandIn {
   int port_ = 0;
 };
 
-// A listening socket that never accepts: connections complete, requests go out, nothing answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-  }
-  ~SilentServer() { close(fd_); }
-  int port = 0;
-
- private:
-  int fd_ = -1;
-};
-
 const RunNotice kNotice{"Orvanta：发布已暂停",
                         "发布已暂停：登录已失效，请重新登录后点击“继续发布”\n配置：默认\n账户：demo"};
 
@@ -174,7 +154,7 @@ TEST(NoticeSender, EachRobotGetsItsOwnSignedJson) {
 
 TEST(NoticeSender, AnUnreachableServiceIsTriedTwiceMoreAndNamesNoAddress) {
   RobotStandIn busy;
-  SilentServer silent;
+  orvanta::testing::SilentServer silent;
   SessionCookie session;
   HttpClient http(Endpoints{}, session);
   NoticeChannels channels;

@@ -249,4 +249,19 @@ inline QString LogInThroughWindow(ui::LoginWindow& login, ui::Browser& browser) 
   return {};
 }
 
+// LogInThroughWindow, then waits until the offer browser shows the offer form at `formAddress`
+// and has finished loading it, as a publishing test needs before its first run. Empty on
+// success, else what failed.
+inline QString LogInToTheOfferForm(ui::LoginWindow& login, ui::MarketUi& market,
+                                   const std::string& formAddress) {
+  ui::Browser& browser = *market.OfferBrowser();
+  if (QString failure = LogInThroughWindow(login, browser); !failure.isEmpty()) return failure;
+  const QString form = QString::fromStdString(formAddress);
+  if (!WaitUntil([&] { return ui::CurrentAddress(browser) == form; }, 30000))
+    return QStringLiteral("the offer form did not open: ") + ui::CurrentAddress(browser);
+  if (!WaitUntil([&] { return !browser.Loading(); }, 30000))
+    return QStringLiteral("the offer form did not finish loading");
+  return {};
+}
+
 }  // namespace orvanta::testing

@@ -84,13 +84,9 @@ class PublishNoRepeatTest : public QObject {
     QTest::mouseClick(Find<QRadioButton>("fabuleixing1"), Qt::LeftButton);
     LoginWindow* login = demo_.market->CurrentLoginWindow();
     QVERIFY(login && login->isVisible());
-    const QString failure =
-        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
+    const QString failure = orvanta::testing::LogInToTheOfferForm(
+        *login, *demo_.market, demo_.state->endpoints.OfferFormAddress());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
-                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
-                              30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
     Find<QLineEdit>("发布间隔起始_编辑框")->setText("20");
     Find<QLineEdit>("发布间隔结束_编辑框")->setText("30");
     auto* skipOn = Find<QCheckBox>("跳过已发布标题_选择框");

@@ -85,13 +85,9 @@ class PublishPauseTest : public QObject {
   }
   void LogIn() {
     LoginWindow* login = demo_.market->OpenLoginWindow(false);
-    const QString failure =
-        orvanta::testing::LogInThroughWindow(*login, *demo_.market->OfferBrowser());
+    const QString failure = orvanta::testing::LogInToTheOfferForm(
+        *login, *demo_.market, demo_.state->endpoints.OfferFormAddress());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentAddress(*demo_.market->OfferBrowser()),
-                              QString::fromStdString(demo_.state->endpoints.OfferFormAddress()),
-                              30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!demo_.market->OfferBrowser()->Loading(), 30000);
   }
   // The newest `n` rows of 发布记录 → 运行日志, oldest first, as "事件|内容", once every event
   // is written; every row is checked for the test's configuration.

@@ -26,30 +26,17 @@
 #include "market/ui/PasswordVault.h"
 #include "support/RawSql.h"
 #include "support/TempDir.h"
+#include "support/ui/MemoryVault.h"
 #include "ui/program_support.h"
 
 using orvanta::AppState;
 using orvanta::ConfigStore;
+using orvanta::testing::MemoryVault;
 using orvanta::testing::Program;
 using orvanta::testing::TempDir;
 using namespace orvanta::ui;
 
 namespace {
-
-// A keyring in memory.
-class MemoryVault final : public PasswordVault {
- public:
-  std::map<QString, QString> entries;
-  void Read(const QString& key, std::function<void(VaultRead, const QString&)> done) override {
-    auto it = entries.find(key);
-    done(it == entries.end() ? VaultRead::Missing : VaultRead::Found,
-         it == entries.end() ? QString() : it->second);
-  }
-  void Write(const QString& key, const QString& password, std::function<void(bool)> done) override {
-    entries[key] = password;
-    done(true);
-  }
-};
 
 QString Text(QWidget* w) {
   if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();

@@ -24,28 +24,16 @@
 #include "publish/ui/PublishRun.h"
 #include "settings/ui/SettingsWindow.h"
 #include "support/TempDir.h"
+#include "support/ui/MemoryVault.h"
 #include "ui/program_support.h"
 
+using orvanta::testing::MemoryVault;
 using orvanta::testing::Program;
 using orvanta::testing::TempDir;
 using namespace orvanta;
 using namespace orvanta::ui;
 
 namespace {
-
-class MemoryVault final : public PasswordVault {
- public:
-  std::map<QString, QString> entries;
-  void Read(const QString& key, std::function<void(VaultRead, const QString&)> done) override {
-    auto it = entries.find(key);
-    done(it == entries.end() ? VaultRead::Missing : VaultRead::Found,
-         it == entries.end() ? QString() : it->second);
-  }
-  void Write(const QString& key, const QString& value, std::function<void(bool)> done) override {
-    entries[key] = value;
-    done(true);
-  }
-};
 
 // A 钉钉 robot: ok only for a message signed with `secret`.
 class DingStandIn {
